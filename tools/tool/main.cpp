@@ -1,0 +1,20 @@
+// zentrel4-tool: helper commands for authors and testers.
+#include <cstdio>
+#include <cstring>
+
+static int Usage() {
+  std::fprintf(stderr,
+               "usage: zentrel4-tool inspect [--as KIND] FILE   show a record-stream file as JSON\n"
+               "       zentrel4-tool make-demo DIR              write the demo project\n");
+  return 2;
+}
+
+int main(int argc, char** argv) {
+  if (argc < 2) return Usage();
+  if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
+    Usage();
+    return 0;
+  }
+  std::fprintf(stderr, "zentrel4-tool: '%s' is not built yet\n", argv[1]);
+  return Usage();
+}

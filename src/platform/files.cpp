@@ -129,7 +129,7 @@ std::string NativePath(std::string_view path) {
     folder = out;
     if (i + 1 < parts.size()) out += '/';
   }
-  if (out.empty()) out = ".";
+  if (out.empty()) out.assign(1, '.');
   return out;
 }
 
@@ -289,7 +289,8 @@ bool ListFiles(std::vector<std::string>& list, std::string_view folder, std::str
     g_dirCache.erase(native);  // listings must see files written by others
     names = ListFolderCached(native);
   }
-  std::string suffix = "." + Cp932ToUtf8(ext);
+  std::string suffix(1, '.');
+  suffix.append(Cp932ToUtf8(ext));
   std::vector<std::string> found;
   for (const std::string& name : names) {
     if (name.size() < suffix.size()) continue;

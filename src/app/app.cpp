@@ -1,0 +1,284 @@
+#include "app/app.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "app/globals.h"
+#include "app/placeholder_scene.h"
+#include "app/scene_manager.h"
+#include "app/window_dialogs.h"
+#include "platform/clock.h"
+#include "platform/cp932.h"
+#include "platform/dialog.h"
+#include "platform/display.h"
+#include "platform/fatal.h"
+#include "platform/files.h"
+#include "platform/instance_lock.h"
+#include "platform/log.h"
+#include "platform/platform.h"
+#include "platform/system_report.h"
+#include "render/dd.h"
+#include "render/png_write.h"
+#include "render/simple_text.h"
+
+namespace zentrel {
+namespace {
+
+// Everything the running program owns, torn down in reverse order by AppExit.
+struct App {
+  const Options& options;
+  Platform& platform;
+  std::string title = "Zentrel4";
+  int windowMode = 1;  // 1 window, 0 full screen
+  bool english = false;
+  int showFps = 0;
+  std::string freeStage;  // the stage to play directly (native path)
+  SimpleFont uiFont;      // boxes, the frame-rate text, placeholder scenes
+  std::unique_ptr<WindowDialogs> windowDialogs;
+  std::unique_ptr<cSceneManager> scenes;
+  bool windowCreated = false;
+  bool screenshotDone = false;
+
+  App(const Options& o, Platform& p) : options(o), platform(p) {}
+};
+
+// The editor notifications: "tag value" lines to the file or fifo given by --editor-notify
+// (created window: 1 1; failed start-up: 0 0; destroyed window: 0 1), always to the report log.
+void NotifyEditor(const App& app, int tag, int value) {
+  if (!g_bFromEditor) return;
+  ReportPrintf("editor notification %d %d", tag, value);
+  if (app.options.editorNotify.empty()) return;
+  if (std::FILE* f = std::fopen(app.options.editorNotify.c_str(), "a")) {
+    std::fprintf(f, "%d %d", tag, value);
+    std::fclose(f);
+  }
+}
+
+bool WriteScreenshot(const App& app) {
+  if (WriteSurfacePng(g_BackBuffer, app.options.screenshot)) return true;
+  ReportPrintf("screenshot: cannot write %s", app.options.screenshot.c_str());
+  std::fprintf(stderr, "zentrel4: cannot write screenshot %s", app.options.screenshot.c_str());
+  return false;
+}
+
+std::unique_ptr<cScene> CreateScene(App& app, cSceneManager& manager, int type) {
+  // Scenes whose screens are not built yet show the test picture with their name.
+  return std::make_unique<PlaceholderScene>(manager, type, &app.uiFont);
+}
+
+// Start-up after the window exists. Steps that belong to subsystems still to come are
+// marked where they go; each is called here once its subsystem exists.
+bool AppInit(App& app) {
+  // Loading the project files (folders, databases, system data, System.ini) comes here.
+
+  // Frame rate and fade length.
+  FrameServices services;
+  services.clock = &app.platform.clock();
+  services.showFps = app.showFps;
+  services.fpsFont = &app.uiFont;
+  app.scenes = std::make_unique<cSceneManager>(
+      [&app](cSceneManager& m, int type) { return CreateScene(app, m, type); }, services);
+  app.scenes->frameRate = 60;
+  app.scenes->fadeLength = 10;
+
+  // Window mode, depth and vsync: the software renderer always draws 32-bit, paces by the
+  // timer and shows the picture in a window or full screen.
+  app.platform.SetTitle(app.title);
+
+  if (!DDInit(1, app.platform.display(), &app.platform.clock(), 640, 480, 32, 0, app.windowMode, 1, 60, 0, nullptr,
+              nullptr, 0)) {
+    TraceWrite("DDInit失敗");
+    return false;
+  }
+  app.platform.ShowWindow(false);
+  if (app.windowMode == 0 && app.platform.display()) app.platform.display()->ToggleFullscreen();
+
+  ReportPrintf(app.windowMode ? "Mode : Window\n" : "Mode : Fullscreen");
+  ReportPrintf("Bpp : %d", 32);
+  TraceWrite("DDInit成功");
+  // The common palette and the transparent colour are loaded here, then the fixed surfaces.
+
+  if (!app.uiFont.Open("ＭＳ ゴシック", 12)) ReportWrite("font: no Japanese font found; texts are not drawn");
+  if (!app.platform.headless()) {
+    app.windowDialogs = std::make_unique<WindowDialogs>(app.platform, app.uiFont);
+    SetDialogBackend(app.windowDialogs.get());
+  }
+
+  // Input devices and the key configuration come here; then the user files, music and
+  // sound effects, the world map and the common palette.
+
+  // A stage given on the command line (or by the FreeStage setting) is played directly.
+  if (!app.freeStage.empty()) {
+    if (!std::filesystem::exists(app.freeStage)) {
+      ReportPrintf("「%s」の読み込みに失敗しました！", app.freeStage.c_str());
+      app.freeStage.clear();
+    } else {
+      g_bDirectPlay = 1;
+      app.scenes->gameMode = 3;
+      app.scenes->playKind = 2;
+      app.scenes->currentType = kSceneStagePlay;
+    }
+  }
+  return true;
+}
+
+void AppExit(App& app) {
+  // Saving the replay and free-play records (when ready and without a fatal error) comes here.
+  if (app.scenes) app.scenes->DestroyAll();
+  if (!app.screenshotDone && !app.options.screenshot.empty() && app.options.screenshotFrame < 0 &&
+      g_BackBuffer.HasPicture() && !g_bFatalError)
+    WriteScreenshot(app);
+  SetDialogBackend(&app.platform.systemDialogs());
+  app.windowDialogs.reset();
+  DDEnd();
+  app.scenes.reset();
+}
+
+// The close path. ask: the close came from the window or Escape (not from the process
+// being asked to end). Returns false when the player answered that the game goes on.
+bool AcceptClose(App& app, bool ask) {
+  const bool mayAsk = ask && !g_bDirectPlay && !g_bFromEditor && app.windowMode != 0 && !g_bFatalError &&
+                      app.scenes && app.scenes->currentType != kSceneTitle;
+  if (mayAsk && !ConfirmQuit(app.english)) return false;
+  // Storing the window's placement in Window.dat comes here.
+  TraceWrite("WM_CLOSE 成功！");
+  return true;
+}
+
+// The frame loop: window events between frames, one scene-manager frame while active.
+void MainLoop(App& app) {
+  std::vector<PlatformEvent> events;
+  long long frames = 0;
+  for (;;) {
+    events.clear();
+    app.platform.PumpEvents(events);
+    bool close = false, ask = true;
+    for (const PlatformEvent& e : events) {
+      switch (e.type) {
+        case WindowEvent::CloseRequest:
+        case WindowEvent::Escape: close = true; break;
+        case WindowEvent::Terminate:
+          close = true;
+          ask = false;
+          break;
+        case WindowEvent::Activated: g_bActive = 1; break;
+        case WindowEvent::Deactivated: g_bActive = 0; break;
+        default: break;
+      }
+    }
+    if (app.windowDialogs && app.windowDialogs->terminateRequested()) {
+      close = true;
+      ask = false;
+    }
+    if (ClosePosted()) {
+      TakeClosePosted();
+      close = true;
+    }
+    if (close && AcceptClose(app, ask)) return;
+
+    if (!g_bActive) {
+      app.platform.WaitEvents(10);
+      continue;
+    }
+    if (!app.scenes->Frame()) PostClose();
+    ++frames;
+    if (app.options.screenshotFrame >= 0 && frames == app.options.screenshotFrame && !app.screenshotDone) {
+      app.screenshotDone = true;
+      WriteScreenshot(app);
+    }
+    if (app.options.frames >= 0 && frames >= app.options.frames) return;
+  }
+}
+
+// Start-up message for a project folder that cannot be used; the report log may not exist.
+void ProjectError(Platform& platform, const std::string& text) {
+  std::fprintf(stderr, "zentrel4: %s", text.c_str());
+  ReportWrite(text);
+  platform.systemDialogs().Show(text, "エラー", BoxButtons::Ok);
+}
+
+}  // namespace
+
+int RunGame(const Options& options, Platform& platform) {
+  g_bFatalError = 0;
+  g_bAppReady = 0;
+  g_bActive = 1;
+  g_bDirectPlay = 0;
+  SetDialogBackend(&platform.systemDialogs());
+
+  // The project folder becomes the working folder; every project path is relative to it.
+  std::string stage = options.stage;
+  if (!stage.empty()) stage = std::filesystem::absolute(stage).string();
+  if (!options.project.empty()) {
+    std::error_code ec;
+    if (!std::filesystem::is_directory(options.project, ec)) {
+      ProjectError(platform, "プロジェクトフォルダ「" + options.project + "」が見つかりません！\n(project folder not found)");
+      return 1;
+    }
+    if (::chdir(options.project.c_str()) != 0) {
+      ProjectError(platform, "プロジェクトフォルダ「" + options.project + "」を開けません！\n(project folder cannot be opened)");
+      return 1;
+    }
+  }
+  InvalidatePathCache();
+
+  TraceSetup(false, "EC_Game.txt");
+  const std::string reportPath = std::filesystem::absolute("Report_Game.txt").string();
+  if (!ReportOpen(reportPath)) return 0;  // nothing can be reported: end silently
+  ReportPrintf("App : ver %s", kVersionText);
+  const DesktopInfo desktop = platform.Desktop();
+  ReportSystem(desktop.width, desktop.height);
+
+  if (!IsFolder("data") && !IsFolder("default")) {
+    ProjectError(platform, "「" + std::filesystem::current_path().string() +
+                               "」はプロジェクトフォルダではありません（data も default もありません）！\n"
+                               "(not a project folder: it has neither data nor default)");
+    return 1;
+  }
+
+  App app(options, platform);
+  g_bFromEditor = options.editor ? 1 : 0;
+  app.freeStage = stage;
+
+  // One running game per project folder.
+  InstanceLock lock;
+  if (!platform.headless()) {
+    const std::string lockPath = std::filesystem::absolute("zentrel4.lock").string();
+    int otherPid = 0;
+    if (!lock.TryAcquire(lockPath, otherPid)) {
+      BoxAnswer a = platform.systemDialogs().Show(
+          "既に起動しています。\n実行中のプログラムを閉じて再起動しますか？\n\nWould you like to restart the game?",
+          "二重起動", BoxButtons::YesNo);
+      if (a != BoxAnswer::Yes) return 0;
+      if (!AskProcessToEnd(otherPid, lockPath, 500)) {
+        platform.systemDialogs().Show("プログラムの終了に失敗しました。", "二重起動", BoxButtons::Ok);
+        return 0;
+      }
+      lock.TryAcquire(lockPath, otherPid);  // go on even if the other one still holds it
+    }
+  }
+
+  if (!platform.CreateGameWindow(640, 480)) {
+    ShowErrorBox("ウインドウが生成出来ません！");
+    return 1;
+  }
+  app.windowCreated = true;
+  NotifyEditor(app, 1, 1);
+
+  if (!AppInit(app)) {
+    AppExit(app);
+    NotifyEditor(app, 0, 0);
+    return 1;
+  }
+  g_bAppReady = 1;
+  MainLoop(app);
+  AppExit(app);
+  NotifyEditor(app, 0, 1);
+  return g_bFatalError ? 1 : 0;
+}
+
+}  // namespace zentrel

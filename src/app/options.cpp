@@ -1,0 +1,120 @@
+#include "app/options.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+namespace zentrel {
+
+const char* UsageText() {
+  return "usage: zentrel4 [--project DIR] [options] [STAGE]\n"
+         "  --project DIR              the game's project folder (default: the current folder)\n"
+         "  --headless                 no window, no sound device, frames back to back\n"
+         "  --frames N                 stop after N frames\n"
+         "  --input FILE               scripted input\n"
+         "  --replay FILE              play a replay file\n"
+         "  --screenshot FILE[@FRAME]  write the back buffer as PNG (at the end, or after FRAME)\n"
+         "  --dump FILE                write the game state as JSON at the end\n"
+         "  --editor                   started by the editor for a test play\n"
+         "  --editor-notify FILE       where the editor notifications are written\n"
+         "  --answer yes|no            headless: the answer to questions (default yes)\n";
+}
+
+static bool ParseCount(const char* s, long long& out) {
+  if (!s || !*s) return false;
+  errno = 0;
+  char* end = nullptr;
+  long long v = std::strtoll(s, &end, 10);
+  if (errno != 0 || *end != '\0' || v < 0) return false;
+  out = v;
+  return true;
+}
+
+bool ParseOptions(int argc, char** argv, Options& out, std::string& error, bool& help) {
+  help = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    auto value = [&](const char* name) -> const char* {
+      if (i + 1 >= argc) {
+        error = std::string(name) + " needs a value";
+        return nullptr;
+      }
+      return argv[++i];
+    };
+    if (a == "--help" || a == "-h") {
+      help = true;
+      return true;
+    } else if (a == "--project") {
+      const char* v = value("--project");
+      if (!v) return false;
+      out.project = v;
+    } else if (a == "--headless") {
+      out.headless = true;
+    } else if (a == "--frames") {
+      const char* v = value("--frames");
+      if (!v) return false;
+      if (!ParseCount(v, out.frames)) {
+        error = "--frames needs a number of frames, not '" + std::string(v) + "'";
+        return false;
+      }
+    } else if (a == "--input") {
+      const char* v = value("--input");
+      if (!v) return false;
+      out.inputFile = v;
+    } else if (a == "--replay") {
+      const char* v = value("--replay");
+      if (!v) return false;
+      out.replayFile = v;
+    } else if (a == "--screenshot") {
+      const char* v = value("--screenshot");
+      if (!v) return false;
+      std::string s = v;
+      size_t at = s.rfind('@');
+      if (at != std::string::npos) {
+        if (!ParseCount(s.c_str() + at + 1, out.screenshotFrame)) {
+          error = "--screenshot FILE@FRAME needs a frame number after '@'";
+          return false;
+        }
+        s.resize(at);
+      }
+      if (s.empty()) {
+        error = "--screenshot needs a file name";
+        return false;
+      }
+      out.screenshot = s;
+    } else if (a == "--dump") {
+      const char* v = value("--dump");
+      if (!v) return false;
+      out.dumpFile = v;
+    } else if (a == "--editor") {
+      out.editor = true;
+    } else if (a == "--editor-notify") {
+      const char* v = value("--editor-notify");
+      if (!v) return false;
+      out.editorNotify = v;
+    } else if (a == "--answer") {
+      const char* v = value("--answer");
+      if (!v) return false;
+      if (std::strcmp(v, "yes") == 0) {
+        out.answerYes = true;
+      } else if (std::strcmp(v, "no") == 0) {
+        out.answerYes = false;
+      } else {
+        error = "--answer takes yes or no";
+        return false;
+      }
+    } else if (!a.empty() && a[0] == '-' && a != "-") {
+      error = "unknown option " + a;
+      return false;
+    } else {
+      if (!out.stage.empty()) {
+        error = "only one stage can be played at a time";
+        return false;
+      }
+      out.stage = a;
+    }
+  }
+  return true;
+}
+
+}  // namespace zentrel

@@ -1,0 +1,27 @@
+// The command line of zentrel4.
+#pragma once
+
+#include <string>
+
+namespace zentrel {
+
+struct Options {
+  std::string project;       // --project DIR (empty: the current folder)
+  std::string stage;         // a stage to play directly (native path as given)
+  bool headless = false;     // --headless
+  long long frames = -1;     // --frames N (-1: no limit)
+  std::string inputFile;     // --input FILE (scripted input)
+  std::string replayFile;    // --replay FILE
+  std::string screenshot;    // --screenshot FILE
+  long long screenshotFrame = -1;  // FILE@FRAME: after that frame (-1: at the end)
+  std::string dumpFile;      // --dump FILE
+  bool editor = false;       // --editor
+  std::string editorNotify;  // --editor-notify FILE
+  bool answerYes = true;     // --answer yes|no (headless boxes)
+};
+
+// Parses argv. False with a message in error for bad options; help set for --help.
+bool ParseOptions(int argc, char** argv, Options& out, std::string& error, bool& help);
+const char* UsageText();
+
+}  // namespace zentrel

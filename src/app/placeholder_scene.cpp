@@ -1,0 +1,38 @@
+#include "app/placeholder_scene.h"
+
+#include <string>
+
+#include "render/dd.h"
+#include "render/simple_text.h"
+
+namespace zentrel {
+
+PlaceholderScene::PlaceholderScene(cSceneManager& manager, int type, SimpleFont* font)
+    : cScene(manager, type), m_font(font) {
+  m_handlers = {static_cast<Handler>(&PlaceholderScene::FadeInState), static_cast<Handler>(&PlaceholderScene::Show),
+                static_cast<Handler>(&PlaceholderScene::FadeOutState)};
+}
+
+void PlaceholderScene::DrawPicture() { DrawTestPicture(m_font, SceneName(m_nType)); }
+
+void DrawTestPicture(SimpleFont* font, const char* label) {
+  for (int i = 0; i < 8; ++i) DDFillRectRGB(&g_BackBuffer, i * 80, 0, 80, 240, kTestBars[i]);
+  // A grey ramp of 32 steps.
+  for (int i = 0; i < 32; ++i) {
+    const uint32_t v = static_cast<uint32_t>(i * 255 / 31);
+    DDFillRectRGB(&g_BackBuffer, i * 20, 240, 20, 80, 0xFF000000u | v << 16 | v << 8 | v);
+  }
+  // A checkerboard of 16-dot squares.
+  for (int y = 320; y < 480; y += 16)
+    for (int x = 0; x < 640; x += 16)
+      DDFillRectRGB(&g_BackBuffer, x, y, 16, 16, ((x + y) / 16) % 2 ? 0xFF303030u : 0xFF909090u);
+  DDFillRectRGB(&g_BackBuffer, 160, 360, 320, 80, 0xFF101040u);
+  if (font && font->ok()) {
+    int w = 0, h = 0;
+    const std::string text = std::string("zentrel4 - ") + label;
+    font->Measure(text, w, h);
+    font->Draw(g_BackBuffer, 320 - w / 2, 400 - h / 2, text, 0xFFFFFFFFu);
+  }
+}
+
+}  // namespace zentrel

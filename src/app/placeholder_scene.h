@@ -1,0 +1,33 @@
+// The scene shown for a scene type whose screen is not built yet: a test picture (colour
+// bars, a grey ramp and a checkerboard) with the scene's name, with the normal fades.
+#pragma once
+
+#include "app/scene.h"
+
+namespace zentrel {
+
+class SimpleFont;
+
+class PlaceholderScene final : public cScene {
+ public:
+  PlaceholderScene(cSceneManager& manager, int type, SimpleFont* font);
+
+ protected:
+  void DrawPicture() override;
+
+ private:
+  void FadeInState() { MenuFadeIn(); }
+  void Show() { DrawPicture(); }
+  void FadeOutState() { MenuFadeOut(); }
+
+  SimpleFont* m_font;
+};
+
+// Draws the test picture into the back buffer (also used by tests to know what to expect).
+void DrawTestPicture(SimpleFont* font, const char* label);
+
+// The eight colour bars of the test picture, left to right (each 80 dots wide, rows 0-239).
+inline constexpr unsigned kTestBars[8] = {0xFFFFFFFF, 0xFFFFFF00, 0xFF00FFFF, 0xFF00FF00,
+                                          0xFFFF00FF, 0xFFFF0000, 0xFF0000FF, 0xFF000000};
+
+}  // namespace zentrel

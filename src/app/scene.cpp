@@ -1,0 +1,48 @@
+#include "app/scene.h"
+
+#include <exception>
+
+#include "app/scene_manager.h"
+#include "platform/fatal.h"
+#include "platform/log.h"
+#include "render/dd.h"
+
+namespace zentrel {
+
+const char* SceneName(int type) {
+  static const char* const kNames[kSceneTypeCount] = {"title menu", "world map",     "story menu", "challenge",
+                                                      "free play",  "replay list", "stage play", "options"};
+  return type >= 0 && type < kSceneTypeCount ? kNames[type] : "?";
+}
+
+int cScene::Frame() {
+  if (g_bFatalError) return 0;
+  if (IsMenuScene() && m_manager.services().prepareMenuInput) m_manager.services().prepareMenuInput(MenuKeyMask());
+  if (m_nState == -1) {
+    try {
+      Init();
+    } catch (const std::exception& e) {
+      TracePrintf("%s", e.what());
+      FatalClose();
+    }
+    SetState(0);
+    if (g_bFatalError) return 0;
+  }
+  if (m_nState >= 0 && static_cast<size_t>(m_nState) < m_handlers.size()) (this->*m_handlers[m_nState])();
+  return 1;
+}
+
+void cScene::MenuFadeIn() {
+  DrawPicture();
+  if (m_fade.StepIn(&g_BackBuffer, m_manager.fadeLength)) SetState(1);
+}
+
+void cScene::MenuFadeOut() {
+  if (m_fade.StepOut(&g_BackBuffer, m_manager.fadeLength)) {
+    DDFillSurface(&g_BackBuffer, 16);
+    m_manager.previousType = m_nType;
+    m_manager.currentType = m_manager.nextType;
+  }
+}
+
+}  // namespace zentrel

@@ -1,0 +1,95 @@
+#include "app/scene_manager.h"
+
+#include <exception>
+#include <new>
+
+#include "platform/dialog.h"
+#include "platform/fatal.h"
+#include "platform/log.h"
+#include "render/dd.h"
+#include "render/simple_text.h"
+
+namespace zentrel {
+
+cSceneManager::cSceneManager(SceneFactory factory, FrameServices services)
+    : m_factory(std::move(factory)), m_services(std::move(services)) {}
+
+cSceneManager::~cSceneManager() { DestroyAll(); }
+
+void cSceneManager::DestroyAll() {
+  for (auto& s : m_scenes) s.reset();
+}
+
+int cSceneManager::Frame() {
+  Clock& clock = *m_services.clock;
+  // Pacing happens inside the present step.
+  ++m_frameCounter;
+  m_workTimer.Start(clock);
+  // Surfaces of the software renderer are never lost: nothing to restore.
+
+  if (m_services.pollInput) {
+    const bool inMainPlay = m_scenes[kSceneStagePlay] && currentType == kSceneStagePlay &&
+                            m_scenes[kSceneStagePlay]->state() == 1;
+    const bool refresh = m_frameCounter == 1 || (m_services.rescanDevicesEveryFrame && !inMainPlay);
+    m_services.pollInput(refresh);
+  }
+
+  try {
+    Switch(currentType);
+  } catch (const std::exception& e) {
+    TracePrintf("%s", e.what());
+    FatalClose();
+  }
+  if (cScene* s = scene(currentType)) s->Frame();
+
+  m_fps.Count(clock, true);
+  m_workTimer.Stop(clock);
+
+  if (m_services.showFps != 0) {
+    m_ring[m_ringIndex] = static_cast<int>(m_workTimer.last());
+    if (++m_ringIndex >= 16) {
+      m_ringIndex = 0;
+      int sum = 0;
+      for (int v : m_ring) sum += v;
+      m_timeAverage = sum >> 4;
+    }
+    DrawFps();
+  }
+  Present();
+  return 1;
+}
+
+void cSceneManager::Switch(int type) {
+  static const int kDeleteOrder[kSceneTypeCount] = {0, 2, 1, 3, 4, 5, 6, 7};
+  for (int t : kDeleteOrder)
+    if (t != type) m_scenes[t].reset();
+  if (type < 0 || type >= kSceneTypeCount) return;
+  if (!m_scenes[type]) {
+    try {
+      m_scenes[type] = m_factory(*this, type);
+    } catch (const std::bad_alloc&) {
+      OutOfMemoryBox();
+    }
+  }
+}
+
+std::string cSceneManager::FpsText() const { return Format("FPS%2d(%2d)", m_fps.rate(), m_timeAverage); }
+
+void cSceneManager::DrawFps() {
+  SimpleFont* font = m_services.fpsFont;
+  if (!font || !font->ok()) return;
+  const std::string text = FpsText();
+  if (m_services.showFps == 2) {
+    font->Draw(g_BackBuffer, 549, 469, text, 0xFFFFFFFFu);
+    return;
+  }
+  // The boxed form, sized to the text.
+  int w = 0, h = 0;
+  font->Measure(text, w, h);
+  DDFillRectRGB(&g_BackBuffer, 495, 463, w + 8, h + 6, 0xC0000000u);
+  font->Draw(g_BackBuffer, 499, 466, text, 0xFFFFFFFFu);
+}
+
+void cSceneManager::Present() { DDPresent(frameRate, 0, nullptr); }
+
+}  // namespace zentrel

@@ -1,0 +1,80 @@
+// The scene manager: owns one object per scene type (only the current one exists between
+// frames), runs one frame of the current scene per call and does the per-frame work all
+// scenes share: pacing, input polling, frame-rate measurement and display, presenting.
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "app/pacing.h"
+#include "app/scene.h"
+
+namespace zentrel {
+
+class Clock;
+class SimpleFont;
+
+// Creates the scene object of a type (its constructor only sets up fields).
+using SceneFactory = std::function<std::unique_ptr<cScene>(cSceneManager&, int type)>;
+
+struct FrameServices {
+  Clock* clock = nullptr;
+  // Polls the input devices; refreshDevices asks for the device list to be scanned again.
+  std::function<void(bool refreshDevices)> pollInput;
+  // Prepares the menu input of the first device with a scene's key mask.
+  std::function<void(int keyMask)> prepareMenuInput;
+  // Refresh the device list every frame (the option for hot-plugging pads).
+  bool rescanDevicesEveryFrame = false;
+  int showFps = 0;  // the ShowFps setting
+  SimpleFont* fpsFont = nullptr;
+};
+
+class cSceneManager {
+ public:
+  cSceneManager(SceneFactory factory, FrameServices services);
+  ~cSceneManager();
+
+  // One frame. 0 = restoring the display failed (the caller closes the window).
+  int Frame();
+  void DestroyAll();
+
+  // Writing the current type requests a switch at the start of the next frame.
+  int currentType = kSceneTitle;
+  int nextType = kSceneTitle;
+  int previousType = kSceneTitle;
+  int gameMode = 0;
+  int playKind = 0;
+  int rankingOn = 0;
+  int challengeSelection[2] = {0, 0};
+  int frameRate = 60;
+  int fadeLength = 10;
+
+  cScene* scene(int type) const { return type >= 0 && type < kSceneTypeCount ? m_scenes[type].get() : nullptr; }
+  cScene* stagePlayScene() const { return m_scenes[kSceneStagePlay].get(); }
+  long long frameCounter() const { return m_frameCounter; }
+  int measuredFps() const { return m_fps.rate(); }
+  uint32_t lastWorkTime() const { return m_workTimer.last(); }
+  int frameTimeAverage() const { return m_timeAverage; }
+  FrameServices& services() { return m_services; }
+  // The frame-rate text as drawn ("FPS%2d(%2d)").
+  std::string FpsText() const;
+
+  // The present step (also called by the modal loops that run their own frames).
+  void Present();
+
+ private:
+  void Switch(int type);
+  void DrawFps();
+
+  SceneFactory m_factory;
+  FrameServices m_services;
+  std::unique_ptr<cScene> m_scenes[kSceneTypeCount];
+  long long m_frameCounter = 0;
+  FpsCounter m_fps;
+  FrameWorkTimer m_workTimer;
+  int m_ring[16] = {};
+  int m_ringIndex = 0;
+  int m_timeAverage = 0;
+};
+
+}  // namespace zentrel

@@ -1,0 +1,68 @@
+// The platform boundary the application frame runs on: a window (or none), the clock,
+// the boxes and the window's events. platform/sdl/ implements it with SDL2, platform/null/
+// for headless runs and tests.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace zentrel {
+
+class Clock;
+class Display;
+class DialogBackend;
+
+// What happened to the window since the last pump, in the order it happened.
+enum class WindowEvent {
+  CloseRequest,  // the window's close button (asks the quit question where it applies)
+  Terminate,     // the process was asked to end (SIGTERM, session end): close without asking
+  Escape,        // the Escape key
+  Activated,
+  Deactivated,
+  Exposed,
+  // Keys and clicks for the boxes the game draws in its window (never game input).
+  KeyConfirm,  // Return, keypad Enter, Space
+  KeyLeft,
+  KeyRight,
+  KeyYes,  // Y
+  KeyNo,   // N
+  Click,   // left button; x, y in the 640×480 picture
+};
+
+struct PlatformEvent {
+  WindowEvent type;
+  int x = 0, y = 0;
+};
+
+struct DesktopInfo {
+  int width = 0, height = 0;
+  int bpp = 32;
+  int refreshRate = 60;
+};
+
+class Platform {
+ public:
+  virtual ~Platform() = default;
+  virtual bool headless() const = 0;
+  // Creates the game window (hidden until ShowWindow); headless: nothing to create.
+  virtual bool CreateGameWindow(int width, int height) = 0;
+  virtual void ShowWindow(bool maximised) = 0;
+  virtual void SetTitle(const std::string& utf8) = 0;
+  virtual Display* display() = 0;
+  virtual Clock& clock() = 0;
+  // The boxes shown while no game window is drawn into (system boxes; headless: logged answers).
+  virtual DialogBackend& systemDialogs() = 0;
+  virtual void PumpEvents(std::vector<PlatformEvent>& out) = 0;
+  // Blocks until an event arrives or ms pass (the idle wait of an inactive application).
+  virtual void WaitEvents(int ms) = 0;
+  virtual DesktopInfo Desktop() = 0;
+};
+
+// The headless platform: no window, no sound device, the virtual clock; boxes are written
+// to the report log and answered with answerYes.
+std::unique_ptr<Platform> CreateNullPlatform(bool answerYes);
+// The SDL platform (window, events, system boxes). Null when SDL cannot start; error set.
+std::unique_ptr<Platform> CreateSdlPlatform(std::string& error);
+
+}  // namespace zentrel

@@ -1,0 +1,27 @@
+#include "render/frame_pacer.h"
+
+#include "platform/clock.h"
+
+namespace zentrel {
+
+bool FramePacer::Due(Clock& clock, int fps) {
+  if (fps <= 0) return true;
+  const uint32_t now = clock.Millis();
+  if (!started_) {
+    started_ = true;
+    windowStart_ = now;
+    count_ = 0;
+  }
+  const double due = count_ * (1000.0 / fps);
+  if (static_cast<double>(now - windowStart_) < due) return false;
+  if (++count_ >= fps) {
+    count_ = 0;
+    // The next window follows this one a full second after its start; when this
+    // window ended late it starts now instead, so the lost frames stay lost.
+    const uint32_t next = windowStart_ + 1000;
+    windowStart_ = static_cast<int32_t>(next - now) > 0 ? next : now;
+  }
+  return true;
+}
+
+}  // namespace zentrel

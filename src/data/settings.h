@@ -1,0 +1,76 @@
+// Settings files: "System.ini" (hand-edited, read only) and the two small user records
+// "user_data\Boot.dat" (start dialog's choice) and "user_data\Window.dat" (window place).
+//
+// The System.ini key names and defaults come from the system data's key table; the
+// meaning of each key is fixed by its position there (0 Direct3D ... 10 Midi_DirectMusic).
+// Four replay keys are fixed by name.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "data/record.h"
+
+namespace zentrel {
+
+class cSystemData;
+
+struct cSystemIni {
+  int m_nDirect3D = 2;          // 0 DirectDraw, 1 Direct3D, 2 ask with the start dialog
+  int m_nWindowMode = 0;        // 0 full screen, 1 window, 2 resizable window
+  int m_nBpp = 0;               // colour depth, 0 automatic
+  int m_nVSync = 2;             // 0 off, 1 on, 2 automatic
+  int m_nD3D_FontCache = 0;
+  int m_nDD_FontCache = 1;
+  int m_nDD_VideoStretch = 0;
+  int m_nShowFps = 1;           // 0 off, 2 plain text, other boxed text
+  int m_nEnglish = 0;           // 1: the runtime's own dialogs in English
+  int m_nMidi_DirectMusic = 1;
+  std::string m_szFreeStage;    // a stage to play directly (Shift-JIS path)
+  // Replay keys: m_b...: present in the file; m_n...: the value.
+  int m_bReplay_On = 0, m_nReplay_On = 0;
+  int m_bReplay_AutomaticSave = 0, m_nReplay_AutomaticSave = 0;                      // 0-2
+  int m_bReplay_PlaybackOrder = 0, m_nReplay_PlaybackOrder = 0;                      // 0-2
+  int m_bReplay_AutomaticMessageProgress = 0, m_nReplay_AutomaticMessageProgress = 0;  // 0-21
+};
+
+extern cSystemIni g_SystemIni;
+
+// Keys 0-7, 9 and 10 take the key table's default values, FreeStage its default text; the
+// replay keys become absent.
+void FillSystemIniDefaults(cSystemIni& ini, const cSystemData& sys);
+// Reads System.ini into ini (on top of what it holds). False when the file cannot be
+// opened or is not ended by an "Exit" line or a NUL; the caller then shows
+// kSystemIniFailedMessage and fills the defaults again.
+bool ReadSystemIni(const std::string& path, cSystemIni& ini, const cSystemData& sys);
+// Start-up form: defaults from g_SystemData, then "System.ini" into g_SystemIni; on
+// failure the box is shown and the defaults are filled again. Returns what ReadSystemIni did.
+bool ReadSystemIni(cSystemIni& ini);
+inline constexpr const char* kSystemIniFailedMessage = "System.ini の読み込みに失敗しました！";
+
+// Replay_On, when present: both replay-recording switches (entries 11, 12) take its value;
+// when it is not 0 the title menu's replay item (4) is shown and the file-dialog mode
+// (entry 14) is switched off; when it is 0 the replay item is hidden.
+void ApplyReplayOnKey(const cSystemIni& ini, cSystemData& sys);
+
+class cBootData : public cRecord {
+ public:
+  int32_t m_nDrawMode = 0;    // 1 Direct3D, 0 DirectDraw
+  int32_t m_bDontShow = 0;    // 1: skip the start dialog
+  void RegisterFields(int version) override;
+};
+
+class cWindowData : public cRecord {
+ public:
+  int32_t m_nLeft = 0, m_nTop = 0, m_nWidth = 0, m_nHeight = 0;  // outer window
+  int32_t m_bMaximized = 0;
+  void RegisterFields(int version) override;
+};
+
+// Loads a record file; a missing or unreadable file leaves the record as it was (false).
+bool LoadBootData(const std::string& path, cBootData& boot);
+bool LoadWindowData(const std::string& path, cWindowData& window);
+bool SaveBootData(const std::string& path, cBootData& boot);
+bool SaveWindowData(const std::string& path, cWindowData& window);
+
+}  // namespace zentrel

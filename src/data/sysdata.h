@@ -1,0 +1,99 @@
+// The project's system data ("data\System.dat"): game title, menus, status items, font
+// settings, stage lists and the behaviour switches. Loaded once at start-up into
+// g_SystemData and never written by the runtime.
+//
+// The 95 entries are numbered as the rest of the program refers to them ("entry 22"):
+// entries 1 (game title) and 18 (help text) are texts, 36-38 bytes, the others ints.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "data/record.h"
+
+namespace zentrel {
+
+class cStatusItem : public cRecord {
+ public:
+  int32_t m_bShown = 0, m_bIconShown = 0, m_bNumberShown = 0;
+  int32_t m_nDigits = 0;             // from 204
+  int32_t m_nValue6 = 0, m_nValue7 = 0;  // from 587
+  std::string m_szLabel;
+  void RegisterFields(int version) override;
+};
+
+class cStageGroup : public cRecord {
+ public:
+  int32_t m_nValue = 0;
+  std::vector<uint8_t> m_lstBytes;
+  void RegisterFields(int version) override;
+
+ protected:
+  void Tail(RecordTail& io) override;
+};
+
+class cMenuItem : public cRecord {
+ public:
+  int32_t m_bShown = 0;
+  int32_t m_nValue = 0;
+  std::string m_szLabel, m_szText;
+  void RegisterFields(int version) override;
+};
+
+// One key of System.ini: its name and its default value as text.
+class cIniKey : public cRecord {
+ public:
+  std::string m_szName, m_szDefault;
+  void RegisterFields(int version) override;
+};
+
+class cSystemData : public cRecord {
+ public:
+  static constexpr int kEntries = 95;
+  static constexpr int kIniKeys = 11;
+
+  // Int entries by entry number (texts and bytes have their own members; index 0 unused).
+  int32_t m_nEntry[kEntries + 1] = {};
+  uint8_t m_byFont[3] = {};  // entries 36-38
+  std::string m_szTitle;     // entry 1
+  std::string m_szHelp;      // entry 18
+
+  // Tail lists 1-15.
+  std::vector<uint8_t> m_lstBytes1, m_lstBytes2;
+  std::vector<cStatusItem> m_lstStatusItem;
+  std::vector<int32_t> m_lstInts4, m_lstInts5;
+  std::vector<cStageGroup> m_lstStageGroup;
+  std::vector<std::string> m_lstText;         // list 7: the system texts
+  std::vector<std::string> m_lstStartupText;  // list 8
+  std::vector<int32_t> m_lstInts9;
+  std::vector<uint8_t> m_lstBytes10;
+  std::vector<cMenuItem> m_lstTitleMenu, m_lstSecondMenu, m_lstOptionItem;  // lists 11-13
+  std::vector<std::string> m_lstOptionText;   // list 14
+  std::vector<cIniKey> m_lstIniKey;           // list 15: the System.ini key table
+
+  // A new system data: zero entries plus the default menus, texts and System.ini keys.
+  cSystemData();
+  void RegisterFields(int version) override;
+
+  // Value of an int or byte entry (1-95; the two text entries read 0; others report and use 0).
+  int32_t Entry(int n) const;
+  void SetEntry(int n, int32_t value);
+  // System text n (bounds-checked).
+  const std::string& SystemText(int n);
+
+  // The version at which each entry was first stored (0: always).
+  static int EntryFrom(int n);
+
+ protected:
+  void Tail(RecordTail& io) override;
+  void FixUp(int fileVersion) override;
+};
+
+extern cSystemData g_SystemData;
+
+// Loads path into g_SystemData. On failure the record stream's load-failure message for
+// path is shown (error box and report log) and the result is false: start-up stops.
+bool LoadSystemData(const std::string& path);
+
+}  // namespace zentrel

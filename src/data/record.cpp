@@ -21,8 +21,10 @@ std::string g_lastLoadError;
 const std::string& LastLoadError() { return g_lastLoadError; }
 void SetLastLoadError(const std::string& text) { g_lastLoadError = text; }
 
-std::string LoadFailureMessage(const std::string& path) {
-  std::string text = Cp932ToUtf8(path) + " の読み込みに失敗しました！";
+std::string LoadFailureMessage(const std::string& path) { return LoadFailureMessageUtf8(Cp932ToUtf8(path)); }
+
+std::string LoadFailureMessageUtf8(const std::string& name) {
+  std::string text = name + " の読み込みに失敗しました！";
   if (g_bFileTooNew) text += "\n実行ファイル(.exe)より上位のバージョンのファイルは使用できません。";
   return text;
 }

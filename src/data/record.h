@@ -253,6 +253,8 @@ bool SaveRecordListFile(const std::string& path, std::vector<T>& list);
 // The load-failure message for path (UTF-8, path decoded from Shift-JIS):
 // "%s の読み込みに失敗しました！", with the too-new sentence when g_bFileTooNew is set.
 std::string LoadFailureMessage(const std::string& path);
+// The same for a name that is already UTF-8 (tools showing Linux paths).
+std::string LoadFailureMessageUtf8(const std::string& name);
 // Detail of the last failed load through this module (file name and reason), for logs.
 const std::string& LastLoadError();
 void SetLastLoadError(const std::string& text);

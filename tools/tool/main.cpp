@@ -2,6 +2,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "inspect.h"
+
 static int Usage() {
   std::fprintf(stderr,
                "usage: zentrel4-tool inspect [--as KIND] FILE   show a record-stream file as JSON\n"
@@ -15,6 +17,8 @@ int main(int argc, char** argv) {
     Usage();
     return 0;
   }
+  if (std::strcmp(argv[1], "inspect") == 0) return zentrel::tool::RunInspect(argc - 2, argv + 2);
+  // Further commands (make-demo) are dispatched here.
   std::fprintf(stderr, "zentrel4-tool: '%s' is not built yet\n", argv[1]);
   return Usage();
 }

@@ -1,0 +1,53 @@
+// The file kinds zentrel4-tool inspect knows.
+#include <algorithm>
+
+#include "data/database.h"
+#include "data/settings.h"
+#include "data/sysdata.h"
+#include "inspect.h"
+
+namespace zentrel::tool {
+
+namespace {
+
+template <class T>
+void InspectRecord(RecordReader& in, RecordVisitor& out) {
+  auto record = std::make_unique<T>();
+  if (!record->Load(in)) return;
+  DescribeRoot(*record, out);
+}
+
+template <class T>
+void InspectList(RecordReader& in, RecordVisitor& out) {
+  std::vector<T> list;
+  RecordTail read(in);
+  read.RecordList("entries", list);
+  if (in.Failed()) return;
+  RecordTail describe(out);
+  describe.RecordList("entries", list);
+}
+
+#define ZT_NAME_IS(lit) [](const std::string& n) { return n == lit; }
+
+}  // namespace
+
+const std::vector<InspectKind>& InspectKinds() {
+  static const std::vector<InspectKind> kinds = {
+      {"system", "system data (data\\System.dat)", ZT_NAME_IS("system.dat"), InspectRecord<cSystemData>},
+      {"animeset", "animation set database", ZT_NAME_IS("animeset.dat"), InspectList<cDbAnimeSet>},
+      {"anime", "animation database", ZT_NAME_IS("anime.dat"), InspectList<cDbAnime>},
+      {"charabmp", "character bitmap database", ZT_NAME_IS("bmp_charaexc.dat"), InspectList<cDbCharaBmp>},
+      {"swordtype", "sword type database", ZT_NAME_IS("swordtype.dat"), InspectList<cDbSwordType>},
+      {"effect", "effect database", ZT_NAME_IS("effect.dat"), InspectList<cDbEffect>},
+      {"charaeffect", "character effect database", ZT_NAME_IS("charaeffect.dat"), InspectList<cDbCharaEffect>},
+      {"screffect", "screen effect database", ZT_NAME_IS("screffect.dat"), InspectList<cDbScrEffect>},
+      {"picture", "picture database", ZT_NAME_IS("picture.dat"), InspectList<cDbPicture>},
+      {"sound", "sound effect database", ZT_NAME_IS("sound.dat"), InspectList<cDbSound>},
+      {"bgm", "background music database", ZT_NAME_IS("bgm.dat"), InspectList<cDbBgm>},
+      {"boot", "start dialog choice (user_data\\Boot.dat)", ZT_NAME_IS("boot.dat"), InspectRecord<cBootData>},
+      {"window", "window placement (user_data\\Window.dat)", ZT_NAME_IS("window.dat"), InspectRecord<cWindowData>},
+  };
+  return kinds;
+}
+
+}  // namespace zentrel::tool

@@ -127,6 +127,7 @@ bool AppInit(App& app) {
 }
 
 void AppExit(App& app) {
+  if (app.scenes) ReportPrintf("Frames : %lld", app.scenes->frameCounter());
   // Saving the replay and free-play records (when ready and without a fatal error) comes here.
   if (app.scenes) app.scenes->DestroyAll();
   if (!app.screenshotDone && !app.options.screenshot.empty() && app.options.screenshotFrame < 0 &&

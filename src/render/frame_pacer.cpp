@@ -13,7 +13,8 @@ bool FramePacer::Due(Clock& clock, int fps) {
     count_ = 0;
   }
   const double due = count_ * (1000.0 / fps);
-  if (static_cast<double>(now - windowStart_) < due) return false;
+  const int32_t elapsed = static_cast<int32_t>(now - windowStart_);  // negative before the window opens
+  if (static_cast<double>(elapsed) < due) return false;
   if (++count_ >= fps) {
     count_ = 0;
     // The next window follows this one a full second after its start; when this

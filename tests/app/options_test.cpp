@@ -1,0 +1,52 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "app/options.h"
+
+namespace zentrel {
+namespace {
+
+bool Parse(std::vector<const char*> args, Options& o, std::string& error) {
+  args.insert(args.begin(), "zentrel4");
+  bool help = false;
+  return ParseOptions(static_cast<int>(args.size()), const_cast<char**>(args.data()), o, error, help);
+}
+
+TEST(Options, ParsesTheCommandLine) {
+  Options o;
+  std::string error;
+  ASSERT_TRUE(Parse({"--project", "game", "--headless", "--frames", "120", "--screenshot", "shot.png@30",
+                     "--dump", "s.json", "stage.stg4_960"},
+                    o, error));
+  EXPECT_EQ(o.project, "game");
+  EXPECT_TRUE(o.headless);
+  EXPECT_EQ(o.frames, 120);
+  EXPECT_EQ(o.screenshot, "shot.png");
+  EXPECT_EQ(o.screenshotFrame, 30);
+  EXPECT_EQ(o.dumpFile, "s.json");
+  EXPECT_EQ(o.stage, "stage.stg4_960");
+}
+
+TEST(Options, RejectsBadInputWithAMessage) {
+  struct Case {
+    std::vector<const char*> args;
+    const char* message;
+  } cases[] = {
+      {{"--frames", "ten"}, "--frames needs a number"},
+      {{"--frames"}, "--frames needs a value"},
+      {{"--screenshot", "a.png@x"}, "frame number"},
+      {{"--bogus"}, "unknown option --bogus"},
+      {{"a.stg4_960", "b.stg4_960"}, "only one stage"},
+      {{"--answer", "maybe"}, "yes or no"},
+  };
+  for (const Case& c : cases) {
+    Options o;
+    std::string error;
+    EXPECT_FALSE(Parse(c.args, o, error)) << c.message;
+    EXPECT_NE(error.find(c.message), std::string::npos) << error;
+  }
+}
+
+}  // namespace
+}  // namespace zentrel

@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "app/scene_manager.h"
+#include "platform/fatal.h"
+#include "platform/null/virtual_clock.h"
+#include "render/dd.h"
+
+namespace zentrel {
+namespace {
+
+// A scene that records what happens to it.
+struct Journal {
+  std::vector<std::string> lines;
+};
+
+class RecordingScene final : public cScene {
+ public:
+  RecordingScene(cSceneManager& m, int type, Journal& j, bool throwInInit)
+      : cScene(m, type), journal_(j), throw_(throwInInit) {
+    m_handlers = {static_cast<Handler>(&RecordingScene::In), static_cast<Handler>(&RecordingScene::Work),
+                  static_cast<Handler>(&RecordingScene::Out)};
+    journal_.lines.push_back("create " + std::to_string(type));
+  }
+  ~RecordingScene() override { journal_.lines.push_back("delete " + std::to_string(m_nType)); }
+  void Init() override {
+    journal_.lines.push_back("init " + std::to_string(m_nType));
+    if (throw_) throw std::runtime_error("scene failed");
+  }
+  // Working state: after two frames ask for scene 3.
+  int workFrames = 0;
+
+ private:
+  bool IsMenuScene() const override { return false; }
+  void In() { MenuFadeIn(); }
+  void Work() {
+    if (++workFrames == 2) {
+      m_manager.nextType = 3;
+      SetState(2);
+    }
+  }
+  void Out() { MenuFadeOut(); }
+  Journal& journal_;
+  bool throw_;
+};
+
+class SceneManagerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    g_bFatalError = 0;
+    TakeClosePosted();
+    ASSERT_TRUE(DDInit(1, nullptr, &clock_, 640, 480, 32, 0, 1, 1, 60, 0, nullptr, nullptr, 0));
+    FrameServices services;
+    services.clock = &clock_;
+    services.pollInput = [this](bool refresh) { polls_.push_back(refresh); };
+    manager_ = std::make_unique<cSceneManager>(
+        [this](cSceneManager& m, int type) {
+          return std::make_unique<RecordingScene>(m, type, journal_, type == throwingType_);
+        },
+        services);
+  }
+  void TearDown() override {
+    manager_.reset();
+    DDEnd();
+    g_bFatalError = 0;
+    TakeClosePosted();
+  }
+
+  VirtualClock clock_;
+  Journal journal_;
+  std::vector<bool> polls_;
+  int throwingType_ = -1;
+  std::unique_ptr<cSceneManager> manager_;
+};
+
+TEST_F(SceneManagerTest, ScenesFadeWorkFadeAndSwitch) {
+  manager_->fadeLength = 3;
+  for (int i = 0; i < 3; ++i) manager_->Frame();  // fade-in
+  EXPECT_EQ(manager_->scene(0)->state(), 1);
+  manager_->Frame();
+  manager_->Frame();  // asks for scene 3
+  EXPECT_EQ(manager_->scene(0)->state(), 2);
+  for (int i = 0; i < 3; ++i) manager_->Frame();  // fade-out; the switch is requested
+  EXPECT_EQ(manager_->currentType, 3);
+  EXPECT_EQ(manager_->previousType, 0);
+  EXPECT_NE(manager_->scene(0), nullptr);  // deleted at the start of the next frame
+  manager_->Frame();
+  EXPECT_EQ(manager_->scene(0), nullptr);
+  ASSERT_NE(manager_->scene(3), nullptr);
+  EXPECT_EQ(journal_.lines,
+            (std::vector<std::string>{"create 0", "init 0", "delete 0", "create 3", "init 3"}));
+  // The device list is refreshed on the first frame only (the option is off).
+  EXPECT_TRUE(polls_.front());
+  EXPECT_FALSE(polls_.back());
+}
+
+TEST_F(SceneManagerTest, WritingTheRunningTypeChangesNothing) {
+  manager_->Frame();
+  cScene* first = manager_->scene(0);
+  manager_->currentType = 0;
+  manager_->Frame();
+  EXPECT_EQ(manager_->scene(0), first);
+  EXPECT_EQ(journal_.lines, (std::vector<std::string>{"create 0", "init 0"}));
+}
+
+TEST_F(SceneManagerTest, AFailingInitIsFatalButFramesGoOn) {
+  throwingType_ = 0;
+  EXPECT_EQ(manager_->Frame(), 1);
+  EXPECT_EQ(g_bFatalError, 1);
+  EXPECT_TRUE(ClosePosted());
+  EXPECT_EQ(manager_->scene(0)->state(), 0);
+  manager_->Frame();  // no scene work any more: still in state 0
+  EXPECT_EQ(manager_->scene(0)->state(), 0);
+}
+
+TEST_F(SceneManagerTest, FrameRateTextAndRing) {
+  manager_->services().showFps = 0;
+  for (int i = 0; i < 130; ++i) manager_->Frame();  // past the second full second
+  EXPECT_EQ(manager_->frameTimeAverage(), 0);
+  EXPECT_EQ(manager_->measuredFps(), 60);  // paced at 60 on the virtual clock
+  EXPECT_EQ(manager_->FpsText(), "FPS60( 0)");
+}
+
+}  // namespace
+}  // namespace zentrel

@@ -1,0 +1,127 @@
+// The program as a whole: headless runs, bad project folders, a real window under Xvfb.
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+#include <vector>
+
+#include "app/placeholder_scene.h"
+#include "run_util.h"
+#include "support/temp_dir.h"
+
+namespace zentrel {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<uint32_t> ReadPng(const fs::path& p, int& w, int& h) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  std::vector<uint32_t> pixels;
+  if (!png_image_begin_read_from_file(&image, p.c_str())) return pixels;
+  image.format = PNG_FORMAT_BGRA;  // little-endian 0xAARRGGBB
+  pixels.resize(static_cast<size_t>(image.width) * image.height);
+  if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) pixels.clear();
+  w = static_cast<int>(image.width);
+  h = static_cast<int>(image.height);
+  return pixels;
+}
+
+class SpineTest : public ::testing::Test {
+ protected:
+  void SetUp() override { fs::create_directories(dir_.path() / "data"); }
+  TempDir dir_;
+};
+
+TEST_F(SpineTest, HeadlessRunWritesTheTestPictureAndTheReport) {
+  const fs::path shot = dir_.path() / "out.png";
+  RunResult r = RunCommand(ProgramPath("zentrel4") + " --headless --frames 120 --project " +
+                           Quote(dir_.path().string()) + " --screenshot " + Quote(shot.string()));
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  int w = 0, h = 0;
+  std::vector<uint32_t> px = ReadPng(shot, w, h);
+  ASSERT_EQ(w, 640);
+  ASSERT_EQ(h, 480);
+  // After the fade-in the title placeholder shows the eight colour bars at full strength.
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(px[static_cast<size_t>(100 * 640 + i * 80 + 40)], kTestBars[i]) << i;
+  EXPECT_EQ(px[static_cast<size_t>(300 * 640 + 5)], 0xFF000000u);   // the ramp starts black
+  EXPECT_EQ(px[static_cast<size_t>(300 * 640 + 635)], 0xFFFFFFFFu);  // and ends white
+
+  const std::string report = ReadText(dir_.path() / "Report_Game.txt");
+  EXPECT_EQ(report.rfind("App : ver 960\n", 0), 0u) << report;
+  EXPECT_NE(report.find("\nOS : "), std::string::npos);
+  EXPECT_NE(report.find("\nHD Free : "), std::string::npos);
+  EXPECT_NE(report.find("\nFrames : 120\n"), std::string::npos) << report;
+  EXPECT_FALSE(fs::exists(dir_.path() / "EC_Game.txt"));
+}
+
+TEST_F(SpineTest, ScreenshotAtAFrameShowsTheFadeIn) {
+  const fs::path shot = dir_.path() / "early.png";
+  RunResult r = RunCommand(ProgramPath("zentrel4") + " --headless --frames 20 --project " +
+                           Quote(dir_.path().string()) + " --screenshot " + Quote(shot.string() + "@5"));
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  int w = 0, h = 0;
+  std::vector<uint32_t> px = ReadPng(shot, w, h);
+  ASSERT_EQ(px.size(), 640u * 480u);
+  // Frame 5 of a 10-frame fade: the white bar at half strength.
+  EXPECT_EQ(px[100 * 640 + 40], 0xFF7F7F7Fu);
+}
+
+TEST_F(SpineTest, BadProjectFoldersAreRefusedWithAMessage) {
+  RunResult missing = RunCommand(ProgramPath("zentrel4") + " --headless --frames 1 --project " +
+                                 Quote((dir_.path() / "nowhere").string()));
+  EXPECT_EQ(missing.exitCode, 1);
+  EXPECT_NE(missing.output.find("project folder not found"), std::string::npos) << missing.output;
+
+  const fs::path empty = dir_.path() / "empty";
+  fs::create_directories(empty);
+  RunResult notProject =
+      RunCommand(ProgramPath("zentrel4") + " --headless --frames 1 --project " + Quote(empty.string()));
+  EXPECT_EQ(notProject.exitCode, 1);
+  EXPECT_NE(notProject.output.find("not a project folder"), std::string::npos) << notProject.output;
+  EXPECT_NE(ReadText(empty / "Report_Game.txt").find("not a project folder"), std::string::npos);
+
+  RunResult badOption = RunCommand(ProgramPath("zentrel4") + " --frames x");
+  EXPECT_EQ(badOption.exitCode, 2);
+}
+
+TEST_F(SpineTest, AMissingStageIsLoggedAndTheTitleShown) {
+  RunResult r = RunCommand("cd " + Quote(dir_.path().string()) + " && " + ProgramPath("zentrel4") +
+                           " --headless --frames 3 missing.stg4_960");
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_NE(ReadText(dir_.path() / "Report_Game.txt").find("missing.stg4_960」の読み込みに失敗しました！"),
+            std::string::npos);
+}
+
+// A real window under a virtual X server: it starts, presents frames and closes on Escape
+// (the title asks nothing) and on SIGTERM.
+TEST_F(SpineTest, WindowUnderXvfbClosesOnEscapeAndTerm) {
+  if (RunCommand("command -v xvfb-run && command -v xdotool").exitCode != 0) GTEST_SKIP() << "xvfb-run/xdotool missing";
+  const std::string prog = ProgramPath("zentrel4");
+  const std::string script =
+      "cd " + Quote(dir_.path().string()) +
+      " && SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy " + Quote(prog) + " & pid=$!; "
+      "for i in $(seq 1 100); do wid=$(xdotool search --name Zentrel4 2>/dev/null | head -1); "
+      "[ -n \"$wid\" ] && break; sleep 0.1; done; [ -n \"$wid\" ] || { kill $pid; echo nowindow; exit 3; }; "
+      "sleep 1; xdotool key --window $wid Escape; "
+      "for i in $(seq 1 50); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done; "
+      "kill -0 $pid 2>/dev/null && { kill -9 $pid; echo stillrunning; exit 4; }; wait $pid; echo rc=$?";
+  RunResult r = RunCommand("timeout -k 5 60 xvfb-run -a -s '-screen 0 800x600x24' sh -c " + Quote(script));
+  ASSERT_NE(r.output.find("rc=0"), std::string::npos) << r.output;
+  const std::string report = ReadText(dir_.path() / "Report_Game.txt");
+  EXPECT_NE(report.find("Frames : "), std::string::npos);
+  EXPECT_EQ(report.find("Frames : 0\n"), std::string::npos) << report;
+
+  const std::string term =
+      "cd " + Quote(dir_.path().string()) + " && SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy " + Quote(prog) +
+      " & pid=$!; sleep 1.5; kill -TERM $pid; "
+      "for i in $(seq 1 50); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done; "
+      "kill -0 $pid 2>/dev/null && { kill -9 $pid; echo stillrunning; exit 4; }; wait $pid; echo rc=$?";
+  RunResult t = RunCommand("timeout -k 5 60 xvfb-run -a -s '-screen 0 800x600x24' sh -c " + Quote(term));
+  EXPECT_NE(t.output.find("rc=0"), std::string::npos) << t.output;
+}
+
+}  // namespace
+}  // namespace zentrel

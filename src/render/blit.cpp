@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace zentrel {
 namespace {
 
@@ -72,6 +76,44 @@ uint32_t CombineAlpha(uint32_t ta, uint32_t da, int op) {
 inline int MapTexel(int i, int n, int s, int len) {
   if (len > 0) return s + static_cast<int>((2LL * i + 1) * len / (2LL * n));
   return s - 1 - static_cast<int>((2LL * i + 1) * (-static_cast<long long>(len)) / (2LL * n));
+}
+
+// Straight-alpha texels over an opaque row (the back buffer): a texel of alpha 255 replaces
+// the pixel, alpha 0 leaves it, anything between blends; the result is opaque.
+void BlendRowOntoOpaque(uint32_t* d, const uint32_t* s, int n) {
+  int i = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i alphaMask = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+  const __m128i k256 = _mm_set1_epi16(256);
+  for (; i + 4 <= n; i += 4) {
+    const __m128i src = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+    const __m128i a = _mm_and_si128(src, alphaMask);
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(a, alphaMask)) == 0xFFFF) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), src);
+      continue;
+    }
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(a, zero)) == 0xFFFF) continue;
+    const __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+    __m128i alpha = _mm_srli_epi32(src, 24);
+    alpha = _mm_add_epi32(alpha, _mm_srli_epi32(alpha, 7));  // 0..256
+    alpha = _mm_or_si128(alpha, _mm_slli_epi32(alpha, 16));
+    const __m128i alo = _mm_unpacklo_epi32(alpha, alpha), ahi = _mm_unpackhi_epi32(alpha, alpha);
+    const __m128i slo = _mm_unpacklo_epi8(src, zero), shi = _mm_unpackhi_epi8(src, zero);
+    const __m128i dlo = _mm_unpacklo_epi8(dst, zero), dhi = _mm_unpackhi_epi8(dst, zero);
+    const __m128i olo = _mm_srli_epi16(
+        _mm_add_epi16(_mm_mullo_epi16(slo, alo), _mm_mullo_epi16(dlo, _mm_sub_epi16(k256, alo))), 8);
+    const __m128i ohi = _mm_srli_epi16(
+        _mm_add_epi16(_mm_mullo_epi16(shi, ahi), _mm_mullo_epi16(dhi, _mm_sub_epi16(k256, ahi))), 8);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_or_si128(_mm_packus_epi16(olo, ohi), alphaMask));
+  }
+#endif
+  for (; i < n; ++i) {
+    const uint32_t t = s[i];
+    const uint32_t a = t >> 24;
+    if (a == 0) continue;
+    d[i] = a == 255 ? t : BlendRGB(t, d[i], a) | 0xFF000000u;
+  }
 }
 
 }  // namespace
@@ -151,6 +193,10 @@ void DrawQuad(DDSURFACEDATA& dst, bool back, const DDSURFACEDATA& src, const Bli
     const int sy = identity ? r.sy + (y - r.dy) : std::clamp(MapTexel(y - r.dy, r.dh, r.sy, r.sh), 0, src.height - 1);
     const uint32_t* srow = src.Row(sy);
     uint32_t* drow = dst.Row(y);
+    if (identity && plain && back) {
+      BlendRowOntoOpaque(drow + x0, srow + r.sx + (x0 - r.dx), x1 - x0);
+      continue;
+    }
     if (identity && plain) {
       const uint32_t* s = srow + r.sx + (x0 - r.dx);
       for (int x = x0; x < x1; ++x, ++s) {

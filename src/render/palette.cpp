@@ -60,7 +60,8 @@ bool DDLoadPaletteFromFile(PALETTEENTRY_* palette, std::string_view fileName, in
   DecodedImage image;
   std::string why;
   if (!LoadImageFile(fileName, image, &why)) {
-    ReportTracePrintf("LoadImage Err %s (%s)", Cp932ToUtf8(fileName).c_str(), why.c_str());
+    ReportTracePrintf("LoadImage Err %s", Cp932ToUtf8(fileName).c_str());
+    ReportPrintf("  %s", why.c_str());
     return false;
   }
   bool got = false;
@@ -128,10 +129,13 @@ bool DDStartupPalette(int windowMode, bool useProjectColour, uint8_t r, uint8_t 
     ErrorBoxf("%s の読み込みに失敗！", Cp932ToUtf8(kPaletteFile).c_str());
     return false;
   }
-  const bool ok = useProjectColour ? DDSetTransmit(r, g, b) : DDSetTransmit(g_SurfaceDescTable[0].fileName);
+  // The first description of the table handed to the display (the fixed table by default).
+  const DDSURFACEDESC_& first =
+      g_DDGlobal.surfaceDescTable && g_DDGlobal.surfaceCount > 0 ? g_DDGlobal.surfaceDescTable[0] : g_SurfaceDescTable[0];
+  const bool ok = useProjectColour ? DDSetTransmit(r, g, b) : DDSetTransmit(first.fileName);
   if (!ok) {
     ReportTracePrintf("DDSetTransmit失敗");
-    ErrorBoxf("%s の読み込みに失敗！", Cp932ToUtf8(g_SurfaceDescTable[0].fileName).c_str());
+    ErrorBoxf("%s の読み込みに失敗！", Cp932ToUtf8(first.fileName).c_str());
     return false;
   }
   return true;

@@ -18,7 +18,8 @@ constexpr int kMaxSurfaceSide = 32768;
 bool LoadImageLogged(std::string_view fileName, DecodedImage& image) {
   std::string why;
   if (LoadImageFile(fileName, image, &why)) return true;
-  ReportTracePrintf("LoadImage Err %s (%s)", Cp932ToUtf8(fileName).c_str(), why.c_str());
+  ReportTracePrintf("LoadImage Err %s", Cp932ToUtf8(fileName).c_str());
+  ReportPrintf("  %s", why.c_str());
   return false;
 }
 

@@ -232,3 +232,23 @@ TEST_F(SurfaceLoad, StartupSurfacesFromTheFixedTable) {
 
 }  // namespace
 }  // namespace zentrel
+
+namespace zentrel {
+namespace {
+
+// The operations of the other renderer kind only log their fixed text.
+TEST(SurfaceOtherRenderer, FixedTexts) {
+  TempDir dir;
+  TraceSetup(true, (dir.path() / "EC_Game.txt").string());
+  void* bits = &bits;
+  EXPECT_TRUE(DDLock(nullptr, nullptr, &bits, nullptr));
+  EXPECT_EQ(bits, nullptr);
+  EXPECT_TRUE(DDRestore());
+  EXPECT_EQ(DDPalToRGB16(PALETTEENTRY_{}), 0);
+  TraceSetup(false, "");
+  EXPECT_EQ(testing_bmp::ReadText(dir.path() / "EC_Game.txt"),
+            "D3DではDDLockは未対応\nD3DではDDRestoreは未対応\nDDPalToRGB16はDirect3Dでは未対応\n");
+}
+
+}  // namespace
+}  // namespace zentrel

@@ -147,6 +147,11 @@ void PadPressFilter(cPad& pad, uint16_t buttonMask) {
     pad.m_bButtonHeld = 0;
 }
 
+void PadMenuFilter(cPad& pad, uint16_t buttonMask) {
+  PadRepeatFilter(pad);
+  PadPressFilter(pad, buttonMask);
+}
+
 void PadCopy(const cPad& from, cPad& to) { to = from; }
 
 }  // namespace zentrel

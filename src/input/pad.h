@@ -95,6 +95,8 @@ void PadFinish(cPad& pad);
 // interval; buttons in the mask (0 = all eight) report once per press.
 void PadRepeatFilter(cPad& pad);
 void PadPressFilter(cPad& pad, uint16_t buttonMask);
+// Both, as a menu scene prepares player 1's record before its frame (mask: title 3, ...).
+void PadMenuFilter(cPad& pad, uint16_t buttonMask);
 
 void PadCopy(const cPad& from, cPad& to);
 

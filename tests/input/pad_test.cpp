@@ -196,6 +196,21 @@ TEST(PadPressFilter, ButtonsOutsideTheMaskPassUntouched) {
   }
 }
 
+TEST(PadMenuFilter, HeldDirectionAndButtonInAMenu) {
+  cPad pad;
+  std::vector<int> dirFrames, decideFrames;
+  for (int frame = 0; frame < 25; ++frame) {
+    pad.m_wDir = kDirDown;
+    pad.m_wButton = 0x01 | 0x04;  // decide held; button 3 is outside the title's mask 3
+    PadMenuFilter(pad, 3);
+    if (pad.m_wDir) dirFrames.push_back(frame);
+    if (pad.m_wButton & 1) decideFrames.push_back(frame);
+    EXPECT_EQ(pad.m_wButton & 4, 4);
+  }
+  EXPECT_EQ(dirFrames, (std::vector<int>{0, 18, 24}));
+  EXPECT_EQ(decideFrames, (std::vector<int>{0}));
+}
+
 TEST(Pad, CopyClearAndDefaults) {
   cPad pad;
   EXPECT_EQ(pad.m_nRepeatDelay, 18);

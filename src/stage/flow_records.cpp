@@ -1,0 +1,329 @@
+#include "stage/flow_records.h"
+
+#include <algorithm>
+
+#include "platform/log.h"
+
+namespace zentrel {
+
+void TailShort(RecordTail& io, const char* name, int16_t& value) {
+  switch (io.GetMode()) {
+    case RecordTail::Mode::Read: {
+      uint8_t b[2];
+      if (io.Reader()->ReadBytes(b, 2)) value = static_cast<int16_t>(static_cast<uint16_t>(b[0] | (b[1] << 8)));
+      return;
+    }
+    case RecordTail::Mode::Write: {
+      const uint16_t u = static_cast<uint16_t>(value);
+      const uint8_t b[2] = {static_cast<uint8_t>(u), static_cast<uint8_t>(u >> 8)};
+      io.Writer()->WriteBytes(b, 2);
+      return;
+    }
+    case RecordTail::Mode::Describe: io.Visitor()->Int(name, value); return;
+  }
+}
+
+// --- cCond ---------------------------------------------------------------------------------
+
+void cCond::RegisterFields(int v) {
+  cRecord::RegisterFields(v);
+  AddField(m_nKind, "kind");
+  AddField(m_nValue, "value");
+  if (v >= 110) {
+    AddField(m_nRandLow, "rand_low");
+    AddField(m_nRandHigh, "rand_high");
+    AddField(m_nSubject, "subject");
+    AddField(m_nStatus, "status");
+    AddField(m_nLeftKind, "left_kind");
+    AddField(m_nScope, "scope");
+    AddField(m_nIndex, "index");
+    AddField(m_nOpKind, "op_kind");
+    AddField(m_nOpSubject, "op_subject");
+    AddField(m_nOpStatus, "op_status");
+    AddField(m_nOpScope, "op_scope");
+    AddField(m_nOpIndex, "op_index");
+  } else {
+    AddField(m_nObsolete[0], "obsolete1");
+    AddField(m_nObsolete[1], "obsolete2");
+  }
+  AddField(m_nCompare, "compare");
+  if (v >= 43) AddField(m_bPercent, "percent");
+  if (v >= 883) {
+    AddField(m_nCoord, "coord");
+    AddField(m_nOpCoord, "op_coord");
+  }
+  if (v >= 893) {
+    AddField(m_nRefPoint, "ref_point");
+    AddField(m_nOpRefPoint, "op_ref_point");
+  }
+  AddField(m_nShape, "shape");
+}
+
+// --- cKeyCond ------------------------------------------------------------------------------
+
+void cKeyCond::RegisterFields(int v) {
+  cRecord::RegisterFields(v);
+  AddField(m_bRelative, "relative");
+  AddField(m_nShortest, "shortest");
+  AddField(m_nLongest, "longest");
+  AddField(m_bAnyLength, "any_length");
+  AddField(m_nCombination, "combination");
+}
+
+void cKeyCond::Tail(RecordTail& io) { io.ByteList("keys", m_vKey); }
+
+// --- cCondList -----------------------------------------------------------------------------
+
+void cCondList::RegisterFields(int v) {
+  cRecord::RegisterFields(v);
+  AddField(m_bUse, "use");
+  AddField(m_nCondMode, "cond_mode");
+}
+
+void cCondList::Tail(RecordTail& io) {
+  if (io.Version() >= 766) io.RecordList("conditions", m_vCond);
+}
+
+// --- cEdMove -------------------------------------------------------------------------------
+
+void cEdMove::RegisterFields(int v) {
+  cRecord::RegisterFields(v);
+  AddField(m_nSpec, "spec");
+  AddField(m_nDir, "dir");
+  AddField(m_nAngle, "angle");
+  AddField(m_nAngleAdd, "angle_add");
+  if (v >= 158) AddField(m_bAngleMirror, "angle_mirror");
+  AddField(m_bUseX, "use_x");
+  AddField(m_bUseY, "use_y");
+  AddField(m_nTargetXBl, "target_x_bl");
+  AddField(m_nTargetYBl, "target_y_bl");
+  AddField(m_nTargetXDot, "target_x_dot");
+  AddField(m_nTargetYDot, "target_y_dot");
+  AddField(m_nCoord, "coord");
+  if (v >= 891) AddField(m_nUnit, "unit");
+  if (v >= 892) AddField(m_nRefPoint, "ref_point");
+  AddField(m_bStopAtTarget, "stop_at_target");
+  AddField(m_bNoX, "no_x");
+  AddField(m_bNoY, "no_y");
+  AddField(m_bMirrorX, "mirror_x");
+  AddField(m_bMirrorY, "mirror_y");
+  AddField(m_bReverseOnTurn, "reverse_on_turn");
+  AddField(m_bStopOnArrive, "stop_on_arrive");
+  if (v >= 162) AddField(m_bKeepFacing, "keep_facing");
+  AddField(m_nSpeedSpec, "speed_spec");
+  AddField(m_nSpeed, "speed");
+  AddField(m_nSpeedAdd, "speed_add");
+  AddField(m_nDist, "dist");
+  AddField(m_nDistAdd, "dist_add");
+  if (v >= 159) AddField(m_nDistUnit, "dist_unit");
+  AddField(m_nParam, "param");
+  AddField(m_nParamAdd, "param_add");
+  AddField(m_bInertia, "inertia");
+  AddField(m_nInertiaMax, "inertia_max");
+  AddField(m_dInertiaBrake, "inertia_brake");
+  if (v >= 162) AddField(m_nMoveAnime, "move_anime");
+  if (v >= 767) AddField(m_nTarget, "target");
+}
+
+void cEdMove::FixUp(int fileVersion) {
+  if (fileVersion < 158) m_bAngleMirror = 0;
+  if (fileVersion < 159) m_nDistUnit = 0;
+  if (fileVersion < 162) {
+    m_bKeepFacing = 0;
+    m_nMoveAnime = 0;
+  }
+  if (fileVersion < 830 && m_nMoveAnime == 1) m_nMoveAnime = 2;
+}
+
+// --- cEdShot -------------------------------------------------------------------------------
+
+void cEdShot::RegisterFields(int v) {
+  cRecord::RegisterFields(v);
+  AddField(m_nGraphic, "graphic");
+  AddField(m_nZ, "z");
+  AddField(m_nFormationValue, "formation_value");
+  if (v >= 671) AddField(m_nF4, "f4");
+  AddField(m_nF5, "f5");
+  AddField(m_nF6, "f6");
+  if (v >= 767) AddField(m_nF7, "f7");
+  AddField(m_nF8, "f8");
+  AddField(m_nF9, "f9");
+  if (v >= 158) AddField(m_nF10, "f10");
+  AddField(m_nF11, "f11");
+  AddField(m_nF12, "f12");
+  AddField(m_nF13, "f13");
+  AddField(m_nF14, "f14");
+  AddField(m_nF15, "f15");
+  AddField(m_nF16, "f16");
+  AddField(m_nF17, "f17");
+  AddField(m_nF18, "f18");
+  AddField(m_nF19, "f19");
+  AddField(m_nF20, "f20");
+  AddField(m_nF21, "f21");
+  AddField(m_nF22, "f22");
+  AddField(m_nF23, "f23");
+  AddField(m_nF24, "f24");
+  AddField(m_nF25, "f25");
+  AddField(m_nF26, "f26");
+  AddField(m_nF27, "f27");
+  AddField(m_nF28, "f28");
+  AddField(m_nF29, "f29");
+  if (v >= 767) AddField(m_nF30, "f30");
+  if (v >= 211) AddField(m_nF31, "f31");
+  AddField(m_nF32, "f32");
+  AddField(m_nF33, "f33");
+  if (v >= 213) {
+    AddField(m_nF34, "f34");
+    AddField(m_nF35, "f35");
+    AddField(m_nF36, "f36");
+  }
+  AddField(m_nF37, "f37");
+  AddField(m_nF38, "f38");
+  AddField(m_nF39, "f39");
+  AddField(m_nF40, "f40");
+  AddField(m_nF41, "f41");
+  AddField(m_nF42, "f42");
+  AddField(m_nF43, "f43");
+  AddField(m_nF44, "f44");
+  AddField(m_nF45, "f45");
+  if (v >= 636) AddField(m_nF46, "f46");
+  AddField(m_nF47, "f47");
+  AddField(m_nF48, "f48");
+  AddField(m_nF49, "f49");
+  AddField(m_nF50, "f50");
+  AddField(m_nF51, "f51");
+  AddField(m_nF52, "f52");
+  AddField(m_nF53, "f53");
+  AddField(m_nF54, "f54");
+  AddField(m_nF55, "f55");
+  AddField(m_nF56, "f56");
+  if (v >= 197) AddField(m_nF57, "f57");
+  AddField(m_nF58, "f58");
+  AddField(m_nF59, "f59");
+  AddField(m_nF60, "f60");
+  AddField(m_nF61, "f61");
+  AddField(m_nF62, "f62");
+  if (v >= 762) {
+    AddField(m_nF63, "f63");
+    AddField(m_nF64, "f64");
+  }
+}
+
+// --- cCmd ----------------------------------------------------------------------------------
+
+namespace {
+// Depth of commands-carrying-flows being read right now (a damaged file must not nest
+// deeper than the stack allows).
+thread_local int t_nFlowNesting = 0;
+
+template <class T>
+std::shared_ptr<T> DeepCopy(const std::shared_ptr<T>& p) {
+  return p ? std::make_shared<T>(*p) : nullptr;
+}
+}  // namespace
+
+cCmd::cCmd() = default;
+cCmd::cCmd(const cCmd& o)
+    : cRecord(o),
+      m_nSet(o.m_nSet),
+      m_nType(o.m_nType),
+      m_szText(o.m_szText),
+      m_nTime(o.m_nTime),
+      m_nTimeAdd(o.m_nTimeAdd),
+      m_bNoWait(o.m_bNoWait),
+      m_nSound(o.m_nSound),
+      m_bSoundOnScreen(o.m_bSoundOnScreen),
+      m_nAnime(o.m_nAnime),
+      m_spMove(DeepCopy(o.m_spMove)),
+      m_spShot(DeepCopy(o.m_spShot)),
+      m_spCondList(DeepCopy(o.m_spCondList)),
+      m_vFlow(o.m_vFlow),
+      m_vParam(o.m_vParam) {}
+cCmd& cCmd::operator=(const cCmd& o) {
+  if (this != &o) {
+    cCmd copy(o);
+    *this = std::move(copy);
+  }
+  return *this;
+}
+cCmd::cCmd(cCmd&&) noexcept = default;
+cCmd& cCmd::operator=(cCmd&&) noexcept = default;
+cCmd::~cCmd() = default;
+
+void cCmd::RegisterFields(int v) {
+  cRecord::RegisterFields(v);
+  AddField(m_nSet, "set");
+  AddField(m_nType, "type");
+  AddField(m_nTime, "time");
+  AddField(m_nTimeAdd, "time_add");
+  AddField(m_bNoWait, "no_wait");
+  AddField(m_nSound, "sound");
+  AddField(m_bSoundOnScreen, "sound_on_screen");
+  AddField(m_nAnime, "anime");
+  AddText(m_szText, "text");
+}
+
+void cCmd::Tail(RecordTail& io) {
+  io.Optional("move", m_spMove);
+  io.Optional("shot", m_spShot);
+  if (io.Version() >= 764) io.Optional("cond_list", m_spCondList);
+  if (io.Reading()) {
+    if (t_nFlowNesting >= kMaxFlowNesting) {
+      io.Reader()->Fail("commands carrying flows nest too deeply");
+      return;
+    }
+    ++t_nFlowNesting;
+    io.RecordList("flows", m_vFlow);
+    --t_nFlowNesting;
+  } else {
+    io.RecordList("flows", m_vFlow);
+  }
+  io.IntList("params", m_vParam);
+}
+
+void cCmd::FixUp(int fileVersion) { FixUpCommandParams(*this, fileVersion); }
+
+// --- cFlow ---------------------------------------------------------------------------------
+
+void cFlow::RegisterFields(int v) {
+  cRecord::RegisterFields(v);
+  AddField(m_nFlowId, "flow_id");
+  AddField(m_nGroup, "group");
+  AddField(m_bTestPlayOnly, "test_play_only");
+  AddField(m_nCondMode, "cond_mode");
+  AddField(m_bCondOnce, "cond_once");
+  AddField(m_nTrigger, "trigger");
+  if (v >= 762) AddField(m_bSetTarget, "set_target");
+  if (v >= 767) AddField(m_nSetTargetSlot, "set_target_slot");
+  AddField(m_nKeyGap, "key_gap");
+  AddField(m_bKeyHold, "key_hold");
+  if (v >= 676) AddText(m_szName, "name");
+}
+
+void cFlow::Tail(RecordTail& io) {
+  io.RecordList("conditions", m_vCond);
+  io.RecordList("key_conditions", m_vKeyCond);
+  io.RecordList("commands", m_vCmd);
+}
+
+void cFlow::FixUp(int fileVersion) {
+  // The trigger numbers moved as triggers were added; bring old numbers to today's.
+  int t = m_nTrigger;
+  if (fileVersion < 132 && t > 10) ++t;
+  if (fileVersion < 163 && t != 0) m_nGroup = 0;
+  if (fileVersion < 164 && t > 4) t += 2;
+  if (fileVersion < 762 && t > 17) t += 3;
+  if (fileVersion < 900) {
+    if (t >= 2) ++t;
+    if (t >= 4) ++t;
+    if (t >= 21) ++t;
+    if (t >= 23) ++t;
+  }
+  m_nTrigger = static_cast<uint8_t>(t);
+  if (fileVersion < 762) m_bSetTarget = 0;
+  if (fileVersion < 767) m_nSetTargetSlot = 0;
+  // The memo name is the author's note; play never uses it.
+  m_szName.clear();
+}
+
+}  // namespace zentrel

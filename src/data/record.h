@@ -282,10 +282,13 @@ void RecordTail::RecordList(const char* name, std::vector<T>& list, bool reserve
     case Mode::Read: {
       int32_t count = 0;
       if (!ReadListCount(count, reservedWords, name)) return;
+      // Elements are made one at a time as they are read, so a damaged count costs no
+      // more memory than the bytes that are really there.
       list.clear();
-      list.resize(static_cast<size_t>(count));
-      for (T& r : list)
-        if (!LoadElement(r, reservedWords)) return;
+      for (int32_t i = 0; i < count; ++i) {
+        list.emplace_back();
+        if (!LoadElement(list.back(), reservedWords)) return;
+      }
       return;
     }
     case Mode::Write:
@@ -308,10 +311,10 @@ void RecordTail::RecordList(const char* name, std::vector<std::unique_ptr<T>>& l
       int32_t count = 0;
       if (!ReadListCount(count, reservedWords, name)) return;
       list.clear();
-      list.reserve(static_cast<size_t>(count));
-      for (int32_t i = 0; i < count; ++i) list.push_back(std::make_unique<T>());
-      for (auto& r : list)
-        if (!LoadElement(*r, reservedWords)) return;
+      for (int32_t i = 0; i < count; ++i) {
+        list.push_back(std::make_unique<T>());
+        if (!LoadElement(*list.back(), reservedWords)) return;
+      }
       return;
     }
     case Mode::Write:

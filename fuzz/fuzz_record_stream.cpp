@@ -1,0 +1,86 @@
+// Fuzz target: the record-stream reader over every record class of the project data.
+// The first input byte chooses the class, the rest is a whole file (version header
+// included). A file that loads must save, and its saved form must load and save to the
+// same bytes again.
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+#include "data/database.h"
+#include "data/record.h"
+#include "data/settings.h"
+#include "data/sysdata.h"
+
+namespace {
+
+using namespace zentrel;
+using Bytes = std::vector<uint8_t>;
+
+template <class T>
+bool LoadRoot(const Bytes& file, T& r) {
+  auto in = OpenBytesForRead(file, "fuzz");
+  return in && r.Load(*in);
+}
+
+template <class T>
+Bytes SaveRoot(T& r) {
+  RecordWriter out;
+  out.WriteInt(g_nCurrentVersion);
+  r.Save(out);
+  return out.Bytes();
+}
+
+template <class T>
+void CheckRoot(const Bytes& file) {
+  T first;
+  if (!LoadRoot(file, first)) return;
+  const Bytes saved = SaveRoot(first);
+  T second;
+  if (!LoadRoot(saved, second)) std::abort();
+  if (SaveRoot(second) != saved) std::abort();
+}
+
+template <class T>
+bool LoadList(const Bytes& file, std::vector<T>& list) {
+  auto in = OpenBytesForRead(file, "fuzz");
+  if (!in) return false;
+  RecordTail io(*in);
+  io.RecordList("entries", list);
+  return !in->Failed();
+}
+
+template <class T>
+Bytes SaveList(std::vector<T>& list) {
+  RecordWriter out;
+  out.WriteInt(g_nCurrentVersion);
+  RecordTail io(out);
+  io.RecordList("entries", list);
+  return out.Bytes();
+}
+
+template <class T>
+void CheckList(const Bytes& file) {
+  std::vector<T> first;
+  if (!LoadList(file, first)) return;
+  const Bytes saved = SaveList(first);
+  std::vector<T> second;
+  if (!LoadList(saved, second)) std::abort();
+  if (SaveList(second) != saved) std::abort();
+}
+
+using Check = void (*)(const Bytes&);
+const Check kChecks[] = {
+    CheckRoot<cSystemData>,     CheckList<cDbAnimeSet>,  CheckList<cDbAnime>,   CheckList<cDbCharaBmp>,
+    CheckList<cDbSwordType>,    CheckList<cDbEffect>,    CheckList<cDbCharaEffect>, CheckList<cDbScrEffect>,
+    CheckList<cDbPicture>,      CheckList<cDbSound>,     CheckList<cDbBgm>,     CheckRoot<cBootData>,
+    CheckRoot<cWindowData>,
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 1) return 0;
+  const Check check = kChecks[data[0] % (sizeof kChecks / sizeof kChecks[0])];
+  check(Bytes(data + 1, data + size));
+  return 0;
+}

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <string>
-#include <vector>
+#include <cstdio>
 
 #include "platform/fatal.h"
 #include "platform/files.h"
@@ -62,11 +62,15 @@ bool KeyConfigFromBytes(const unsigned char* data, size_t size, KEYCONFIG& confi
 }
 
 bool KeyConfigLoad(std::string_view path, KEYCONFIG& config) {
-  std::vector<unsigned char> bytes;
-  if (!ReadWholeFile(path, bytes)) return false;
-  if (!KeyConfigFromBytes(bytes.data(), bytes.size(), config)) {
-    ReportPrintf("%s: %zu bytes instead of %zu; the default keys are used.", std::string(path).c_str(),
-                 bytes.size(), kKeyConfigFileSize);
+  // Only the first 108 bytes are ever read, however large the file is.
+  std::FILE* f = OpenFile(path, "rb");
+  if (!f) return false;
+  std::array<unsigned char, kKeyConfigFileSize> bytes{};
+  const size_t got = std::fread(bytes.data(), 1, bytes.size(), f);
+  std::fclose(f);
+  if (!KeyConfigFromBytes(bytes.data(), got, config)) {
+    ReportPrintf("%s: %zu bytes instead of %zu; the default keys are used.", std::string(path).c_str(), got,
+                 kKeyConfigFileSize);
     return false;
   }
   return true;

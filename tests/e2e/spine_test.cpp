@@ -96,13 +96,14 @@ TEST_F(SpineTest, AMissingStageIsLoggedAndTheTitleShown) {
 }
 
 // A real window under a virtual X server: it starts, presents frames and closes on Escape
-// (the title asks nothing) and on SIGTERM.
+// (the title asks nothing) and on SIGTERM. (The X server's GL driver keeps allocations for
+// the life of the process; leak checking is for our own code, in the headless runs.)
 TEST_F(SpineTest, WindowUnderXvfbClosesOnEscapeAndTerm) {
   if (RunCommand("command -v xvfb-run && command -v xdotool").exitCode != 0) GTEST_SKIP() << "xvfb-run/xdotool missing";
   const std::string prog = ProgramPath("zentrel4");
   const std::string script =
       "cd " + Quote(dir_.path().string()) +
-      " && SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy " + Quote(prog) + " & pid=$!; "
+      " && ASAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy " + Quote(prog) + " & pid=$!; "
       "for i in $(seq 1 100); do wid=$(xdotool search --name Zentrel4 2>/dev/null | head -1); "
       "[ -n \"$wid\" ] && break; sleep 0.1; done; [ -n \"$wid\" ] || { kill $pid; echo nowindow; exit 3; }; "
       "sleep 1; xdotool key --window $wid Escape; "
@@ -115,7 +116,7 @@ TEST_F(SpineTest, WindowUnderXvfbClosesOnEscapeAndTerm) {
   EXPECT_EQ(report.find("Frames : 0\n"), std::string::npos) << report;
 
   const std::string term =
-      "cd " + Quote(dir_.path().string()) + " && SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy " + Quote(prog) +
+      "cd " + Quote(dir_.path().string()) + " && ASAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy " + Quote(prog) +
       " & pid=$!; sleep 1.5; kill -TERM $pid; "
       "for i in $(seq 1 50); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done; "
       "kill -0 $pid 2>/dev/null && { kill -9 $pid; echo stillrunning; exit 4; }; wait $pid; echo rc=$?";

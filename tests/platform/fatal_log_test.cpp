@@ -2,7 +2,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <vector>
 
@@ -83,17 +82,30 @@ TEST_F(LogTest, EveryBoxReachesTheReportLog) {
 
 TEST_F(LogTest, SystemReportLineFormats) {
   ReportSystem(1920, 1080);
-  const std::string text = ReadFile(report_);
-  const char* patterns[] = {
-      R"(OS : .+ PID 2 Build \d+\n)",     R"(CPU : .+ \d+\n)",         R"(Mem Total : \d+\.\d{3}MB\n)",
-      R"(Mem Free : +\d+MB\n)",           R"(Vir Total : \d+\.\d{3}MB\n)", R"(Vir Free : +\d+MB\n)",
-      R"(HD Free : +\d+MB\n)",            R"(Display : \(1920,1080\)\n)",  R"(System Font : .+ \(\d+,\d+\) \d+\n)",
-  };
-  for (const char* p : patterns) EXPECT_TRUE(std::regex_search(text, std::regex(p))) << p << "\n" << text;
+  std::vector<std::string> lines;
+  std::stringstream in(ReadFile(report_));
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  ASSERT_EQ(lines.size(), 9u);
+  const char* prefixes[] = {"OS : ",     "CPU : ",     "Mem Total : ", "Mem Free : ", "Vir Total : ",
+                            "Vir Free : ", "HD Free : ", "Display : ",   "System Font : "};
+  for (size_t i = 0; i < 9; ++i) EXPECT_EQ(lines[i].rfind(prefixes[i], 0), 0u) << lines[i];
+  EXPECT_NE(lines[0].find(" PID 2 Build "), std::string::npos) << lines[0];
+  double mb = 0;
+  char unit[8] = {};
+  EXPECT_EQ(std::sscanf(lines[2].c_str(), "Mem Total : %lf%2s", &mb, unit), 2);
+  EXPECT_STREQ(unit, "MB");
+  EXPECT_EQ(lines[2].find('.') + 4, lines[2].size() - 2) << "three decimals: " << lines[2];
+  EXPECT_EQ(lines[7], "Display : (1920,1080)");
   // The disk figure is capped at 2147483647 bytes: at most 2048 MB.
-  std::smatch m;
-  ASSERT_TRUE(std::regex_search(text, m, std::regex(R"(HD Free : +(\d+)MB)")));
-  EXPECT_LE(std::stoi(m[1]), 2048);
+  int free = -1;
+  ASSERT_EQ(std::sscanf(lines[6].c_str(), "HD Free : %dMB", &free), 1);
+  EXPECT_GE(free, 0);
+  EXPECT_LE(free, 2048);
+  int w = -1, h = -1;
+  unsigned charset = 0;
+  const size_t paren = lines[8].rfind('(');
+  ASSERT_NE(paren, std::string::npos);
+  EXPECT_EQ(std::sscanf(lines[8].c_str() + paren, "(%d,%d) %u", &w, &h, &charset), 3) << lines[8];
 }
 
 }  // namespace

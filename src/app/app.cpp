@@ -11,6 +11,7 @@
 #include "app/placeholder_scene.h"
 #include "app/scene_manager.h"
 #include "app/window_dialogs.h"
+#include "input/input.h"
 #include "platform/clock.h"
 #include "platform/cp932.h"
 #include "platform/dialog.h"
@@ -80,10 +81,13 @@ bool AppInit(App& app) {
   services.clock = &app.platform.clock();
   services.showFps = app.showFps;
   services.fpsFont = &app.uiFont;
+  services.pollInput = [&app](bool refresh) { InputUpdate(g_aPad, refresh, app.scenes->frameRate); };
+  services.prepareMenuInput = [](int keyMask) { PadMenuFilter(g_aPad[0], static_cast<uint16_t>(keyMask)); };
   app.scenes = std::make_unique<cSceneManager>(
       [&app](cSceneManager& m, int type) { return CreateScene(app, m, type); }, services);
   app.scenes->frameRate = 60;
   app.scenes->fadeLength = 10;
+  for (cPad& pad : g_aPad) pad = cPad{};
 
   // Window mode, depth and vsync: the software renderer always draws 32-bit, paces by the
   // timer and shows the picture in a window or full screen.
@@ -108,8 +112,17 @@ bool AppInit(App& app) {
     SetDialogBackend(app.windowDialogs.get());
   }
 
-  // Input devices and the key configuration come here; then the user files, music and
-  // sound effects, the world map and the common palette.
+  // Input devices and the key configuration.
+  if (!InputInit(&app.platform.inputDevices())) return false;
+  if (!KeyConfigLoad("user_data\\KeyConfig.dat", g_KeyConfig)) KeyConfigDefault(g_KeyConfig);
+  if (!app.options.inputFile.empty()) {
+    std::string error;
+    if (!InputLoadScript(app.options.inputFile, error)) {
+      ShowErrorBox("scripted input: " + error);
+      return false;
+    }
+  }
+  // The user files, music and sound effects, the world map and the common palette come here.
 
   // A stage given on the command line (or by the FreeStage setting) is played directly.
   if (!app.freeStage.empty()) {
@@ -135,6 +148,7 @@ void AppExit(App& app) {
     WriteScreenshot(app);
   SetDialogBackend(&app.platform.systemDialogs());
   app.windowDialogs.reset();
+  InputShutdown();
   DDEnd();
   app.scenes.reset();
 }

@@ -56,4 +56,6 @@ bool FindFontFile(const std::string& faceUtf8, FontFile& out) {
   return Match(":lang=ja", "", out);
 }
 
+void ReleaseFontFiles() { FcFini(); }
+
 }  // namespace zentrel

@@ -15,5 +15,7 @@ struct FontFile {
 
 // faceUtf8: a face name in UTF-8 (decode project texts first). False when no font is found.
 bool FindFontFile(const std::string& faceUtf8, FontFile& out);
+// Releases fontconfig's cached configuration (at the very end of the program).
+void ReleaseFontFiles();
 
 }  // namespace zentrel

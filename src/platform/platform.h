@@ -12,6 +12,7 @@ namespace zentrel {
 class Clock;
 class Display;
 class DialogBackend;
+class InputDevices;
 
 // What happened to the window since the last pump, in the order it happened.
 enum class WindowEvent {
@@ -53,6 +54,8 @@ class Platform {
   virtual Clock& clock() = 0;
   // The boxes shown while no game window is drawn into (system boxes; headless: logged answers).
   virtual DialogBackend& systemDialogs() = 0;
+  // The keyboard and pads (headless: nothing pressed; scripted input goes through the input layer).
+  virtual InputDevices& inputDevices() = 0;
   virtual void PumpEvents(std::vector<PlatformEvent>& out) = 0;
   // Blocks until an event arrives or ms pass (the idle wait of an inactive application).
   virtual void WaitEvents(int ms) = 0;

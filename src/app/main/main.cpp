@@ -5,6 +5,7 @@
 
 #include "app/app.h"
 #include "app/options.h"
+#include "platform/font_files.h"
 #include "platform/platform.h"
 
 int main(int argc, char** argv) {
@@ -30,5 +31,8 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  return zentrel::RunGame(options, *platform);
+  const int code = zentrel::RunGame(options, *platform);
+  platform.reset();
+  zentrel::ReleaseFontFiles();
+  return code;
 }

@@ -3,6 +3,7 @@
 #include "platform/dialog.h"
 #include "platform/display.h"
 #include "platform/log.h"
+#include "platform/null/null_input.h"
 #include "platform/null/virtual_clock.h"
 #include "platform/platform.h"
 
@@ -46,6 +47,7 @@ class NullPlatform final : public Platform {
   Display* display() override { return &display_; }
   Clock& clock() override { return clock_; }
   DialogBackend& systemDialogs() override { return dialogs_; }
+  InputDevices& inputDevices() override { return input_; }
   void PumpEvents(std::vector<PlatformEvent>&) override {}
   void WaitEvents(int ms) override { clock_.Sleep(static_cast<uint32_t>(ms)); }
   DesktopInfo Desktop() override { return DesktopInfo{640, 480, 32, 60}; }
@@ -54,6 +56,7 @@ class NullPlatform final : public Platform {
   NullDisplay display_;
   VirtualClock clock_;
   ScriptedDialogs dialogs_;
+  NullInputDevices input_;
 };
 
 }  // namespace

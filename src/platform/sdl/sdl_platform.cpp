@@ -12,6 +12,7 @@
 #include "platform/log.h"
 #include "platform/platform.h"
 #include "platform/sdl/sdl_event_hook.h"
+#include "platform/sdl/sdl_input.h"
 
 namespace zentrel {
 namespace {
@@ -146,6 +147,8 @@ class SdlSystemDialogs final : public DialogBackend {
 class SdlPlatform final : public Platform {
  public:
   ~SdlPlatform() override {
+    SetSdlEventHook(nullptr);
+    input_.reset();
     display_.Destroy();
     SDL_Quit();
   }
@@ -157,10 +160,13 @@ class SdlPlatform final : public Platform {
       error = SDL_GetError();
       return false;
     }
+    input_ = CreateSdlInput();
+    SetSdlEventHook(&SdlInputHandleEvent);
     return true;
   }
 
   bool headless() const override { return false; }
+  InputDevices& inputDevices() override { return *input_; }
   bool CreateGameWindow(int width, int height) override {
     std::string error;
     if (!display_.Create(width, height, error)) {
@@ -256,6 +262,7 @@ class SdlPlatform final : public Platform {
   SdlDisplay display_;
   SystemClock clock_;
   SdlSystemDialogs dialogs_;
+  std::unique_ptr<InputDevices> input_;
 };
 
 }  // namespace

@@ -51,7 +51,10 @@ void cBackground::RegisterFields(int v) {
   AddField(m_bFill, "fill");
   AddField(m_nFillColor, "fill_color");
   AddField(m_nPlane, "plane");
-  if (v < 62) AddField(m_nObsolete, "obsolete");
+  if (v < 62) {
+    AddField(m_nObsolete[0], "obsolete1");
+    AddField(m_nObsolete[1], "obsolete2");
+  }
   if (v >= 61) {
     AddField(m_dScrollX, "scroll_x");
     AddField(m_dScrollY, "scroll_y");

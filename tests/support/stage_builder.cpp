@@ -60,6 +60,7 @@ StageBuilder::StageBuilder(int width, int height) {
   s.m_vBlockPal.resize(3);
   s.m_vBlockPal[1].m_szName = "wall";
   s.m_vBlockPal[1].m_nGraphic = 1;
+  s.m_vBlockPal[1].m_nHitKind = 1;
   s.m_vBlockPal[2].m_szName = "cloud";
   s.m_vBlockPal[2].m_nGraphic = 2;
   s.m_vBlockPal[2].m_nHitKind = 0;
@@ -130,7 +131,17 @@ StageBuilder& StageBuilder::Edit(const std::function<void(cStage&)>& edit) {
   return *this;
 }
 
-std::vector<uint8_t> StageBuilder::Bytes(int version) { return RecordFileBytes(stage_, version); }
+std::vector<uint8_t> StageBuilder::Bytes(int version) {
+  // Written as given, like an editor writes it: the stage's own Save would normalize it
+  // against the program's common palette and BGM list first.
+  // The derived settings S88-S94 are kept in step with S22 and S23, as an editor keeps them.
+  stage_.RecomputeDerived();
+  ScopedFormatVersion scoped(version);
+  RecordWriter out;
+  out.WriteInt(version);
+  stage_.cRecord::Save(out);
+  return out.Bytes();
+}
 
 bool StageBuilder::SaveTo(const std::string& path, int version) {
   const std::vector<uint8_t> bytes = Bytes(version);

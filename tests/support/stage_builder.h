@@ -38,7 +38,8 @@ class ScopedFormatVersion {
   int old_;
 };
 
-// A record written as a whole file (version header + body) in format `version`.
+// A record written as a whole file (version header + body) in format `version`, through
+// its own Save (a cStage normalizes itself against g_CommonDefs and g_Database first).
 std::vector<uint8_t> RecordFileBytes(cRecord& record, int version = 960);
 // Only the body, without header.
 std::vector<uint8_t> RecordBodyBytes(cRecord& record, int version = 960);
@@ -100,7 +101,8 @@ class StageBuilder {
 
   cStage& Stage() { return stage_; }
   // The stage file in format `version` (written through the record stream's own
-  // per-version registration), end marker included from 173 on.
+  // per-version registration), end marker included from 173 on. The stage is written as
+  // given (not normalized), so tests can also write what only a damaged file holds.
   std::vector<uint8_t> Bytes(int version = 960);
   bool SaveTo(const std::string& path, int version = 960);
 

@@ -44,6 +44,13 @@ class cBlockDef : public cRecord {
   std::vector<uint8_t> m_vFlag = std::vector<uint8_t>(kFlagCount, 0);
   std::vector<cCond> m_vCond;
 
+  cBlockDef() = default;
+  cBlockDef(const cBlockDef&) = default;
+  cBlockDef& operator=(const cBlockDef&) = default;
+  // Moves never throw (the record base copies nothing), so lists of them grow by moving.
+  cBlockDef(cBlockDef&&) noexcept = default;
+  cBlockDef& operator=(cBlockDef&&) noexcept = default;
+
   void RegisterFields(int version) override;
 
  protected:
@@ -115,6 +122,13 @@ class cCharaDef : public cRecord {
   std::vector<cCond> m_vCond;         // appearance conditions
   std::vector<cFlow> m_vFlow;
 
+  cCharaDef() = default;
+  cCharaDef(const cCharaDef&) = default;
+  cCharaDef& operator=(const cCharaDef&) = default;
+  // Moves never throw (the record base copies nothing), so lists of them grow by moving.
+  cCharaDef(cCharaDef&&) noexcept = default;
+  cCharaDef& operator=(cCharaDef&&) noexcept = default;
+
   void RegisterFields(int version) override;
 
  protected:
@@ -148,6 +162,13 @@ class cItemDef : public cRecord {
   std::vector<uint8_t> m_vFlag = std::vector<uint8_t>(kFlagCount, 0);
   std::vector<cCond> m_vCond;
   std::vector<cCmd> m_vCmd;  // run when the item is taken
+
+  cItemDef() = default;
+  cItemDef(const cItemDef&) = default;
+  cItemDef& operator=(const cItemDef&) = default;
+  // Moves never throw (the record base copies nothing), so lists of them grow by moving.
+  cItemDef(cItemDef&&) noexcept = default;
+  cItemDef& operator=(cItemDef&&) noexcept = default;
 
   void RegisterFields(int version) override;
 

@@ -60,6 +60,13 @@ class cKeyCond : public cRecord {
   int8_t m_nCombination = 0;
   std::vector<uint8_t> m_vKey = std::vector<uint8_t>(kKeyCount, 0);  // 0 ignore, 1 pressed, 2 released
 
+  cKeyCond() = default;
+  cKeyCond(const cKeyCond&) = default;
+  cKeyCond& operator=(const cKeyCond&) = default;
+  // Moves never throw (the record base copies nothing), so lists of them grow by moving.
+  cKeyCond(cKeyCond&&) noexcept = default;
+  cKeyCond& operator=(cKeyCond&&) noexcept = default;
+
   void RegisterFields(int version) override;
 
  protected:
@@ -72,6 +79,13 @@ class cCondList : public cRecord {
   int8_t m_bUse = 0;
   int8_t m_nCondMode = 0;
   std::vector<cCond> m_vCond;  // stored from 766
+
+  cCondList() = default;
+  cCondList(const cCondList&) = default;
+  cCondList& operator=(const cCondList&) = default;
+  // Moves never throw (the record base copies nothing), so lists of them grow by moving.
+  cCondList(cCondList&&) noexcept = default;
+  cCondList& operator=(cCondList&&) noexcept = default;
 
   void RegisterFields(int version) override;
 
@@ -227,6 +241,13 @@ class cFlow : public cRecord {
   std::vector<cCond> m_vCond;
   std::vector<cKeyCond> m_vKeyCond;
   std::vector<cCmd> m_vCmd;
+
+  cFlow() = default;
+  cFlow(const cFlow&) = default;
+  cFlow& operator=(const cFlow&) = default;
+  // Moves never throw (the record base copies nothing), so lists of them grow by moving.
+  cFlow(cFlow&&) noexcept = default;
+  cFlow& operator=(cFlow&&) noexcept = default;
 
   void RegisterFields(int version) override;
 

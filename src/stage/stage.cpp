@@ -247,6 +247,39 @@ void cStage::RegisterFields(int v) {
   AddField(m_nCpuInvincible, "S99");
 }
 
+namespace {
+
+// Reads a counted list of definitions (with reserved words for placed objects). Each
+// element is read into one scratch record, which keeps its field registration from one
+// element to the next, and then copied into the list: a large map's tens of thousands of
+// placed blocks cost no registration of their own.
+template <class Def>
+void ReadDefinitionList(RecordTail& io, const char* name, std::vector<Def>& list, bool reservedWords) {
+  if (!io.Reading()) {
+    io.RecordList(name, list, reservedWords);
+    return;
+  }
+  RecordReader& in = *io.Reader();
+  int32_t count = 0;
+  if (!in.ReadCount(count, reservedWords ? 12 : 8, name)) return;
+  // Room for the elements up front (a definition's body is at least 50 bytes, so a damaged
+  // count cannot reserve much more than the file's size).
+  list.clear();
+  list.reserve(std::min<size_t>(static_cast<size_t>(count), in.Remaining() / 50 + 1));
+  Def scratch;
+  for (int32_t i = 0; i < count; ++i) {
+    if (reservedWords) {
+      int32_t reserved;
+      if (!in.ReadInt(reserved)) return;
+    }
+    scratch = Def();  // every element starts as a new definition
+    if (!scratch.Load(in)) return;
+    list.push_back(std::move(scratch));  // the scratch record keeps its registration
+  }
+}
+
+}  // namespace
+
 void cStage::Tail(RecordTail& io) {
   io.IntList("ranking", m_vRanking);
   static const char* const kRuleNames[5] = {"area_rule1", "area_rule2", "area_rule3", "area_rule4", "area_rule5"};
@@ -256,15 +289,15 @@ void cStage::Tail(RecordTail& io) {
   }
   // Entry 0 of each palette list is the "nothing" definition: its stored fields are
   // replaced right after reading; its conditions, flows and commands stay.
-  io.RecordList("palette_blocks", m_vBlockPal);
+  ReadDefinitionList(io, "palette_blocks", m_vBlockPal, false);
   if (io.Reading() && io.Ok() && !m_vBlockPal.empty()) ResetPaletteEntry0(m_vBlockPal[0]);
-  io.RecordList("palette_charas", m_vCharaPal);
+  ReadDefinitionList(io, "palette_charas", m_vCharaPal, false);
   if (io.Reading() && io.Ok() && !m_vCharaPal.empty()) ResetPaletteEntry0(m_vCharaPal[0]);
-  io.RecordList("palette_items", m_vItemPal);
+  ReadDefinitionList(io, "palette_items", m_vItemPal, false);
   if (io.Reading() && io.Ok() && !m_vItemPal.empty()) ResetPaletteEntry0(m_vItemPal[0]);
-  io.RecordList("blocks", m_vBlock, true);
-  io.RecordList("charas", m_vChara, true);
-  io.RecordList("items", m_vItem, true);
+  ReadDefinitionList(io, "blocks", m_vBlock, true);
+  ReadDefinitionList(io, "charas", m_vChara, true);
+  ReadDefinitionList(io, "items", m_vItem, true);
   io.RecordList("backgrounds", m_vBackground);
   if (io.Version() >= 754) io.RecordList("var_names", m_vVarName);
   if (io.Version() >= 173) {

@@ -11,6 +11,11 @@
 #include "app/placeholder_scene.h"
 #include "app/scene_manager.h"
 #include "app/window_dialogs.h"
+#include "data/database.h"
+#include "data/paths.h"
+#include "data/record.h"
+#include "data/settings.h"
+#include "data/sysdata.h"
 #include "input/input.h"
 #include "platform/clock.h"
 #include "platform/cp932.h"
@@ -74,12 +79,68 @@ std::unique_ptr<cScene> CreateScene(App& app, cSceneManager& manager, int type) 
 // Start-up after the window exists. Steps that belong to subsystems still to come are
 // marked where they go; each is called here once its subsystem exists.
 bool AppInit(App& app) {
-  // Loading the project files (folders, databases, system data, System.ini) comes here.
+  // The readers expect files of this program's version.
+  g_nCurrentVersion = 960;
+
+  // "data" (copied from "default" after a question), the user and project folders.
+  BuildPathTable();
+  if (!EnsureDataFolder()) {
+    ReportErrorPrintf("%s", kDataFolderFailedMessage);
+    return false;
+  }
+  CreateUserFolders();
+
+  // Databases, then the system data (each loader shows its own failure box first).
+  if (!LoadDatabases()) {
+    ReportErrorPrintf("%s", kDatabaseFailedMessage);
+    return false;
+  }
+  BuildDatabaseTables();
+  if (!LoadSystemData(g_Path.m_szSystem)) return false;
+
+  // System.ini over the defaults (a failure shows its box and keeps the defaults).
+  ReadSystemIni(g_SystemIni);
+  ApplyReplayOnKey(g_SystemIni, g_SystemData);
+
+  // The start dialog chose between two renderers; this runtime has one, so the choice is
+  // only read (Boot.dat) and never asked.
+  if (g_SystemIni.m_nDirect3D == 2) {
+    cBootData boot;
+    LoadBootData(g_Path.m_szBoot, boot);
+  }
+  g_SystemIni.m_nDirect3D = 1;
+
+  app.english = g_SystemIni.m_nEnglish != 0;
+  app.showFps = g_SystemIni.m_nShowFps;
+  // A stage named on the command line wins over the FreeStage setting.
+  if (app.freeStage.empty() && !g_SystemIni.m_szFreeStage.empty()) {
+    std::string path = g_SystemIni.m_szFreeStage;
+    ToAbsolutePath(path);
+    app.freeStage = NativePath(path);
+  }
+
+  // Window mode and colour depth: the picture is always drawn in 32 bits; a depth the
+  // settings ask for must be one the screen can show.
+  app.windowMode = g_SystemIni.m_nWindowMode != 0 ? 1 : 0;
+  if (app.platform.headless()) app.windowMode = 1;
+  const DesktopInfo desktop = app.platform.Desktop();
+  int bpp = g_SystemIni.m_nBpp;
+  if (bpp == 0) bpp = app.windowMode ? desktop.bpp : 32;
+  if ((bpp != 16 && bpp != 32) || (app.windowMode && bpp != desktop.bpp && !app.platform.headless())) {
+    ShowErrorBox(app.windowMode && (bpp == 16 || bpp == 32)
+                     ? "画面モードが不正です！\nウインドウモードではSystem.iniの設定と画面の色の設定を合わせて下さい！"
+                     : "画面モードが不正です！\nSystem.iniと画面の設定を見直して下さい！");
+    return false;
+  }
+  g_SystemIni.m_nBpp = bpp;
+  app.title = Cp932ToUtf8(g_SystemData.m_szTitle);
+  if (app.title.empty()) app.title = "Zentrel4";
 
   // Frame rate and fade length.
   FrameServices services;
   services.clock = &app.platform.clock();
   services.showFps = app.showFps;
+  services.rescanDevicesEveryFrame = false;
   services.fpsFont = &app.uiFont;
   services.pollInput = [&app](bool refresh) { InputUpdate(g_aPad, refresh, app.scenes->frameRate); };
   services.prepareMenuInput = [](int keyMask) { PadMenuFilter(g_aPad[0], static_cast<uint16_t>(keyMask)); };
@@ -102,7 +163,7 @@ bool AppInit(App& app) {
   if (app.windowMode == 0 && app.platform.display()) app.platform.display()->ToggleFullscreen();
 
   ReportPrintf(app.windowMode ? "Mode : Window\n" : "Mode : Fullscreen");
-  ReportPrintf("Bpp : %d", 32);
+  ReportPrintf("Bpp : %d", g_SystemIni.m_nBpp);
   TraceWrite("DDInit成功");
   // The common palette and the transparent colour are loaded here, then the fixed surfaces.
 

@@ -4,11 +4,13 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 #include <vector>
 
 #include "app/placeholder_scene.h"
 #include "run_util.h"
+#include "support/mini_project.h"
 #include "support/temp_dir.h"
 
 namespace zentrel {
@@ -31,7 +33,7 @@ std::vector<uint32_t> ReadPng(const fs::path& p, int& w, int& h) {
 
 class SpineTest : public ::testing::Test {
  protected:
-  void SetUp() override { fs::create_directories(dir_.path() / "data"); }
+  void SetUp() override { ASSERT_TRUE(WriteMiniProject(dir_.path())); }
   TempDir dir_;
 };
 
@@ -87,6 +89,26 @@ TEST_F(SpineTest, BadProjectFoldersAreRefusedWithAMessage) {
   EXPECT_EQ(badOption.exitCode, 2);
 }
 
+TEST_F(SpineTest, ProjectFileFailuresAtStartUp) {
+  const std::string run = ProgramPath("zentrel4") + " --headless --frames 2 --project " + Quote(dir_.path().string());
+  // System.ini without its "Exit" line: the box, then the defaults; the game goes on.
+  {
+    std::ofstream ini(dir_.path() / "System.ini", std::ios::binary);
+    ini << "WindowMode=1\n";
+  }
+  RunResult r = RunCommand(run);
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_NE(ReadText(dir_.path() / "Report_Game.txt").find("System.ini の読み込みに失敗しました！"), std::string::npos);
+
+  // A missing database ends start-up with the file's message and the database message.
+  fs::remove(dir_.path() / "data" / "database" / "Sound.dat");
+  r = RunCommand(run);
+  EXPECT_EQ(r.exitCode, 1);
+  const std::string report = ReadText(dir_.path() / "Report_Game.txt");
+  EXPECT_NE(report.find("Sound.dat の読み込みに失敗しました！"), std::string::npos) << report;
+  EXPECT_NE(report.find("データベースの読み込みに失敗…"), std::string::npos) << report;
+}
+
 TEST_F(SpineTest, AMissingStageIsLoggedAndTheTitleShown) {
   RunResult r = RunCommand("cd " + Quote(dir_.path().string()) + " && " + ProgramPath("zentrel4") +
                            " --headless --frames 3 missing.stg4_960");
@@ -104,13 +126,15 @@ TEST_F(SpineTest, WindowUnderXvfbClosesOnEscapeAndTerm) {
   const std::string script =
       "cd " + Quote(dir_.path().string()) +
       " && ASAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy " + Quote(prog) + " & pid=$!; "
-      "for i in $(seq 1 100); do wid=$(xdotool search --name Zentrel4 2>/dev/null | head -1); "
+      "for i in $(seq 1 100); do wid=$(xdotool search --class zentrel4 2>/dev/null | head -1); "
       "[ -n \"$wid\" ] && break; sleep 0.1; done; [ -n \"$wid\" ] || { kill $pid; echo nowindow; exit 3; }; "
-      "sleep 1; xdotool key --window $wid Escape; "
+      "sleep 1; echo title=$(xdotool getwindowname $wid); xdotool key --window $wid Escape; "
       "for i in $(seq 1 50); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done; "
       "kill -0 $pid 2>/dev/null && { kill -9 $pid; echo stillrunning; exit 4; }; wait $pid; echo rc=$?";
   RunResult r = RunCommand("timeout -k 5 60 xvfb-run -a -s '-screen 0 800x600x24' sh -c " + Quote(script));
   ASSERT_NE(r.output.find("rc=0"), std::string::npos) << r.output;
+  // The window carries the game's title from the system data.
+  EXPECT_NE(r.output.find("title=テストゲーム"), std::string::npos) << r.output;
   const std::string report = ReadText(dir_.path() / "Report_Game.txt");
   EXPECT_NE(report.find("Frames : "), std::string::npos);
   EXPECT_EQ(report.find("Frames : 0\n"), std::string::npos) << report;

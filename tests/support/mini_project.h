@@ -1,0 +1,14 @@
+// A minimal project folder for whole-program tests: System.ini (window mode, ending with
+// "Exit"), the system data and the ten databases with their defaults. Tests add what
+// they need on top (stages, pictures).
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace zentrel {
+
+// title is UTF-8. False when a file cannot be written.
+bool WriteMiniProject(const std::filesystem::path& dir, const std::string& title = "テストゲーム");
+
+}  // namespace zentrel

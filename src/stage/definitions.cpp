@@ -27,24 +27,24 @@ void InsertFlag(std::vector<uint8_t>& flags, size_t count, size_t pos) {
 
 void cBlockDef::RegisterFields(int v) {
   cRecord::RegisterFields(v);
-  AddField(m_nInheritSrc, "inherit_src");
-  AddField(m_nInheritIdx, "inherit_idx");
-  AddField(m_nCondMode, "cond_mode");
-  AddField(m_bCondKeep, "cond_keep");
+  AddField(m_nInheritSrc, "inheritSrc");
+  AddField(m_nInheritIdx, "inheritIdx");
+  AddField(m_nCondMode, "condMode");
+  AddField(m_bCondKeep, "condKeep");
   AddField(m_nGraphic, "graphic");
-  AddField(m_nGraphicSrc, "graphic_src");
+  AddField(m_nGraphicSrc, "graphicSrc");
   AddField(m_nProp8, "prop8");
   AddField(m_nProp9, "prop9");
   AddField(m_nProp10, "prop10");
   AddField(m_nProp11, "prop11");
   AddField(m_nProp12, "prop12");
-  AddField(m_nHitKind, "hit_kind");
-  AddField(m_nPassSide, "pass_side");
-  AddField(m_nStandKind, "stand_kind");
-  AddField(m_nStandValue, "stand_value");
-  AddField(m_nItemSrc, "item_src");
-  AddField(m_nItemIdx, "item_idx");
-  AddField(m_bSummonGuard, "summon_guard");
+  AddField(m_nHitKind, "hitKind");
+  AddField(m_nPassSide, "passSide");
+  AddField(m_nStandKind, "standKind");
+  AddField(m_nStandValue, "standValue");
+  AddField(m_nItemSrc, "itemSrc");
+  AddField(m_nItemIdx, "itemIdx");
+  AddField(m_bSummonGuard, "summonGuard");
   AddText(m_szName, "name");
 }
 
@@ -102,10 +102,10 @@ void ApplyEmptyBlockRule(cBlockDef& def) {
 
 void cCharaDef::RegisterFields(int v) {
   cRecord::RegisterFields(v);
-  AddField(m_nInheritSrc, "inherit_src");
-  AddField(m_nInheritIdx, "inherit_idx");
-  AddField(m_nCondMode, "cond_mode");
-  AddField(m_bCondKeep, "cond_keep");
+  AddField(m_nInheritSrc, "inheritSrc");
+  AddField(m_nInheritIdx, "inheritIdx");
+  AddField(m_nCondMode, "condMode");
+  AddField(m_bCondKeep, "condKeep");
   AddField(m_nProp6, "prop6");
   AddField(m_nProp7, "prop7");
   AddField(m_nProp8, "prop8");
@@ -115,53 +115,53 @@ void cCharaDef::RegisterFields(int v) {
   AddField(m_nProp12, "prop12");
   AddField(m_nProp13, "prop13");
   AddField(m_nGraphic, "graphic");
-  AddField(m_nGraphicSrc, "graphic_src");
-  AddField(m_nCellBase, "cell_base");
-  AddField(m_nAnimeSet, "anime_set");
+  AddField(m_nGraphicSrc, "graphicSrc");
+  AddField(m_nCellBase, "cellBase");
+  AddField(m_nAnimeSet, "animeSet");
   AddField(m_nZ, "z");
   AddField(m_nProp19, "prop19");
-  AddField(m_nStartEffect, "start_effect");
-  if (v >= 196) AddField(m_nStartEffectMode, "start_effect_mode");
-  AddField(m_bStartEffectRepeat, "start_effect_repeat");
-  AddField(m_nDeathEffect, "death_effect");
-  if (v >= 196) AddField(m_nDeathEffectMode, "death_effect_mode");
-  AddField(m_bMark, "mark_shown");
+  AddField(m_nStartEffect, "startEffect");
+  if (v >= 196) AddField(m_nStartEffectMode, "startEffectMode");
+  AddField(m_bStartEffectRepeat, "startEffectRepeat");
+  AddField(m_nDeathEffect, "deathEffect");
+  if (v >= 196) AddField(m_nDeathEffectMode, "deathEffectMode");
+  AddField(m_bMark, "markShown");
   AddField(m_nMark, "mark");
   AddField(m_nOperator, "operator");
   AddField(m_nProp28, "prop28");
   AddField(m_nSide, "side");
-  AddField(m_nCharaId, "chara_id");
+  AddField(m_nCharaId, "charaId");
   AddField(m_nFlying, "flying");
   AddField(m_nProp32, "prop32");
   AddField(m_bInvincible, "invincible");
-  if (v >= 285) AddField(m_nInvincibleTint, "invincible_tint");
-  AddField(m_bBlockChara, "block_chara");
+  if (v >= 285) AddField(m_nInvincibleTint, "invincibleTint");
+  AddField(m_bBlockChara, "blockChara");
   AddField(m_nSize, "size");
   if (v >= 210) AddField(m_nProp37, "prop37");
   AddField(m_nProp38, "prop38");
   AddField(m_nSight, "sight");
-  AddField(m_nMaxHp, "max_hp");
-  AddField(m_nMaxSp, "max_sp");
+  AddField(m_nMaxHp, "maxHp");
+  AddField(m_nMaxSp, "maxSp");
   AddField(m_nBrake, "brake");
   if (v >= 201) AddField(m_nProp43, "prop43");
-  AddField(m_nBodyPower, "body_power");
-  AddField(m_nBodyImpact, "body_impact");
-  AddField(m_nBodyEffect, "body_effect");
+  AddField(m_nBodyPower, "bodyPower");
+  AddField(m_nBodyImpact, "bodyImpact");
+  AddField(m_nBodyEffect, "bodyEffect");
   if (v >= 168) AddField(m_nDefence, "defence");
-  AddField(m_nImpactResist, "impact_resist");
+  AddField(m_nImpactResist, "impactResist");
   AddField(m_nScore, "score");
   AddField(m_nProp50, "prop50");
-  AddField(m_bRangeGroup, "range_group_on");
-  AddField(m_nRangeGroup, "range_group");
-  AddField(m_nRangeTest, "range_test");
-  AddField(m_bStayInRange, "stay_in_range");
+  AddField(m_bRangeGroup, "rangeGroupOn");
+  AddField(m_nRangeGroup, "rangeGroup");
+  AddField(m_nRangeTest, "rangeTest");
+  AddField(m_bStayInRange, "stayInRange");
   AddText(m_szName, "name");
 }
 
 void cCharaDef::Tail(RecordTail& io) {
   TailShort(io, "column", m_nColumn);
   TailShort(io, "row", m_nRow);
-  io.Int("bound_item", m_nBoundItem);
+  io.Int("boundItem", m_nBoundItem);
   io.ByteList("flags", m_vFlag);
   io.RecordList("conditions", m_vCond);
   io.RecordList("flows", m_vFlow);
@@ -277,23 +277,23 @@ void CopyGroup(cCharaDef& d, const cCharaDef& s, int group) {
 
 void cItemDef::RegisterFields(int v) {
   cRecord::RegisterFields(v);
-  AddField(m_nInheritSrc, "inherit_src");
-  AddField(m_nInheritIdx, "inherit_idx");
-  AddField(m_nCondMode, "cond_mode");
-  AddField(m_bCondKeep, "cond_keep");
+  AddField(m_nInheritSrc, "inheritSrc");
+  AddField(m_nInheritIdx, "inheritIdx");
+  AddField(m_nCondMode, "condMode");
+  AddField(m_bCondKeep, "condKeep");
   AddField(m_nProp6, "prop6");
   AddField(m_nProp7, "prop7");
   AddField(m_nGraphic, "graphic");
-  AddField(m_nGraphicSrc, "graphic_src");
+  AddField(m_nGraphicSrc, "graphicSrc");
   AddField(m_nProp10, "prop10");
   AddField(m_nProp11, "prop11");
   AddField(m_nProp12, "prop12");
   AddField(m_nProp13, "prop13");
   AddField(m_nProp14, "prop14");
-  AddField(m_bPickShow, "pick_show");
-  AddField(m_nPickKind, "pick_kind");
+  AddField(m_bPickShow, "pickShow");
+  AddField(m_nPickKind, "pickKind");
   AddField(m_nProp17, "prop17");
-  AddField(m_nPickSound, "pick_sound");
+  AddField(m_nPickSound, "pickSound");
   AddText(m_szName, "name");
 }
 

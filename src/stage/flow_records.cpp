@@ -30,18 +30,18 @@ void cCond::RegisterFields(int v) {
   AddField(m_nKind, "kind");
   AddField(m_nValue, "value");
   if (v >= 110) {
-    AddField(m_nRandLow, "rand_low");
-    AddField(m_nRandHigh, "rand_high");
+    AddField(m_nRandLow, "randLow");
+    AddField(m_nRandHigh, "randHigh");
     AddField(m_nSubject, "subject");
     AddField(m_nStatus, "status");
-    AddField(m_nLeftKind, "left_kind");
+    AddField(m_nLeftKind, "leftKind");
     AddField(m_nScope, "scope");
     AddField(m_nIndex, "index");
-    AddField(m_nOpKind, "op_kind");
-    AddField(m_nOpSubject, "op_subject");
-    AddField(m_nOpStatus, "op_status");
-    AddField(m_nOpScope, "op_scope");
-    AddField(m_nOpIndex, "op_index");
+    AddField(m_nOpKind, "opKind");
+    AddField(m_nOpSubject, "opSubject");
+    AddField(m_nOpStatus, "opStatus");
+    AddField(m_nOpScope, "opScope");
+    AddField(m_nOpIndex, "opIndex");
   } else {
     AddField(m_nObsolete[0], "obsolete1");
     AddField(m_nObsolete[1], "obsolete2");
@@ -50,11 +50,11 @@ void cCond::RegisterFields(int v) {
   if (v >= 43) AddField(m_bPercent, "percent");
   if (v >= 883) {
     AddField(m_nCoord, "coord");
-    AddField(m_nOpCoord, "op_coord");
+    AddField(m_nOpCoord, "opCoord");
   }
   if (v >= 893) {
-    AddField(m_nRefPoint, "ref_point");
-    AddField(m_nOpRefPoint, "op_ref_point");
+    AddField(m_nRefPoint, "refPoint");
+    AddField(m_nOpRefPoint, "opRefPoint");
   }
   AddField(m_nShape, "shape");
 }
@@ -66,7 +66,7 @@ void cKeyCond::RegisterFields(int v) {
   AddField(m_bRelative, "relative");
   AddField(m_nShortest, "shortest");
   AddField(m_nLongest, "longest");
-  AddField(m_bAnyLength, "any_length");
+  AddField(m_bAnyLength, "anyLength");
   AddField(m_nCombination, "combination");
 }
 
@@ -77,7 +77,7 @@ void cKeyCond::Tail(RecordTail& io) { io.ByteList("keys", m_vKey); }
 void cCondList::RegisterFields(int v) {
   cRecord::RegisterFields(v);
   AddField(m_bUse, "use");
-  AddField(m_nCondMode, "cond_mode");
+  AddField(m_nCondMode, "condMode");
 }
 
 void cCondList::Tail(RecordTail& io) {
@@ -91,37 +91,37 @@ void cEdMove::RegisterFields(int v) {
   AddField(m_nSpec, "spec");
   AddField(m_nDir, "dir");
   AddField(m_nAngle, "angle");
-  AddField(m_nAngleAdd, "angle_add");
-  if (v >= 158) AddField(m_bAngleMirror, "angle_mirror");
-  AddField(m_bUseX, "use_x");
-  AddField(m_bUseY, "use_y");
-  AddField(m_nTargetXBl, "target_x_bl");
-  AddField(m_nTargetYBl, "target_y_bl");
-  AddField(m_nTargetXDot, "target_x_dot");
-  AddField(m_nTargetYDot, "target_y_dot");
+  AddField(m_nAngleAdd, "angleAdd");
+  if (v >= 158) AddField(m_bAngleMirror, "angleMirror");
+  AddField(m_bUseX, "useX");
+  AddField(m_bUseY, "useY");
+  AddField(m_nTargetXBl, "targetXBl");
+  AddField(m_nTargetYBl, "targetYBl");
+  AddField(m_nTargetXDot, "targetXDot");
+  AddField(m_nTargetYDot, "targetYDot");
   AddField(m_nCoord, "coord");
   if (v >= 891) AddField(m_nUnit, "unit");
-  if (v >= 892) AddField(m_nRefPoint, "ref_point");
-  AddField(m_bStopAtTarget, "stop_at_target");
-  AddField(m_bNoX, "no_x");
-  AddField(m_bNoY, "no_y");
-  AddField(m_bMirrorX, "mirror_x");
-  AddField(m_bMirrorY, "mirror_y");
-  AddField(m_bReverseOnTurn, "reverse_on_turn");
-  AddField(m_bStopOnArrive, "stop_on_arrive");
-  if (v >= 162) AddField(m_bKeepFacing, "keep_facing");
-  AddField(m_nSpeedSpec, "speed_spec");
+  if (v >= 892) AddField(m_nRefPoint, "refPoint");
+  AddField(m_bStopAtTarget, "stopAtTarget");
+  AddField(m_bNoX, "noX");
+  AddField(m_bNoY, "noY");
+  AddField(m_bMirrorX, "mirrorX");
+  AddField(m_bMirrorY, "mirrorY");
+  AddField(m_bReverseOnTurn, "reverseOnTurn");
+  AddField(m_bStopOnArrive, "stopOnArrive");
+  if (v >= 162) AddField(m_bKeepFacing, "keepFacing");
+  AddField(m_nSpeedSpec, "speedSpec");
   AddField(m_nSpeed, "speed");
-  AddField(m_nSpeedAdd, "speed_add");
+  AddField(m_nSpeedAdd, "speedAdd");
   AddField(m_nDist, "dist");
-  AddField(m_nDistAdd, "dist_add");
-  if (v >= 159) AddField(m_nDistUnit, "dist_unit");
+  AddField(m_nDistAdd, "distAdd");
+  if (v >= 159) AddField(m_nDistUnit, "distUnit");
   AddField(m_nParam, "param");
-  AddField(m_nParamAdd, "param_add");
+  AddField(m_nParamAdd, "paramAdd");
   AddField(m_bInertia, "inertia");
-  AddField(m_nInertiaMax, "inertia_max");
-  AddField(m_dInertiaBrake, "inertia_brake");
-  if (v >= 162) AddField(m_nMoveAnime, "move_anime");
+  AddField(m_nInertiaMax, "inertiaMax");
+  AddField(m_dInertiaBrake, "inertiaBrake");
+  if (v >= 162) AddField(m_nMoveAnime, "moveAnime");
   if (v >= 767) AddField(m_nTarget, "target");
 }
 
@@ -141,7 +141,7 @@ void cEdShot::RegisterFields(int v) {
   cRecord::RegisterFields(v);
   AddField(m_nGraphic, "graphic");
   AddField(m_nZ, "z");
-  AddField(m_nFormationValue, "formation_value");
+  AddField(m_nFormationValue, "formationValue");
   if (v >= 671) AddField(m_nF4, "f4");
   AddField(m_nF5, "f5");
   AddField(m_nF6, "f6");
@@ -255,10 +255,10 @@ void cCmd::RegisterFields(int v) {
   AddField(m_nSet, "set");
   AddField(m_nType, "type");
   AddField(m_nTime, "time");
-  AddField(m_nTimeAdd, "time_add");
-  AddField(m_bNoWait, "no_wait");
+  AddField(m_nTimeAdd, "timeAdd");
+  AddField(m_bNoWait, "noWait");
   AddField(m_nSound, "sound");
-  AddField(m_bSoundOnScreen, "sound_on_screen");
+  AddField(m_bSoundOnScreen, "soundOnScreen");
   AddField(m_nAnime, "anime");
   AddText(m_szText, "text");
 }
@@ -266,7 +266,7 @@ void cCmd::RegisterFields(int v) {
 void cCmd::Tail(RecordTail& io) {
   io.Optional("move", m_spMove);
   io.Optional("shot", m_spShot);
-  if (io.Version() >= 764) io.Optional("cond_list", m_spCondList);
+  if (io.Version() >= 764) io.Optional("condList", m_spCondList);
   if (io.Reading()) {
     if (t_nFlowNesting >= kMaxFlowNesting) {
       io.Reader()->Fail("commands carrying flows nest too deeply");
@@ -287,22 +287,22 @@ void cCmd::FixUp(int fileVersion) { FixUpCommandParams(*this, fileVersion); }
 
 void cFlow::RegisterFields(int v) {
   cRecord::RegisterFields(v);
-  AddField(m_nFlowId, "flow_id");
+  AddField(m_nFlowId, "flowId");
   AddField(m_nGroup, "group");
-  AddField(m_bTestPlayOnly, "test_play_only");
-  AddField(m_nCondMode, "cond_mode");
-  AddField(m_bCondOnce, "cond_once");
+  AddField(m_bTestPlayOnly, "testPlayOnly");
+  AddField(m_nCondMode, "condMode");
+  AddField(m_bCondOnce, "condOnce");
   AddField(m_nTrigger, "trigger");
-  if (v >= 762) AddField(m_bSetTarget, "set_target");
-  if (v >= 767) AddField(m_nSetTargetSlot, "set_target_slot");
-  AddField(m_nKeyGap, "key_gap");
-  AddField(m_bKeyHold, "key_hold");
+  if (v >= 762) AddField(m_bSetTarget, "setTarget");
+  if (v >= 767) AddField(m_nSetTargetSlot, "setTargetSlot");
+  AddField(m_nKeyGap, "keyGap");
+  AddField(m_bKeyHold, "keyHold");
   if (v >= 676) AddText(m_szName, "name");
 }
 
 void cFlow::Tail(RecordTail& io) {
   io.RecordList("conditions", m_vCond);
-  io.RecordList("key_conditions", m_vKeyCond);
+  io.RecordList("keyConditions", m_vKeyCond);
   io.RecordList("commands", m_vCmd);
 }
 

@@ -20,11 +20,11 @@ cCommonPalette g_CommonDefs;
 
 void cAreaRule::RegisterFields(int v) {
   cRecord::RegisterFields(v);
-  AddField(m_bLeft, "left_on");
+  AddField(m_bLeft, "leftOn");
   if (v >= 125) {
-    AddField(m_bRight, "right_on");
-    AddField(m_bTop, "top_on");
-    AddField(m_bBottom, "bottom_on");
+    AddField(m_bRight, "rightOn");
+    AddField(m_bTop, "topOn");
+    AddField(m_bBottom, "bottomOn");
   }
   AddField(m_nLeft, "left");
   AddField(m_nRight, "right");
@@ -49,25 +49,25 @@ void cBackground::RegisterFields(int v) {
   cRecord::RegisterFields(v);
   if (v >= 62) AddField(m_bShow, "show");
   AddField(m_bFill, "fill");
-  AddField(m_nFillColor, "fill_color");
+  AddField(m_nFillColor, "fillColor");
   AddField(m_nPlane, "plane");
   if (v < 62) {
     AddField(m_nObsolete[0], "obsolete1");
     AddField(m_nObsolete[1], "obsolete2");
   }
   if (v >= 61) {
-    AddField(m_dScrollX, "scroll_x");
-    AddField(m_dScrollY, "scroll_y");
-    AddField(m_bAutoX, "auto_x_on");
-    AddField(m_bAutoY, "auto_y_on");
+    AddField(m_dScrollX, "scrollX");
+    AddField(m_dScrollY, "scrollY");
+    AddField(m_bAutoX, "autoXOn");
+    AddField(m_bAutoY, "autoYOn");
   }
   if (v >= 876) {
-    AddField(m_dAutoX, "auto_x");
-    AddField(m_dAutoY, "auto_y");
+    AddField(m_dAutoX, "autoX");
+    AddField(m_dAutoY, "autoY");
   }
   if (v >= 62) {
-    AddField(m_dOffsetX, "offset_x");
-    AddField(m_dOffsetY, "offset_y");
+    AddField(m_dOffsetX, "offsetX");
+    AddField(m_dOffsetY, "offsetY");
   }
   AddText(m_szBitmap, "bitmap");
 }
@@ -282,27 +282,27 @@ void ReadDefinitionList(RecordTail& io, const char* name, std::vector<Def>& list
 
 void cStage::Tail(RecordTail& io) {
   io.IntList("ranking", m_vRanking);
-  static const char* const kRuleNames[5] = {"area_rule1", "area_rule2", "area_rule3", "area_rule4", "area_rule5"};
+  static const char* const kRuleNames[5] = {"areaRule1", "areaRule2", "areaRule3", "areaRule4", "areaRule5"};
   for (int i = 0; i < 5; ++i) {
     io.Record(kRuleNames[i], m_AreaRule[static_cast<size_t>(i)]);
     if (!io.Ok()) return;
   }
   // Entry 0 of each palette list is the "nothing" definition: its stored fields are
   // replaced right after reading; its conditions, flows and commands stay.
-  ReadDefinitionList(io, "palette_blocks", m_vBlockPal, false);
+  ReadDefinitionList(io, "paletteBlocks", m_vBlockPal, false);
   if (io.Reading() && io.Ok() && !m_vBlockPal.empty()) ResetPaletteEntry0(m_vBlockPal[0]);
-  ReadDefinitionList(io, "palette_charas", m_vCharaPal, false);
+  ReadDefinitionList(io, "paletteCharas", m_vCharaPal, false);
   if (io.Reading() && io.Ok() && !m_vCharaPal.empty()) ResetPaletteEntry0(m_vCharaPal[0]);
-  ReadDefinitionList(io, "palette_items", m_vItemPal, false);
+  ReadDefinitionList(io, "paletteItems", m_vItemPal, false);
   if (io.Reading() && io.Ok() && !m_vItemPal.empty()) ResetPaletteEntry0(m_vItemPal[0]);
   ReadDefinitionList(io, "blocks", m_vBlock, true);
   ReadDefinitionList(io, "charas", m_vChara, true);
   ReadDefinitionList(io, "items", m_vItem, true);
   io.RecordList("backgrounds", m_vBackground);
-  if (io.Version() >= 754) io.RecordList("var_names", m_vVarName);
+  if (io.Version() >= 754) io.RecordList("varNames", m_vVarName);
   if (io.Version() >= 173) {
-    int32_t marker = kStageEndMarker;
-    io.Int("end_marker", marker);
+    if (io.GetMode() == RecordTail::Mode::Write) m_nEndMarker = kStageEndMarker;
+    io.Int("endMarker", m_nEndMarker);
   }
 }
 

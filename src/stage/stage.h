@@ -170,8 +170,10 @@ class cStage : public cRecord {
   std::vector<cBackground> m_vBackground;
   std::vector<cVarName> m_vVarName;
 
-  // Not stored: the file the stage was loaded from.
+  // Not stored: the file the stage was loaded from, and the end marker as read (files
+  // before 173 have none; the end-marker check has refused a wrong one before reading).
   std::string m_szPath;
+  int32_t m_nEndMarker = kStageEndMarker;
 
   // A new stage: the defaults of every setting, two default definitions per palette
   // list, one background layer filled with colour 0 and 1000 empty variable names.

@@ -5,6 +5,7 @@
 #include "data/settings.h"
 #include "data/sysdata.h"
 #include "inspect.h"
+#include "inspect_stage.h"
 
 namespace zentrel::tool {
 
@@ -46,6 +47,8 @@ const std::vector<InspectKind>& InspectKinds() {
       {"bgm", "background music database", ZT_NAME_IS("bgm.dat"), InspectList<cDbBgm>},
       {"boot", "start dialog choice (user_data\\Boot.dat)", ZT_NAME_IS("boot.dat"), InspectRecord<cBootData>},
       {"window", "window placement (user_data\\Window.dat)", ZT_NAME_IS("window.dat"), InspectRecord<cWindowData>},
+      {"stage", "stage file (data\\stg4\\*.stg4_*)", IsStageFileName, InspectStage},
+      {"commonpalette", "common palette (data\\CommonPalette.cplt4)", IsCommonPaletteFileName, InspectCommonPalette},
   };
   return kinds;
 }

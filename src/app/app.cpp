@@ -59,7 +59,7 @@ void NotifyEditor(const App& app, int tag, int value) {
   ReportPrintf("editor notification %d %d", tag, value);
   if (app.options.editorNotify.empty()) return;
   if (std::FILE* f = std::fopen(app.options.editorNotify.c_str(), "a")) {
-    std::fprintf(f, "%d %d", tag, value);
+    std::fprintf(f, "%d %d\n", tag, value);
     std::fclose(f);
   }
 }

@@ -109,6 +109,21 @@ TEST_F(SpineTest, ProjectFileFailuresAtStartUp) {
   EXPECT_NE(report.find("データベースの読み込みに失敗…"), std::string::npos) << report;
 }
 
+TEST_F(SpineTest, EditorNotificationsAreWrittenToTheNotifyFile) {
+  const fs::path notify = dir_.path() / "notify.txt";
+  RunResult r = RunCommand(ProgramPath("zentrel4") + " --headless --frames 2 --editor --editor-notify " +
+                           Quote(notify.string()) + " --project " + Quote(dir_.path().string()));
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_EQ(ReadText(notify), "1 1\n0 1\n");
+  // A failed start-up tells the editor so.
+  fs::remove(dir_.path() / "data" / "System.dat");
+  fs::remove(notify);
+  r = RunCommand(ProgramPath("zentrel4") + " --headless --frames 2 --editor --editor-notify " +
+                 Quote(notify.string()) + " --project " + Quote(dir_.path().string()));
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(ReadText(notify), "1 1\n0 0\n");
+}
+
 TEST_F(SpineTest, AMissingStageIsLoggedAndTheTitleShown) {
   RunResult r = RunCommand("cd " + Quote(dir_.path().string()) + " && " + ProgramPath("zentrel4") +
                            " --headless --frames 3 missing.stg4_960");

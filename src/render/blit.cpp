@@ -86,14 +86,33 @@ void BlendRowOntoOpaque(uint32_t* d, const uint32_t* s, int n) {
   const __m128i zero = _mm_setzero_si128();
   const __m128i alphaMask = _mm_set1_epi32(static_cast<int>(0xFF000000u));
   const __m128i k256 = _mm_set1_epi16(256);
-  for (; i + 4 <= n; i += 4) {
+  for (; i + 4 <= n;) {
+    // Runs of eight opaque or eight clear texels are the common case of colour-keyed sheets.
+    if (i + 8 <= n) {
+      const __m128i s0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+      const __m128i s1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i + 4));
+      if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(_mm_and_si128(s0, s1), alphaMask), alphaMask)) == 0xFFFF) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), s0);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i + 4), s1);
+        i += 8;
+        continue;
+      }
+      if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(_mm_or_si128(s0, s1), alphaMask), zero)) == 0xFFFF) {
+        i += 8;
+        continue;
+      }
+    }
     const __m128i src = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
     const __m128i a = _mm_and_si128(src, alphaMask);
     if (_mm_movemask_epi8(_mm_cmpeq_epi32(a, alphaMask)) == 0xFFFF) {
       _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), src);
+      i += 4;
       continue;
     }
-    if (_mm_movemask_epi8(_mm_cmpeq_epi32(a, zero)) == 0xFFFF) continue;
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(a, zero)) == 0xFFFF) {
+      i += 4;
+      continue;
+    }
     const __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
     __m128i alpha = _mm_srli_epi32(src, 24);
     alpha = _mm_add_epi32(alpha, _mm_srli_epi32(alpha, 7));  // 0..256
@@ -106,6 +125,7 @@ void BlendRowOntoOpaque(uint32_t* d, const uint32_t* s, int n) {
     const __m128i ohi = _mm_srli_epi16(
         _mm_add_epi16(_mm_mullo_epi16(shi, ahi), _mm_mullo_epi16(dhi, _mm_sub_epi16(k256, ahi))), 8);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_or_si128(_mm_packus_epi16(olo, ohi), alphaMask));
+    i += 4;
   }
 #endif
   for (; i < n; ++i) {

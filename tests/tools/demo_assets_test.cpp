@@ -1,0 +1,423 @@
+// The demo project's media generators: bitmaps read back through the runtime's own
+// decoder and palette loader, sheets transparent where they should be, sound files and
+// tunes structurally valid.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+
+#include "demo/bmp_writer.h"
+#include "demo/demo_assets.h"
+#include "demo/midi.h"
+#include "demo/palette.h"
+#include "demo/sheets.h"
+#include "demo/sound.h"
+#include "platform/files.h"
+#include "platform/log.h"
+#include "render/bitmap.h"
+#include "render/dd.h"
+#include "render/palette.h"
+#include "render/surface_load.h"
+#include "support/temp_dir.h"
+
+namespace zentrel {
+namespace {
+
+namespace fs = std::filesystem;
+using demo::Canvas;
+using demo::Colour;
+using demo::kKey;
+
+std::vector<uint8_t> ReadAll(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+uint32_t Le32(const std::vector<uint8_t>& b, size_t at) {
+  return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (uint32_t{b[at + 3]} << 24);
+}
+uint32_t Le16(const std::vector<uint8_t>& b, size_t at) { return b[at] | (b[at + 1] << 8); }
+uint32_t Be32(const std::vector<uint8_t>& b, size_t at) {
+  return (uint32_t{b[at]} << 24) | (b[at + 1] << 16) | (b[at + 2] << 8) | b[at + 3];
+}
+
+// --- the bitmap writer ----------------------------------------------------------------
+
+TEST(DemoBitmapWriter, DecodesThroughTheRuntimeDecoderToTheSamePixels) {
+  // Odd widths exercise the row padding; one row and one column are the smallest cases.
+  const int sizes[][2] = {{5, 3}, {1, 1}, {7, 1}, {1, 6}, {33, 17}};
+  for (const auto& s : sizes) {
+    const int w = s[0], h = s[1];
+    Canvas c(w, h);
+    std::vector<uint8_t> indices;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const int n = (x * 7 + y * 13) % 256;
+        indices.push_back(static_cast<uint8_t>(n));
+        c.Set(x, y, demo::Pal(n));
+      }
+    const auto bmp8 = demo::EncodeBmp8(w, h, indices, demo::DemoPalette());
+    const auto bmp24 = demo::EncodeBmp24(w, h, c.pixels());
+    for (const auto* bytes : {&bmp8, &bmp24}) {
+      DecodedImage img;
+      std::string why;
+      ASSERT_TRUE(DecodeImage(bytes->data(), bytes->size(), img, &why)) << w << "x" << h << " " << why;
+      ASSERT_EQ(img.width, w);
+      ASSERT_EQ(img.height, h);
+      EXPECT_EQ(Le32(*bytes, 2), bytes->size()) << "file size field";
+      for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) ASSERT_EQ(img.At(x, y), c.Get(x, y)) << w << "x" << h << " at " << x << "," << y;
+    }
+    DecodedImage img8;
+    ASSERT_TRUE(DecodeImage(bmp8.data(), bmp8.size(), img8));
+    EXPECT_EQ(img8.bitCount, 8);
+    ASSERT_EQ(img8.colorTable.size(), 256u);
+    for (int n = 0; n < 256; ++n) EXPECT_EQ(img8.colorTable[static_cast<size_t>(n)], demo::Pal(n));
+  }
+}
+
+TEST(DemoBitmapWriter, CanvasIsPalettisedOnlyWhenEveryColourIsInThePalette) {
+  Canvas c(4, 4);
+  c.FillRect(1, 1, 2, 2, demo::Shade(demo::Ramp::Green, 3));
+  EXPECT_EQ(Le16(demo::EncodeCanvas(c), 28), 8u);
+  c.Set(0, 3, 0xFF123457);  // a colour the palette does not hold
+  const auto bytes = demo::EncodeCanvas(c);
+  EXPECT_EQ(Le16(bytes, 28), 24u);
+  DecodedImage img;
+  ASSERT_TRUE(DecodeImage(bytes.data(), bytes.size(), img));
+  EXPECT_EQ(img.At(0, 3), 0xFF123457u);
+  EXPECT_EQ(img.At(1, 1), demo::Shade(demo::Ramp::Green, 3));
+}
+
+TEST(DemoPalette, KeyIsEntryZeroOnlyAndTheMenuColoursAreWhereDocumented) {
+  const auto& p = demo::DemoPalette();
+  EXPECT_EQ(p[0], kKey);
+  EXPECT_EQ(p[demo::kPalBlack], 0xFF000000u);
+  EXPECT_EQ(p[demo::kPalWhite], 0xFFFFFFFFu);
+  for (int n = 1; n < 256; ++n) EXPECT_NE(p[static_cast<size_t>(n)], kKey) << n;
+  EXPECT_EQ(demo::PaletteIndexOf(kKey), 0);
+  EXPECT_EQ(demo::PaletteIndexOf(demo::Shade(demo::Ramp::Sky, 5)), 32 + 8 * static_cast<int>(demo::Ramp::Sky) + 5);
+}
+
+// --- the written project --------------------------------------------------------------
+
+class DemoProject : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    dir_ = new TempDir();
+    std::string error;
+    written_ = demo::WriteDemoAssets(dir_->path().string(), error);
+    error_ = error;
+  }
+  static void TearDownTestSuite() {
+    delete dir_;
+    dir_ = nullptr;
+  }
+  void SetUp() override {
+    ASSERT_TRUE(written_) << error_;
+    cwd_ = std::make_unique<ScopedCwd>(dir_->path());
+    InvalidatePathCache();
+  }
+  void TearDown() override { cwd_.reset(); }
+
+  static fs::path Native(const std::string& projectPath) {
+    std::string p = projectPath;
+    for (char& c : p)
+      if (c == '\\') c = '/';
+    return dir_->path() / p;
+  }
+  static DecodedImage Load(const std::string& projectPath) {
+    DecodedImage img;
+    std::string why;
+    EXPECT_TRUE(LoadImageFile(projectPath, img, &why)) << projectPath << ": " << why;
+    return img;
+  }
+  // True when the w × h rectangle at (x, y) holds only the key colour.
+  static bool AllKey(const DecodedImage& img, int x, int y, int w, int h) {
+    for (int j = y; j < y + h; ++j)
+      for (int i = x; i < x + w; ++i)
+        if (img.At(i, j) != kKey) return false;
+    return true;
+  }
+  // True when the cell holds a picture on a transparent background: painted pixels, and
+  // key pixels in at least one of its corners.
+  static bool Sprite(const DecodedImage& img, int x, int y, int w = 32, int h = 32) {
+    const bool corner = img.At(x, y) == kKey || img.At(x + w - 1, y) == kKey || img.At(x, y + h - 1) == kKey ||
+                        img.At(x + w - 1, y + h - 1) == kKey;
+    return corner && !AllKey(img, x, y, w, h);
+  }
+
+  static TempDir* dir_;
+  static bool written_;
+  static std::string error_;
+  std::unique_ptr<ScopedCwd> cwd_;
+};
+TempDir* DemoProject::dir_ = nullptr;
+bool DemoProject::written_ = false;
+std::string DemoProject::error_;
+
+TEST_F(DemoProject, EveryPictureOfTheSurfaceTableLoadsAndUsesOnlyPaletteColours) {
+  BuildSurfaceDescTable();
+  std::set<std::string> files;
+  for (const DDSURFACEDESC_& d : g_SurfaceDescTable)
+    if (d.fileName != "E" && !(d.optional && d.fileName == "bmp\\Font.bmp")) files.insert(d.fileName);
+  files.insert(kPaletteFile);
+  files.insert(demo::kDemoSkyLayer);
+  files.insert(demo::kDemoHillsLayer);
+  EXPECT_EQ(files.size(), 20u);
+  for (const std::string& f : files) {
+    SCOPED_TRACE(f);
+    const DecodedImage img = Load(f);
+    ASSERT_GT(img.width, 0);
+    // 8-bit files with the common palette as colour table: every pixel has an exact
+    // palette number, so recolouring by palette number works on all of them.
+    EXPECT_EQ(img.bitCount, 8);
+    ASSERT_EQ(img.colorTable.size(), 256u);
+    for (int n = 0; n < 256; ++n) ASSERT_EQ(img.colorTable[static_cast<size_t>(n)], demo::Pal(n)) << n;
+  }
+  // Sizes the sheet layouts rely on.
+  const struct {
+    const char* file;
+    int w, h;
+  } sizes[] = {{"bmp\\System.bmp", 320, 192},   {"bmp\\Block.bmp", 320, 480},   {"bmp\\Character1.bmp", 640, 480},
+               {"bmp\\Item.bmp", 128, 480},     {"bmp\\Shot.bmp", 256, 960},    {"bmp\\Mark.bmp", 256, 480},
+               {"bmp\\Title.bmp", 640, 480},    {"bmp\\MapChip.bmp", 160, 96},  {"bmp\\MapPoint.bmp", 64, 96},
+               {"bmp\\back\\Sky.bmp", 640, 480}, {"bmp\\back\\Hills.bmp", 640, 480}};
+  for (const auto& s : sizes) {
+    const DecodedImage img = Load(s.file);
+    EXPECT_EQ(img.width, s.w) << s.file;
+    EXPECT_EQ(img.height, s.h) << s.file;
+  }
+}
+
+TEST_F(DemoProject, TransparentColourComesFromSystemBmpAndSheetsAreKeyedWhereEmpty) {
+  ASSERT_TRUE(DDSetTransmit(std::string_view("bmp\\System.bmp")));
+  EXPECT_EQ(lpDTCon->rgbTransmit.rgbtRed, 255);
+  EXPECT_EQ(lpDTCon->rgbTransmit.rgbtGreen, 0);
+  EXPECT_EQ(lpDTCon->rgbTransmit.rgbtBlue, 255);
+
+  const DecodedImage blocks = Load("bmp\\Block.bmp");
+  EXPECT_TRUE(AllKey(blocks, 0, 0, 32, 32)) << "block graphic 0 shows nothing";
+  for (int g = 1; g < demo::kBlockGraphicCount; ++g)
+    EXPECT_FALSE(AllKey(blocks, (g / 15) * 32, (g % 15) * 32, 32, 32)) << "block " << g;
+  // Blocks that stand in the air keep the background around them.
+  for (const int g : {demo::kBlockOneWay, demo::kBlockSpring, demo::kBlockSpikes, demo::kBlockGoalFlag,
+                      demo::kBlockCloud, demo::kBlockBush, demo::kBlockLadder})
+    EXPECT_TRUE(Sprite(blocks, (g / 15) * 32, (g % 15) * 32)) << "block " << g;
+  EXPECT_FALSE(Sprite(blocks, 0, demo::kBlockDirt * 32)) << "ground fills its cell";
+
+  const DecodedImage chara = Load("bmp\\Character1.bmp");
+  EXPECT_TRUE(AllKey(chara, 0, 0, 640, 32)) << "row 0 is the fallback cell";
+  for (int c = 0; c < demo::kHeroCellCount; ++c) EXPECT_TRUE(Sprite(chara, c * 32, 32)) << "hero cell " << c;
+  EXPECT_TRUE(AllKey(chara, demo::kHeroCellCount * 32, 32, 32, 32));
+  const int enemyCells[][2] = {{demo::kCharaSlime, 6}, {demo::kCharaBat, 5}, {demo::kCharaMushroom, 4},
+                               {demo::kCharaHedgehog, 3}, {demo::kCharaCannon, 2}};
+  for (const auto& e : enemyCells)
+    for (int c = 0; c < e[1]; ++c) EXPECT_TRUE(Sprite(chara, c * 32, e[0] * 32)) << "row " << e[0] << " cell " << c;
+  // Facing left: the hero's face (skin) is in the left half of the standing cell.
+  const Colour skin = demo::Shade(demo::Ramp::Skin, 5);
+  int left = 0, right = 0;
+  for (int y = 32; y < 64; ++y)
+    for (int x = 0; x < 32; ++x)
+      if (chara.At(x, y) == skin) (x < 16 ? left : right)++;
+  EXPECT_GT(left, right);
+
+  const DecodedImage items = Load("bmp\\Item.bmp");
+  for (int g = 1; g < demo::kItemGraphicCount; ++g)
+    for (int f = 0; f < 2; ++f) EXPECT_TRUE(Sprite(items, (g / 15) * 64 + f * 32, (g % 15) * 32)) << "item " << g;
+  const DecodedImage shots = Load("bmp\\Shot.bmp");
+  for (int g = 1; g < demo::kShotGraphicCount; ++g)
+    for (int f = 0; f < 2; ++f) {
+      const int x = (g / 30) * 64 + f * 32, y = (g % 30) * 32;
+      EXPECT_TRUE(Sprite(shots, x, y)) << "shot " << g;
+      EXPECT_FALSE(AllKey(shots, x + 8, y + 8, 16, 16)) << "shot " << g << " has its core at the cell centre";
+    }
+  const DecodedImage marks = Load("bmp\\Mark.bmp");
+  for (int m = 0; m < demo::kMarkCount; ++m) EXPECT_TRUE(Sprite(marks, (m / 15) * 32, (m % 15) * 32)) << "mark " << m;
+
+  const DecodedImage system = Load("bmp\\System.bmp");
+  EXPECT_EQ(system.At(0, 0), kKey);
+  const int banners[][4] = {{0, 0, 128, 32}, {160, 0, 80, 32}, {0, 32, 128, 32}, {0, 64, 128, 32}, {0, 96, 144, 32}};
+  for (const auto& b : banners) EXPECT_TRUE(Sprite(system, b[0], b[1], b[2], b[3])) << b[0] << "," << b[1];
+  for (int d = 0; d < 10; ++d) {
+    EXPECT_TRUE(Sprite(system, d * 32, 128)) << "digit " << d;
+    EXPECT_TRUE(Sprite(system, d * 32, 160)) << "digit " << d;
+  }
+
+  // The far background layer is opaque; the near one is see-through above its hills.
+  const DecodedImage sky = Load(demo::kDemoSkyLayer), hills = Load(demo::kDemoHillsLayer);
+  EXPECT_FALSE(std::any_of(sky.argb.begin(), sky.argb.end(), [](uint32_t c) { return c == kKey; }));
+  EXPECT_TRUE(AllKey(hills, 0, 0, 640, 200));
+  EXPECT_FALSE(AllKey(hills, 0, 440, 640, 40));
+  // Both tile left to right: the first and last columns join without a seam.
+  int seam = 0;
+  for (int y = 0; y < 480; ++y) seam += hills.At(0, y) == kKey ? 0 : 1;
+  int seamLast = 0;
+  for (int y = 0; y < 480; ++y) seamLast += hills.At(639, y) == kKey ? 0 : 1;
+  EXPECT_NEAR(seam, seamLast, 2);
+}
+
+TEST_F(DemoProject, PaletteBitmapGivesTheCommonPaletteThroughTheRuntimeLoader) {
+  ASSERT_TRUE(DDSetTransmit(255, 0, 255));
+  std::array<PALETTEENTRY_, 256> pal{};
+  ASSERT_TRUE(DDLoadPaletteFromFile(pal.data(), kPaletteFile, 1));
+  for (int n = 0; n < 256; ++n) {
+    const uint32_t rgb = 0xFF000000u | (uint32_t{pal[n].peRed} << 16) | (uint32_t{pal[n].peGreen} << 8) | pal[n].peBlue;
+    EXPECT_EQ(rgb, demo::Pal(n)) << "palette number " << n;
+  }
+  // The swatch alone (read as a true-colour picture) agrees with the colour table.
+  const DecodedImage img = Load(kPaletteFile);
+  for (int n = 0; n < 256; ++n) EXPECT_EQ(img.At(n % 16, 8 + n / 16), demo::Pal(n)) << n;
+}
+
+TEST_F(DemoProject, SoundFilesAreValidPcmWavesAndNotSilent) {
+  const auto& sounds = demo::DemoSounds();
+  ASSERT_GE(sounds.size(), 17u);
+  for (int slot = 0; slot < 17; ++slot) EXPECT_EQ(sounds[static_cast<size_t>(slot)].fixedSlot, slot);
+  std::set<std::string> names;
+  for (const demo::DemoSound& s : sounds) {
+    SCOPED_TRACE(s.path);
+    EXPECT_TRUE(names.insert(s.path).second) << "file names are unique";
+    const auto b = ReadAll(Native(s.path));
+    ASSERT_GE(b.size(), 44u);
+    EXPECT_EQ(std::string(b.begin(), b.begin() + 4), "RIFF");
+    EXPECT_EQ(Le32(b, 4), b.size() - 8);
+    EXPECT_EQ(std::string(b.begin() + 8, b.begin() + 16), "WAVEfmt ");
+    EXPECT_EQ(Le32(b, 16), 16u);       // a format chunk without the extra-size field
+    EXPECT_EQ(Le16(b, 20), 1u);        // PCM
+    EXPECT_EQ(Le16(b, 22), 1u);        // mono
+    EXPECT_EQ(Le32(b, 24), 22050u);
+    EXPECT_EQ(Le32(b, 28), 44100u);    // bytes per second
+    EXPECT_EQ(Le16(b, 32), 2u);        // block align
+    EXPECT_EQ(Le16(b, 34), 16u);
+    EXPECT_EQ(std::string(b.begin() + 36, b.begin() + 40), "data");
+    const uint32_t dataBytes = Le32(b, 40);
+    ASSERT_EQ(dataBytes, b.size() - 44);
+    const size_t count = dataBytes / 2;
+    EXPECT_GT(count, 22050u / 50) << "at least 20 ms";
+    EXPECT_LT(count, 22050u * 2) << "at most 2 s";
+    int peak = 0;
+    for (size_t i = 0; i < count; ++i) peak = std::max(peak, std::abs(static_cast<int16_t>(Le16(b, 44 + 2 * i))));
+    EXPECT_GT(peak, 8000);
+    // Fades out instead of ending in a click.
+    EXPECT_LT(std::abs(static_cast<int16_t>(Le16(b, 44 + 2 * (count - 1)))), 600);
+  }
+}
+
+// Walks a standard MIDI file: header, track chunks whose lengths match their events, and
+// per track the absolute end tick and balanced note-on / note-off pairs.
+struct MidiSummary {
+  int format = -1, tracks = 0, division = 0;
+  std::vector<uint32_t> endTicks;
+  bool tempo = false, balanced = true, wellFormed = true;
+  int notes = 0;
+};
+
+MidiSummary WalkMidi(const std::vector<uint8_t>& b) {
+  MidiSummary s;
+  if (b.size() < 14 || std::string(b.begin(), b.begin() + 4) != "MThd" || Be32(b, 4) != 6) {
+    s.wellFormed = false;
+    return s;
+  }
+  s.format = (b[8] << 8) | b[9];
+  s.tracks = (b[10] << 8) | b[11];
+  s.division = (b[12] << 8) | b[13];
+  size_t at = 14;
+  for (int t = 0; t < s.tracks; ++t) {
+    if (at + 8 > b.size() || std::string(b.begin() + static_cast<long>(at), b.begin() + static_cast<long>(at) + 4) != "MTrk") {
+      s.wellFormed = false;
+      return s;
+    }
+    const size_t end = at + 8 + Be32(b, at + 4);
+    size_t p = at + 8;
+    uint32_t tick = 0;
+    bool sawEnd = false;
+    std::map<int, int> open;
+    auto varLen = [&]() {
+      uint32_t v = 0;
+      for (int i = 0; i < 4 && p < end; ++i) {
+        const uint8_t c = b[p++];
+        v = (v << 7) | (c & 0x7F);
+        if (!(c & 0x80)) break;
+      }
+      return v;
+    };
+    while (p < end && !sawEnd) {
+      tick += varLen();
+      const uint8_t status = b[p++];
+      if (status == 0xFF) {
+        const uint8_t type = b[p++];
+        const uint32_t len = varLen();
+        if (type == 0x51 && len == 3) s.tempo = true;
+        if (type == 0x2F) sawEnd = true;
+        p += len;
+      } else if ((status & 0xF0) == 0xC0 || (status & 0xF0) == 0xD0) {
+        p += 1;
+      } else if (status >= 0x80 && status < 0xF0) {
+        const int key = ((status & 0x0F) << 8) | b[p];
+        if ((status & 0xF0) == 0x90 && b[p + 1] > 0) ++open[key], ++s.notes;
+        if ((status & 0xF0) == 0x80) --open[key];
+        p += 2;
+      } else {
+        s.wellFormed = false;  // the writer emits no running status and no system exclusive
+        return s;
+      }
+    }
+    if (!sawEnd || p != end) s.wellFormed = false;  // the end event closes the chunk exactly
+    for (const auto& [key, n] : open)
+      if (n != 0) s.balanced = false;
+    s.endTicks.push_back(tick);
+    at = end;
+  }
+  if (at != b.size()) s.wellFormed = false;
+  return s;
+}
+
+TEST_F(DemoProject, TunesAreFormatOneFilesWithMatchingChunkLengthsThatLoopOnABar) {
+  for (const char* file : {demo::kDemoStageTune, demo::kDemoTitleTune}) {
+    SCOPED_TRACE(file);
+    const MidiSummary s = WalkMidi(ReadAll(Native(file)));
+    ASSERT_TRUE(s.wellFormed);
+    EXPECT_EQ(s.format, 1);
+    EXPECT_GE(s.tracks, 4);
+    EXPECT_EQ(s.division, 480);
+    EXPECT_TRUE(s.tempo);
+    EXPECT_TRUE(s.balanced);
+    EXPECT_GT(s.notes, 50);
+    ASSERT_EQ(s.endTicks.size(), static_cast<size_t>(s.tracks));
+    for (const uint32_t e : s.endTicks) EXPECT_EQ(e, s.endTicks[0]) << "all tracks end together";
+    EXPECT_EQ(s.endTicks[0] % (4 * 480), 0u) << "the loop point is a bar line";
+  }
+}
+
+TEST(DemoMidiWriter, NoteOffsComeBeforeNoteOnsOfTheSameTickAndLongDeltasEncode) {
+  demo::MidiTrack t;
+  t.Note(0, 0, 60, 100, 480);
+  t.Note(480, 0, 60, 100, 200000);  // a delta that needs three bytes
+  const auto bytes = t.Encode(0);
+  // Events: on(0), off(480) before on(480), off(200480), end of track.
+  const std::vector<uint8_t> expected = {'M', 'T', 'r', 'k', 0, 0, 0, 23,  //
+                                         0x00, 0x90, 60, 100,              //
+                                         0x83, 0x60, 0x80, 60, 64,         //
+                                         0x00, 0x90, 60, 100,              //
+                                         0x8C, 0x9A, 0x40, 0x80, 60, 64,   //
+                                         0x00, 0xFF, 0x2F, 0x00};
+  EXPECT_EQ(bytes, expected);
+}
+
+TEST(DemoAssets, UnwritableFolderFailsWithAMessage) {
+  TempDir dir;
+  const fs::path blocker = dir.path() / "file";
+  std::ofstream(blocker) << "x";
+  std::string error;
+  EXPECT_FALSE(demo::WriteDemoAssets((blocker / "project").string(), error));
+  EXPECT_NE(error.find("cannot create folder"), std::string::npos) << error;
+  EXPECT_FALSE(demo::WriteDemoAssets("", error));
+  EXPECT_FALSE(error.empty());
+}
+
+}  // namespace
+}  // namespace zentrel

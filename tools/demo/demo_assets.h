@@ -1,0 +1,32 @@
+// The demo project's media: every picture, sound and tune of the demo, written by code.
+//
+// What each sheet holds is listed in demo/sheets.h, the sounds in demo/sound.h and the
+// tunes in demo/midi.h. Paths below are project paths ("\" separators) as the project's
+// records name them; on disk the folders are created in the case written here.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace zentrel::demo {
+
+// The demo game's name as its title picture shows it.
+inline constexpr const char* kDemoGameTitle = "Sky Hopper";
+
+// Music files: the stage tune and the calm title / world-map tune.
+inline constexpr const char* kDemoStageTune = "bgm\\Stage.mid";
+inline constexpr const char* kDemoTitleTune = "bgm\\Title.mid";
+
+// Background layer pictures (stage background layers name these files).
+inline constexpr const char* kDemoSkyLayer = "bmp\\back\\Sky.bmp";
+inline constexpr const char* kDemoHillsLayer = "bmp\\back\\Hills.bmp";
+
+// Every file WriteDemoAssets writes, as project paths, in writing order.
+std::vector<std::string> DemoAssetPaths();
+
+// Writes every picture, sound and tune of the demo under projectDir (a native path; the
+// folders bmp/, bmp/back/, wave/ and bgm/ are created). Existing files are replaced.
+// False with a message in error when a file cannot be written.
+bool WriteDemoAssets(const std::string& projectDir, std::string& error);
+
+}  // namespace zentrel::demo

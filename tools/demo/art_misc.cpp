@@ -464,7 +464,10 @@ Canvas PaintMapChips() {
       c.VLine(x + 11, y, y + 31, edge);
       c.VLine(x + 20, y, y + 31, edge);
     }
-    if (h && v) c.FillRect(x + 12, y + 12, 8, 8, sand);
+    if (h && v) {  // open the crossing: no edge lines inside it
+      c.FillRect(x + 12, y + 11, 8, 10, sand);
+      c.FillRect(x + 11, y + 12, 10, 8, sand);
+    }
   };
   auto water = [&c](int x, int y) {
     c.FillRect(x, y, 32, 32, Shade(Ramp::Sky, 3));

@@ -28,8 +28,10 @@
 #include "platform/platform.h"
 #include "platform/system_report.h"
 #include "render/dd.h"
+#include "render/palette.h"
 #include "render/png_write.h"
 #include "render/simple_text.h"
+#include "render/surface_load.h"
 
 namespace zentrel {
 namespace {
@@ -154,8 +156,9 @@ bool AppInit(App& app) {
   // timer and shows the picture in a window or full screen.
   app.platform.SetTitle(app.title);
 
-  if (!DDInit(1, app.platform.display(), &app.platform.clock(), 640, 480, 32, 0, app.windowMode, 1, 60, 0, nullptr,
-              nullptr, 0)) {
+  BuildSurfaceDescTable();
+  if (!DDInit(1, app.platform.display(), &app.platform.clock(), 640, 480, 32, 0, app.windowMode, 1, 60, 0,
+              g_SurfaceTable, g_SurfaceDescTable, SURFACE_COUNT)) {
     TraceWrite("DDInit失敗");
     return false;
   }
@@ -165,8 +168,11 @@ bool AppInit(App& app) {
   ReportPrintf(app.windowMode ? "Mode : Window\n" : "Mode : Fullscreen");
   ReportPrintf("Bpp : %d", g_SystemIni.m_nBpp);
   TraceWrite("DDInit成功");
-  // The common palette and the transparent colour are loaded here, then the fixed surfaces.
+  // The common palette, then the transparent colour (each failure has shown its box).
+  if (!DDStartupPalette(app.windowMode, false, 0, 0, 0)) return false;
 
+  // The project's three fonts come here; then the first three fixed surfaces.
+  if (!DDLoadSurfaceTable(g_SurfaceTable, g_SurfaceDescTable, SURFACE_COUNT, kStartupSurfaces, 3)) return false;
   if (!app.uiFont.Open("ＭＳ ゴシック", 12)) ReportWrite("font: no Japanese font found; texts are not drawn");
   if (!app.platform.headless()) {
     app.windowDialogs = std::make_unique<WindowDialogs>(app.platform, app.uiFont);

@@ -100,6 +100,14 @@ TEST_F(SpineTest, ProjectFileFailuresAtStartUp) {
   EXPECT_EQ(r.exitCode, 0) << r.output;
   EXPECT_NE(ReadText(dir_.path() / "Report_Game.txt").find("System.ini の読み込みに失敗しました！"), std::string::npos);
 
+  // A missing palette picture ends start-up with the picture's message.
+  fs::rename(dir_.path() / "bmp" / "Palette.bmp", dir_.path() / "bmp" / "Palette.bak");
+  r = RunCommand(run);
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(ReadText(dir_.path() / "Report_Game.txt").find("Palette.bmp の読み込みに失敗！"), std::string::npos)
+      << ReadText(dir_.path() / "Report_Game.txt");
+  fs::rename(dir_.path() / "bmp" / "Palette.bak", dir_.path() / "bmp" / "Palette.bmp");
+
   // A missing database ends start-up with the file's message and the database message.
   fs::remove(dir_.path() / "data" / "database" / "Sound.dat");
   r = RunCommand(run);

@@ -6,6 +6,7 @@
 #include "data/paths.h"
 #include "data/record.h"
 #include "data/sysdata.h"
+#include "demo/demo_assets.h"
 #include "platform/cp932.h"
 #include "support/temp_dir.h"
 
@@ -21,6 +22,8 @@ bool WriteMiniProject(const std::filesystem::path& dir, const std::string& title
   cSystemData sys;
   sys.m_szTitle = Utf8ToCp932(title);
   if (!sys.SaveToFile(g_Path.m_szSystem)) return false;
+  std::string error;
+  if (!demo::WriteDemoAssets(dir.string(), error)) return false;
   std::ofstream ini(dir / "System.ini", std::ios::binary);
   ini << "Direct3D=1\nWindowMode=1\nBpp=0\nVSync=0\nShowFps=0\nExit\n";
   return static_cast<bool>(ini);

@@ -1,6 +1,6 @@
 // A minimal project folder for whole-program tests: System.ini (window mode, ending with
-// "Exit"), the system data and the ten databases with their defaults. Tests add what
-// they need on top (stages, pictures).
+// "Exit"), the system data and the ten databases with their defaults, and the demo's
+// pictures, sounds and tunes. Tests add what they need on top (stages).
 #pragma once
 
 #include <filesystem>

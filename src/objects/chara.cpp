@@ -1,0 +1,667 @@
+#include "objects/chara.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+#include "objects/world.h"
+#include "stage/block_map.h"
+#include "stage/stage.h"
+
+namespace zentrel {
+
+namespace {
+
+// The remainder of a map coordinate's integer part by 32 (coordinates are never negative
+// after the grid-edge codes; floor keeps the rule sound even if one were).
+inline int Mod32(double v) {
+  const double f = std::floor(v);
+  const long long i = f > 1e15 ? 0 : (f < -1e15 ? 0 : static_cast<long long>(f));
+  return static_cast<int>(((i % 32) + 32) % 32);
+}
+
+// The box's multiplier for a size factor: 1-10 (a factor outside that range keeps a box
+// the grid can hold).
+inline int BoxFactor(int n) { return n < 1 ? 1 : (n > 10 ? 10 : n); }
+
+}  // namespace
+
+void FireTrigger(cChara& object, int trigger, cChara* other, int key) {
+  const auto& fire = object.World().m_Hooks.fireTrigger;
+  if (fire) fire(object, trigger, other, key & 0xFF);
+}
+
+// --- creation ------------------------------------------------------------------------------
+
+cChara::cChara(cObjectWorld& world, const cCharaDef& def, int identity, bool hero)
+    : m_pWorld(&world), m_Def(def), m_bHero(hero) {
+  m_nIdentity = identity;
+  m_bCpu = def.m_nOperator != 0 ? 1 : 0;
+  m_nSide = def.m_nSide;
+  m_bFlying = def.m_nFlying != 0 ? 1 : 0;
+  m_nBlockMode = m_bFlying ? std::clamp<int>(def.m_nFlying - 1, 0, 2) : 0;
+  m_nSize = def.m_nSize;
+  m_nEaseOfStopping = def.m_nBrake;
+  m_dBrake = world.m_K.Accel(def.m_nBrake);
+
+  m_nMaxHp = def.m_nMaxHp;
+  m_nMaxSp = def.m_nMaxSp;
+  m_nHp = m_nMaxHp;
+  m_nSp = m_nMaxSp;
+  m_nCharaId = def.m_nCharaId;
+  m_nZ = def.m_nZ;
+  m_nMark = def.m_nMark;
+  m_nSight = def.m_nSight;
+  m_nBodyPower = def.m_nBodyPower;
+  m_nBodyImpact = def.m_nBodyImpact;
+  m_nDefence = def.m_nDefence;
+  m_nImpactResist = def.m_nImpactResist;
+  m_nScore = def.m_nScore;
+  m_bInvincible = def.m_bInvincible != 0 ? 1 : 0;
+  m_nBoundItem = def.m_nBoundItem;
+
+  // Range marks: 1 ignores the vertical test, 2 the horizontal one, 3 both.
+  m_bIgnoreRangeY = (def.m_nRangeTest == 1 || def.m_nRangeTest == 3) ? 1 : 0;
+  m_bIgnoreRangeX = (def.m_nRangeTest == 2 || def.m_nRangeTest == 3) ? 1 : 0;
+
+  // Body box: the stage's standing or flying size, horizontally centred, on the cell's
+  // bottom edge or vertically centred as the stage says; a block character keeps the
+  // whole cell.
+  if (def.m_bBlockChara) {
+    m_nBaseBody[0] = 0;
+    m_nBaseBody[1] = 0;
+    m_nBaseBody[2] = 32;
+    m_nBaseBody[3] = 32;
+  } else {
+    const bool fly = def.m_nFlying != 0;
+    const int bw = std::clamp(fly ? world.m_nStageBodyW2 : world.m_nStageBodyW, 0, 32);
+    const int bh = std::clamp(fly ? world.m_nStageBodyH2 : world.m_nStageBodyH, 0, 32);
+    const bool bottom = (fly ? world.m_bStageBodyBottom2 : world.m_bStageBodyBottom) != 0;
+    m_nBaseBody[0] = (32 - bw) / 2;
+    m_nBaseBody[1] = bottom ? 32 - bh : (32 - bh) / 2;
+    m_nBaseBody[2] = bw;
+    m_nBaseBody[3] = bh;
+  }
+  SetSizeFactor(def.m_nSize);
+}
+
+cChara::~cChara() = default;
+
+void cChara::SetSizeFactor(int n) {
+  // Every box is rebuilt from its one-cell form, so setting a factor twice does not compound.
+  const int f = BoxFactor(n);
+  m_nSize = n;
+  m_nBodyX = m_nBaseBody[0] * f;
+  m_nBodyY = m_nBaseBody[1] * f;
+  m_nBodyW = m_nBaseBody[2] * f;
+  m_nBodyH = m_nBaseBody[3] * f;
+  m_nWidth = 32 * f;
+  m_nHeight = 32 * f;
+  UpdateBoxX();
+  UpdateBoxY();
+}
+
+void cChara::UpdateBoxX() {
+  m_dLeft = m_dX;
+  m_dRight = m_dX + m_nWidth - 1;
+  const double gw = m_pWorld->GridWidthDots();
+  m_nColFirst = static_cast<int>(std::clamp(m_dLeft, 0.0, gw) / 32);
+  m_nColLast = static_cast<int>(std::clamp(m_dRight, 0.0, gw) / 32);
+}
+
+void cChara::UpdateBoxY() {
+  m_dTop = m_dY;
+  m_dBottom = m_dY + m_nHeight - 1;
+}
+
+Box cChara::BodyBox() const {
+  return Box{m_dX + m_nBodyX, m_dY + m_nBodyY, m_dX + m_nBodyX + m_nBodyW - 1, m_dY + m_nBodyY + m_nBodyH - 1};
+}
+
+// --- the step ----------------------------------------------------------------------------
+
+void cChara::BeginStep() {
+  m_dPrevX = m_dX;
+  m_dPrevY = m_dY;
+  m_bContactLeft = m_bContactRight = m_bContactTop = m_bContactBottom = 0;
+  m_bOnGround = 0;
+  m_bHeadContact = 0;
+  m_nStandCell = -1;
+  m_nBlockResult = 0;
+  // Movements rebuild these every step; a walking character's vertical speed carries
+  // gravity and jumps and is kept.
+  m_dSpeedX = 0;
+  if (m_bFlying) m_dSpeedY = 0;
+}
+
+void cChara::EndMoves() {
+  const double d = m_pWorld->m_K.dDecay;
+  if (m_dImpactX > 0) {
+    m_dImpactX -= d;
+    if (m_dImpactX < 0) m_dImpactX = 0;
+  } else if (m_dImpactX < 0) {
+    m_dImpactX += d;
+    if (m_dImpactX > 0) m_dImpactX = 0;
+  }
+  if (m_dImpactY > 0) {
+    m_dImpactY -= d;
+    if (m_dImpactY < 0) m_dImpactY = 0;
+  } else if (m_dImpactY < 0) {
+    m_dImpactY += d;
+    if (m_dImpactY > 0) m_dImpactY = 0;
+  }
+  if (m_bKnockBack && m_dImpactX == 0 && m_dImpactY == 0) m_bKnockBack = 0;
+}
+
+int cChara::StepX() {
+  const MotionConstants& k = m_pWorld->m_K;
+  if (m_dImpactX != 0) {
+    m_dSpeedX = m_dImpactX;
+  } else if (m_dInertiaX != 0) {
+    if (m_bBrakeX) BrakeTowardsZero(m_dInertiaX, m_dBrake);
+    if (m_dExtraBrakeX > 0) BrakeTowardsZero(m_dInertiaX, m_dExtraBrakeX);
+    m_dSpeedX += m_dInertiaX;
+  }
+  m_dSpeedX = ClampSpeed(m_dSpeedX, k.dLimitStep);
+  m_dX += m_dSpeedX;
+  const int code = AreaCodeX(m_bFlying ? 0 : 2);
+  AfterMoveX();
+  return code;
+}
+
+int cChara::MoveX() {
+  const int code = StepX();
+  return code == 3 ? 4 : code;
+}
+
+int cChara::MoveY() {
+  const MotionConstants& k = m_pWorld->m_K;
+  const ObjectSwitches& sw = m_pWorld->m_Sw;
+  if (m_dImpactY != 0) {
+    if (m_bFlying) {
+      m_dSpeedY += m_dImpactY;
+    } else {
+      // The standing fold replaces the part of the impact folded in before; with the
+      // hold-back switches it waits while the character still rises faster than that.
+      const bool holdBack = sw.bKeepAppliedImpact && !sw.bFoldNoHold && (m_dAppliedImpactY - m_dSpeedY > k.dDecay);
+      if (!holdBack) m_dSpeedY = m_dSpeedY - m_dAppliedImpactY + m_dImpactY;
+    }
+    m_dAppliedImpactY = m_dImpactY;
+  }
+  if (m_dImpactY == 0 && m_bFlying && m_dInertiaY != 0) {
+    if (m_bBrakeY) BrakeTowardsZero(m_dInertiaY, m_dBrake);
+    m_dSpeedY += m_dInertiaY;
+  }
+  m_dSpeedY = ClampSpeed(m_dSpeedY, k.dLimitStep);
+  m_dY += m_dSpeedY;
+  int code = AreaCodeY(m_bFlying ? 0 : 2);
+  AfterMoveY();
+  if (!m_bFlying && (code == 5 || code == 6)) code = 7;
+  return code;
+}
+
+int cChara::AfterMoveX() { return m_nBlockResult = std::max(m_nBlockResult, CollideX()); }
+int cChara::AfterMoveY() { return m_nBlockResult = std::max(m_nBlockResult, CollideY()); }
+
+bool cChara::RunFlows(bool dying) {
+  const auto& run = m_pWorld->m_Hooks.runFlows;
+  return run ? run(*this, dying) : false;
+}
+
+double cChara::JumpVelocity(double h) const { return JumpVelocityFor(h, m_pWorld->m_K.dGravityStep); }
+
+int cChara::JumpRiseTime(int n) const { return JumpRiseTimeFor(JumpVelocityHbl(n), m_pWorld->m_K); }
+
+void cChara::StartJump(double v) {
+  m_dSpeedY = v;
+  m_bJumping = 1;
+  m_bJumpEnd = 0;
+}
+
+void cCpuChara::ApplyGravity() {
+  if (!m_bFlying && m_dImpactY >= 0 && !m_bHeld && !m_bNoGravity) m_dSpeedY += m_pWorld->m_K.dGravityStep;
+}
+
+void cHero::ApplyGravity() {
+  if (!m_bFlying) m_dSpeedY += m_pWorld->m_K.dGravityStep;
+}
+
+double cHero::JumpVelocity(double h) const {
+  double v = cChara::JumpVelocity(h);
+  if (m_pWorld->m_Sw.bJumpDamping) v *= 0.99 - 0.025 * m_pWorld->m_K.dGravity;
+  return v;
+}
+
+int cHero::MoveX() {
+  StepX();
+  return 0;
+}
+
+int cHero::AfterMoveX() {
+  if (m_pWorld->Hero() == this) m_pWorld->m_CamX.Follow(m_dX, m_nWidth);
+  return cChara::AfterMoveX();
+}
+
+int cHero::AfterMoveY() {
+  if (m_pWorld->Hero() == this) m_pWorld->m_CamY.Follow(m_dY, m_nHeight);
+  return cChara::AfterMoveY();
+}
+
+// --- grid-edge codes ------------------------------------------------------------------------
+
+int cChara::AreaCodeX(int mode) {
+  const cObjectWorld& w = *m_pWorld;
+  const double ls = w.m_CamX.m_nMin, rs = w.m_CamX.m_nMax;
+  const double lm = w.MapLeft(), rm = w.MapRight();
+  const double g = w.GridWidthDots();
+  const double wd = m_nWidth;
+  double& x = m_dX;
+  int code = 0;
+  if (x != x) x = lm;  // a position that is not a number goes back into the map
+  switch (mode) {
+    case 0:
+      if (x > rs - wd) x = rs - wd;
+      if (x < ls) x = ls;
+      break;
+    case 1:
+      if (x > rm - wd) x = rm - wd;
+      if (x < lm) x = lm;
+      code = (x < ls || x + wd - 1 >= rs) ? 1 : 0;
+      break;
+    default:
+      if (x < 0) {
+        x = 0;
+        code = 3;
+      } else if (x + wd - 1 >= g) {
+        x = g - wd;
+        code = 3;
+      } else if (x < lm || x + wd - 1 >= rm) {
+        code = 2;
+      } else if (x < ls || x + wd - 1 >= rs) {
+        code = 1;
+      }
+      break;
+  }
+  UpdateBoxX();
+  return code;
+}
+
+int cChara::AreaCodeY(int mode) {
+  const cObjectWorld& w = *m_pWorld;
+  const double ts = w.m_CamY.m_nMin, bs = w.m_CamY.m_nMax;
+  const double tm = w.MapTop(), bm = w.MapBottom();
+  const double g = w.GridHeightDots();
+  const double h = m_nHeight;
+  double& y = m_dY;
+  int code = 0;
+  if (y != y) y = tm;
+  switch (mode) {
+    case 0:
+      if (y > bs - h) y = bs - h;
+      if (y < ts) y = ts;
+      break;
+    case 1:
+      if (y > bm - h) y = bm - h;
+      if (y < tm) y = tm;
+      if (y < ts) code = 1;
+      else if (y + h - 1 >= bs) code = 4;
+      break;
+    default:
+      if (y < 0) {
+        // A box of half the margin or more is not held at the grid's top.
+        if (h < 320) {
+          y = 0;
+          code = 3;
+        }
+      } else if (y + h - 1 >= g) {
+        if (h < 320) {
+          y = g - h;
+          code = 6;
+        }
+      } else if (y < tm) {
+        code = 2;
+      } else if (y + h - 1 >= bm) {
+        code = 5;
+      } else if (y < ts) {
+        code = 1;
+      } else if (y + h - 1 >= bs) {
+        code = 4;
+      }
+      break;
+  }
+  UpdateBoxY();
+  return code;
+}
+
+// --- block collision -------------------------------------------------------------------------
+
+int cChara::HitKind(int cellIndex) const {
+  if (cellIndex < 0) return 0;
+  const cBlockDef& cell = m_pWorld->Map()->Cell(cellIndex);
+  if (!cell.m_vCond.empty()) {
+    const auto& test = m_pWorld->m_Hooks.testConditions;
+    if (test && !test(cell.m_vCond, cell.m_nCondMode, const_cast<cChara&>(*this))) return 0;
+  }
+  if (m_nSide == static_cast<int>(cell.m_nPassSide)) return 0;
+  const int kind = cell.m_nHitKind;
+  if (kind <= 0) return 0;
+  return kind >= 2 ? (kind == 2 ? 2 : 1) : 1;  // unknown kinds stop like solid blocks
+}
+
+PickedCell cChara::PickCell(double x1, double y1, double x2, double y2) const {
+  PickedCell best;
+  if (m_nSize < 0 || m_pWorld->Map() == nullptr) return best;
+  const int samples = std::min(m_nSize, 10) + 1;
+  const double gw = m_pWorld->GridWidthDots() - 1, gh = m_pWorld->GridHeightDots() - 1;
+  x1 = std::clamp(x1, 0.0, gw);
+  x2 = std::clamp(x2, 0.0, gw);
+  y1 = std::clamp(y1, 0.0, gh);
+  y2 = std::clamp(y2, 0.0, gh);
+  if (x1 == x2) {
+    // Down a vertical side: the first sample of the greatest kind.
+    for (int i = 0; i < samples; ++i) {
+      const double y = std::min(y1 + 31.0 * i, gh);
+      const int cell = m_pWorld->CellAt(x1, y);
+      const int kind = HitKind(cell);
+      if (i == 0 || kind > best.kind) {
+        best.index = cell;
+        best.kind = kind;
+      }
+    }
+    return best;
+  }
+  // Along a horizontal side: among the samples of the greatest kind, the one nearest the
+  // side's middle (the first of equal distance).
+  const double mid = (x1 + x2) / 2;
+  double bestDist = 0;
+  for (int i = 0; i < samples; ++i) {
+    const double x = std::min(x1 + 31.0 * i, gw);
+    const int cell = m_pWorld->CellAt(x, y1);
+    const int kind = HitKind(cell);
+    const double dist = std::fabs(x - mid);
+    if (i == 0 || kind > best.kind || (kind == best.kind && dist < bestDist)) {
+      best.index = cell;
+      best.kind = kind;
+      bestDist = dist;
+    }
+  }
+  return best;
+}
+
+bool cChara::CornerSolid() const {
+  const cObjectWorld& w = *m_pWorld;
+  return HitKind(w.CellAt(m_dLeft, m_dTop)) != 0 || HitKind(w.CellAt(m_dRight, m_dTop)) != 0 ||
+         HitKind(w.CellAt(m_dLeft, m_dBottom)) != 0 || HitKind(w.CellAt(m_dRight, m_dBottom)) != 0;
+}
+
+void cChara::PushFromLeft(int kind) {
+  m_dX += 32 - Mod32(m_dLeft);
+  UpdateBoxX();
+  if (kind == 1 && !m_pWorld->m_Sw.bNoOverlapFix) {
+    for (int i = 0; i < 15 && CornerSolid(); ++i) {
+      m_dX += 0.1;
+      UpdateBoxX();
+    }
+  }
+}
+
+void cChara::PushFromRight(int kind) {
+  if (kind == 1 && !m_pWorld->m_Sw.bNoOverlapFix) {
+    m_dX -= Mod32(m_dRight);
+    UpdateBoxX();
+    for (int i = 0; i < 15 && CornerSolid(); ++i) {
+      m_dX -= 0.1;
+      UpdateBoxX();
+    }
+  } else {
+    // Without the corrections the box goes fully out of the cell.
+    m_dX -= Mod32(m_dRight) + 1;
+    UpdateBoxX();
+  }
+}
+
+int cChara::CheckLeft() {
+  const PickedCell pc = PickCell(m_dLeft, m_dTop, m_dLeft, m_dBottom);
+  if (pc.kind == 0) return 0;
+  if (m_bFlying && m_nBlockMode == 2) return 2;
+  if (pc.kind == 2 && m_bHero) return 2;
+  PushFromLeft(pc.kind);
+  m_dInertiaX = 0;
+  m_bContactLeft = 1;
+  m_nLastBlockSide = 0;
+  FireTrigger(*this, kTrigBlock);
+  FireTrigger(*this, kTrigBlockLeftRight);
+  FireTrigger(*this, kTrigBlockLeft);
+  return 0;
+}
+
+int cChara::CheckRight() {
+  const PickedCell pc = PickCell(m_dRight, m_dTop, m_dRight, m_dBottom);
+  if (pc.kind == 0) return 0;
+  if (m_bFlying && m_nBlockMode == 2) return 2;
+  if (pc.kind == 2 && m_bHero) return 2;
+  PushFromRight(pc.kind);
+  m_dInertiaX = 0;
+  m_bContactRight = 1;
+  m_nLastBlockSide = 1;
+  FireTrigger(*this, kTrigBlock);
+  FireTrigger(*this, kTrigBlockLeftRight);
+  FireTrigger(*this, kTrigBlockRight);
+  return 0;
+}
+
+int cChara::CollideX() {
+  if (m_bFlying && m_nBlockMode == 0) return 0;
+  const bool rightFirst = m_dSpeedX > 0 || (m_bFlying && m_nBlockMode == 1);
+  if (rightFirst) {
+    if (CheckRight() == 2) return 2;
+    return CheckLeft();
+  }
+  if (CheckLeft() == 2) return 2;
+  return CheckRight();
+}
+
+void cChara::Land() {
+  m_dY -= Mod32(m_dBottom) + 1;
+  m_dSpeedY = 0;
+  m_dInertiaY = 0;
+  m_bOnGround = 1;
+  m_bContactBottom = 1;
+  m_nAirborne = 0;
+  m_bFalling = 0;
+  m_bJumping = 0;
+  if (m_bHero) static_cast<cHero*>(this)->m_bFallFlag = 0;
+  UpdateBoxY();
+  FireTrigger(*this, kTrigBlock);
+  FireTrigger(*this, kTrigBlockTopBottom);
+  FireTrigger(*this, kTrigBlockBottom);
+}
+
+void cChara::HeadContact() {
+  m_dY += 32 - Mod32(m_dTop);
+  m_dSpeedY = 0;
+  m_dInertiaY = 0;
+  m_bHeadContact = 1;
+  m_bContactTop = 1;
+  if (!m_pWorld->m_Sw.bHeadNoJumpEnd) m_bJumpEnd = 1;
+  UpdateBoxY();
+  FireTrigger(*this, kTrigBlock);
+  FireTrigger(*this, kTrigBlockTopBottom);
+  FireTrigger(*this, kTrigBlockTop);
+}
+
+int cChara::CheckBottom() {
+  const PickedCell pc = PickCell(m_dLeft, m_dBottom, m_dRight, m_dBottom);
+  m_nStandCell = pc.index;
+  if (pc.kind == 0) {
+    const int threshold = m_pWorld->m_K.nAirborne;
+    if (m_nAirborne < threshold) {
+      ++m_nAirborne;
+      if (m_nAirborne >= threshold) {
+        m_bFalling = 1;
+        if (m_bHero && !m_bHeld) static_cast<cHero*>(this)->m_bFallFlag = 1;
+      }
+    }
+    return 0;
+  }
+  if (m_bFlying && m_nBlockMode == 2) return 2;
+  if (pc.kind == 2 && m_bHero) return 2;
+  if (m_bFlying || m_dSpeedY >= 0 || m_pWorld->m_Sw.bLandRising) Land();
+  return 0;
+}
+
+int cChara::CheckTop() {
+  const PickedCell pc = PickCell(m_dLeft, m_dTop, m_dRight, m_dTop);
+  if (pc.kind == 0) return 0;
+  if (m_bFlying && m_nBlockMode == 2) return 2;
+  if (pc.kind == 2 && m_bHero) return 2;
+  HeadContact();
+  return 0;
+}
+
+int cChara::CollideY() {
+  if (m_bFlying && m_nBlockMode == 0) return 0;
+  if (m_dSpeedY > 0) {
+    if (CheckBottom() == 2) return 2;
+    return CheckTop();
+  }
+  if (CheckTop() == 2) return 2;
+  return CheckBottom();
+}
+
+bool cChara::SqueezedX() const {
+  if (m_bFlying && m_nBlockMode == 0) return false;
+  return PickCell(m_dLeft, m_dTop, m_dLeft, m_dBottom).kind != 0 &&
+         PickCell(m_dRight, m_dTop, m_dRight, m_dBottom).kind != 0;
+}
+
+bool cChara::SqueezedY() const {
+  if (m_bFlying && m_nBlockMode == 0) return false;
+  return PickCell(m_dLeft, m_dTop, m_dRight, m_dTop).kind != 0 &&
+         PickCell(m_dLeft, m_dBottom, m_dRight, m_dBottom).kind != 0;
+}
+
+// --- out of range ------------------------------------------------------------------------------
+
+bool cChara::OutOfRange(const cAreaRule& rule) const {
+  if (m_bOnScreen) return false;
+  const cObjectWorld& w = *m_pWorld;
+  const double sx = w.m_CamX.m_dPos, sy = w.m_CamY.m_dPos;
+  if (rule.m_bLeft && sx - rule.m_nLeft * 32.0 >= m_dRight) return true;
+  if (rule.m_bRight && sx + rule.m_nRight * 32.0 + cObjectWorld::kScreenW <= m_dLeft) return true;
+  if (rule.m_bBottom && sy + rule.m_nBottom * 32.0 + cObjectWorld::kScreenH <= m_dTop) return true;
+  if (rule.m_bTop && sy - rule.m_nTop * 32.0 >= m_dBottom) return true;
+  return m_dLeft <= 0 || m_dRight >= w.GridWidthDots() - 1 || m_dTop <= 0 || m_dBottom >= w.GridHeightDots() - 1;
+}
+
+// --- HP, damage and timers -----------------------------------------------------------------------
+
+int cChara::ChangeHP(long long delta, bool ignoreInvincible, bool notify) {
+  if (!ignoreInvincible && delta <= 0 && m_bInvincible) return 0;
+  const long long hp = m_nHp, maxHp = m_nMaxHp;
+  if (delta > 0) delta = std::min(delta, std::max(0LL, maxHp - hp));
+  long long v = hp + delta;
+  v = std::max(0LL, std::min(v, std::max(0LL, maxHp)));
+  m_nHp = static_cast<int32_t>(v);
+  if (m_nHp <= 0) {
+    m_nHp = 0;
+    return 1;
+  }
+  if (notify && delta < 0) {
+    const auto& show = m_pWorld->m_Hooks.showDamage;
+    if (show) show(*this, static_cast<int>(std::min<long long>(-delta, INT_MAX)));
+  }
+  return 0;
+}
+
+namespace {
+int StepsOf(int frames, const MotionConstants& k) { return frames > 0 ? k.FrameSteps(frames) : 0; }
+}  // namespace
+
+void cChara::StartDamageTimer() {
+  const cObjectWorld& w = *m_pWorld;
+  m_nDamageTimer = StepsOf(m_bHero ? w.m_nHeroInvincible : w.m_nCpuInvincible, w.m_K);
+}
+
+void cChara::AddImmunity(const cChara& attacker) {
+  StartDamageTimer();
+  const cObjectWorld& w = *m_pWorld;
+  const int steps = StepsOf(m_bHero ? w.m_nHeroSameAttacker : w.m_nCpuSameAttacker, w.m_K);
+  if (steps <= 0) return;
+  // A second entry for the same attacker would only outlast the first; refresh it instead.
+  for (Immunity& e : m_vImmunity) {
+    if (e.identity == attacker.m_nIdentity) {
+      e.steps = steps;
+      return;
+    }
+  }
+  m_vImmunity.push_back(Immunity{attacker.m_nIdentity, steps});
+}
+
+bool cChara::IsImmuneTo(const cChara& attacker) const {
+  if (m_nDamageTimer > 0) return true;
+  for (const Immunity& e : m_vImmunity)
+    if (e.identity == attacker.m_nIdentity) return true;
+  return false;
+}
+
+void cChara::TickTimers() {
+  if (m_nDamageTimer > 0) --m_nDamageTimer;
+  if (m_vImmunity.empty()) return;
+  for (Immunity& e : m_vImmunity) --e.steps;
+  m_vImmunity.erase(std::remove_if(m_vImmunity.begin(), m_vImmunity.end(), [](const Immunity& e) { return e.steps <= 0; }),
+                    m_vImmunity.end());
+}
+
+bool KnockBack(cChara& victim, int s, double dx, double dy) {
+  if (s == 0) return false;
+  const int r = victim.m_nImpactResist;
+  if (s < 0) s = std::clamp(s + r, -20, 0);
+  else s = std::clamp(s - r, 0, 20);
+  if (s == 0) return false;
+  const double sum = std::fabs(dx) + std::fabs(dy);
+  if (!(sum > 0) || !std::isfinite(sum)) {
+    // No direction: the character is not knocked anywhere and a running knock-back stops.
+    victim.m_dImpactX = 0;
+    victim.m_dImpactY = 0;
+    return false;
+  }
+  const double L = victim.World().m_K.dSteps;
+  auto impact = [L](double v) {
+    if (v == 0) return 0.0;
+    const double m = (std::sqrt(1.0 + 128.0 * L * std::fabs(v)) - 1.0) / (2.0 * L);
+    return v > 0 ? m : -m;
+  };
+  const double ix = impact(dx * s / sum);
+  const double iy = impact(dy * s / sum);
+  auto opposite = [](double a, double b) { return (a > 0 && b < 0) || (a < 0 && b > 0); };
+  if (opposite(ix, victim.m_dInertiaX)) victim.m_dInertiaX = 0;
+  if (opposite(iy, victim.m_dInertiaY)) victim.m_dInertiaY = 0;
+  if (opposite(iy, victim.m_dSpeedY)) victim.m_dSpeedY = 0;
+  victim.m_dImpactX = ix;
+  victim.m_dImpactY = iy;
+  if (!victim.World().m_Sw.bKeepAppliedImpact) victim.m_dAppliedImpactY = 0;
+  victim.m_bKnockBack = 1;
+  return ix != 0 || iy != 0;
+}
+
+BodyHitResult BodyHit(cChara& victim, cChara& attacker) {
+  BodyHitResult result;
+  const cObjectWorld& w = victim.World();
+  long long d = attacker.m_nBodyPower;
+  if (d > 0) d = std::clamp<long long>(d - victim.m_nDefence, 0, 999999);
+  result.damage = victim.m_bInvincible ? 0 : static_cast<int>(std::clamp<long long>(d, INT_MIN, INT_MAX));
+  result.died = victim.ChangeHP(-d, false, true) != 0;
+  const int effect = attacker.Def().m_nBodyEffect;
+  if (effect != 0 && w.m_Hooks.showHitEffect)
+    w.m_Hooks.showHitEffect(effect, victim.BodyBox(), attacker.BodyBox(), attacker.m_nSize);
+  // The vertical part only for a flying kind of attacker or one falling at least as fast
+  // as after eight frames of free fall.
+  const double dx = attacker.m_dSpeedX;
+  double dy = 0;
+  if (attacker.Def().m_nFlying != 0 || attacker.m_dSpeedY >= w.m_K.nAirborne * w.m_K.dGravityStep) dy = attacker.m_dSpeedY;
+  result.impactApplied = KnockBack(victim, attacker.m_nBodyImpact, dx, dy);
+  return result;
+}
+
+}  // namespace zentrel

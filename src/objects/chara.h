@@ -1,0 +1,246 @@
+// Characters: the moving objects of a stage.
+//
+// cChara holds position, movement state, hit boxes and the run-time values made from the
+// character's definition; cCpuChara is a computer-operated character and cHero the
+// player-operated one. Positions are map dots (the grid's top-left, margin included);
+// speeds, inertia and impacts are dots per processing step.
+//
+// One processing step of a character, in the order the stage play runs it:
+//   BeginStep()                 clear the step's contact marks and per-step speeds
+//   (flows run and set speeds, inertia, jumps)
+//   MoveX()                     impact / inertia, clamp, move, grid edges, block collision
+//   ApplyGravity()
+//   MoveY()                     impact fold / inertia, clamp, move, grid edges, collision
+//   EndMoves()                  impacts decay towards 0 by 1/L
+//   TickTimers()                damage timer and immunity list count down
+//
+// Per-step speeds: the horizontal speed is rebuilt every step (movements add their step
+// velocity to it, inertia and impacts are added by MoveX), so BeginStep clears it. The
+// vertical speed of a walking character carries gravity and jumps from step to step, so
+// it is kept: a falling character keeps accelerating. A flying character has no gravity;
+// its vertical speed is rebuilt every step like the horizontal one and is cleared too.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "objects/hooks.h"
+#include "objects/motion.h"
+#include "stage/definitions.h"
+
+namespace zentrel {
+
+class cObjectWorld;
+class cAreaRule;
+
+// The cell a side check picked: grid index (-1: none, which is empty) and its hit kind.
+struct PickedCell {
+  int index = -1;
+  int kind = 0;
+};
+
+// Result of a body contact.
+struct BodyHitResult {
+  bool died = false;       // the victim's HP reached 0
+  int damage = 0;          // damage reported for the victim
+  bool impactApplied = false;
+};
+
+class cChara {
+ public:
+  static constexpr int kVarCount = 9;
+  static constexpr int kTargetSlots = 4;
+
+  cChara(cObjectWorld& world, const cCharaDef& def, int identity, bool hero);
+  virtual ~cChara();
+  cChara(const cChara&) = delete;
+  cChara& operator=(const cChara&) = delete;
+
+  // --- virtual operations ---------------------------------------------------------------
+  // Multiplies the box by the size factor n (1-10 used; others as documented in .cpp).
+  virtual void SetSizeFactor(int n);
+  // Recomputes the horizontal (vertical) map extents of the boxes from m_dX (m_dY).
+  virtual void UpdateBoxX();
+  virtual void UpdateBoxY();
+  // Block collision after a horizontal (vertical) move: 0, or 2 when a block killed the
+  // character (also remembered in m_nBlockResult). The hero's camera follows first.
+  virtual int AfterMoveX();
+  virtual int AfterMoveY();
+  // One horizontal step. The hero returns 0; a computer character returns the grid-edge
+  // code of the move (Area codes below), with 3 reported as 4.
+  virtual int MoveX();
+  // One vertical step; returns the grid-edge code, a walking character's 5 and 6 (it left
+  // the map at the bottom) reported as 7.
+  virtual int MoveY();
+  // Adds the step's gravity to m_dSpeedY when gravity applies to this kind of character.
+  virtual void ApplyGravity() = 0;
+  // One flow pass through the world's hook; true when the character is dead or removed.
+  virtual bool RunFlows(bool dying);
+  // The initial per-step vertical displacement that lifts this character h dots.
+  virtual double JumpVelocity(double h) const;
+
+  bool IsHero() const { return m_bHero; }
+  double JumpVelocityHbl(int n) const { return JumpVelocity(n * 16.0); }
+  // Rise time in tenths of a second of a jump of n hbl.
+  int JumpRiseTime(int n) const;
+  // Starts a jump with vertical velocity v (negative: upward).
+  void StartJump(double v);
+
+  // --- the step ---------------------------------------------------------------------------
+  void BeginStep();
+  void EndMoves();  // impact decay
+
+  // --- block collision -------------------------------------------------------------------
+  int HitKind(int cellIndex) const;
+  PickedCell PickCell(double x1, double y1, double x2, double y2) const;
+  int CollideX();
+  int CollideY();
+  // Grid-edge codes after a move. Mode 0 holds the box inside the scroll limits; mode 1
+  // inside the map proper; mode 2 inside the grid (codes: 3 left the grid sideways or at
+  // the top, 2 outside the map proper, 1 outside the scroll limits, 4 reaching the bottom
+  // scroll limit, 5 below the map proper, 6 below the grid).
+  int AreaCodeX(int mode);
+  int AreaCodeY(int mode);
+  // Squeeze checks after the collision: true when the box still overlaps a solid cell on
+  // both its left and right sides (top and bottom sides): the character is crushed.
+  bool SqueezedX() const;
+  bool SqueezedY() const;
+
+  // --- character values ------------------------------------------------------------------
+  // 1 when the character died.
+  int ChangeHP(long long delta, bool ignoreInvincible, bool notify);
+  void StartDamageTimer();
+  void AddImmunity(const cChara& attacker);
+  bool IsInvincible() const { return m_nDamageTimer > 0; }
+  bool IsImmuneTo(const cChara& attacker) const;
+  void TickTimers();
+  // Out of the area of a rule: beyond its distances from the screen, or at the grid's edge.
+  bool OutOfRange(const cAreaRule& rule) const;
+
+  cObjectWorld& World() const { return *m_pWorld; }
+  const cCharaDef& Def() const { return m_Def; }
+  // The body box in map dots (the box body contacts are tested with).
+  Box BodyBox() const;
+  Box CellBox() const { return Box{m_dLeft, m_dTop, m_dRight, m_dBottom}; }
+
+  // --- position and movement -------------------------------------------------------------
+  double m_dX = 0, m_dY = 0;            // top-left of the box
+  double m_dSpeedX = 0, m_dSpeedY = 0;
+  double m_dInertiaX = 0, m_dInertiaY = 0;
+  double m_dBrake = 0;                  // braking amount per step
+  double m_dExtraBrakeX = 0;            // hero: an extra per-step brake of a running movement
+  int m_bBrakeX = 1, m_bBrakeY = 1;
+  double m_dImpactX = 0, m_dImpactY = 0;
+  double m_dAppliedImpactY = 0;
+  int m_nWidth = 32, m_nHeight = 32;
+  int m_bFlying = 0;
+  int m_nBlockMode = 0;                 // while flying: 0 ignores blocks, 1 stopped, 2 killed
+  int m_bCpu = 1;
+  int m_nSize = 1;                      // size factor
+  int m_nSide = 1;
+  double m_dPrevX = 0, m_dPrevY = 0;    // position before this step's moves
+
+  // Box extents (map dots) and the box's first and last columns.
+  double m_dLeft = 0, m_dRight = 31, m_dTop = 0, m_dBottom = 31;
+  int m_nColFirst = 0, m_nColLast = 0;
+  // Body box, local to the box's top-left.
+  int m_nBodyX = 8, m_nBodyY = 8, m_nBodyW = 16, m_nBodyH = 24;
+
+  // --- contact state of this step --------------------------------------------------------
+  int m_bContactLeft = 0, m_bContactRight = 0, m_bContactTop = 0, m_bContactBottom = 0;
+  int m_bOnGround = 0;
+  int m_bHeadContact = 0;
+  int m_bJumpEnd = 0;
+  int m_nStandCell = -1;                // the cell under the feet picked in this step
+  int m_nBlockResult = 0;               // 2 when a block killed the character in this step
+  // Kept across steps.
+  int m_nAirborne = 0;                  // steps without ground, up to the threshold
+  int m_bFalling = 0;                   // airborne for the threshold's steps
+  int m_bJumping = 0;
+  int m_bKnockBack = 0;
+  int m_bHeld = 0;                      // carried by another object (suspends gravity)
+  int m_bNoGravity = 0;                 // gravity paused by a command (suspends gravity)
+  int m_nLastBlockSide = -1;            // last side block contact: 0 left, 1 right
+
+  // --- run-time values from the definition ------------------------------------------------
+  int32_t m_nVar[kVarCount] = {};
+  int32_t m_nHp = 0, m_nSp = 0, m_nMaxHp = 0, m_nMaxSp = 0;
+  int m_nCharaId = 0;
+  int m_nZ = 3;
+  int m_nMark = 0;
+  int m_nSight = 0;
+  int32_t m_nBodyPower = 0;
+  int m_nBodyImpact = 0;
+  int32_t m_nDefence = 0;
+  int m_nImpactResist = 0;
+  int m_nEaseOfStopping = 0;
+  int32_t m_nScore = 0;
+  int m_bInvincible = 0;                // flag "invincible"
+  int m_bTransparent = 0, m_bFixedDir = 0, m_bScrollSync = 0;
+  int m_nDir = 1;                       // 0 left, 1 right
+  int m_nDamageTimer = 0;
+  struct Immunity {
+    int identity;
+    int steps;
+  };
+  std::vector<Immunity> m_vImmunity;
+  int m_nIdentity = 0;                  // unique within the stage, 1 and up
+
+  // --- activity ----------------------------------------------------------------------------
+  int m_bIgnoreRangeX = 0, m_bIgnoreRangeY = 0;
+  int m_bActive = 0, m_bAppeared = 0, m_bDrawn = 0, m_bInRange = 0, m_bInPlay = 0, m_bWasInPlay = 0;
+  int m_bOnScreen = 0;                  // on screen at the start of the step
+
+  // --- life and relations -------------------------------------------------------------------
+  int m_bDying = 0;
+  int m_nTarget[kTargetSlots] = {};     // identities, 0 = empty
+  int m_nParent = 0;                    // identity of the summoner, 0 = none
+  int m_nBoundItem = -1;                // placed item handed to the hero at death
+
+ protected:
+  // The shared horizontal step; returns the grid-edge code.
+  int StepX();
+  void PushFromLeft(int kind);
+  void PushFromRight(int kind);
+  bool CornerSolid() const;
+  void Land();
+  void HeadContact();
+  int CheckLeft();
+  int CheckRight();
+  int CheckBottom();
+  int CheckTop();
+
+  cObjectWorld* m_pWorld;
+  cCharaDef m_Def;
+  int m_nBaseBody[4] = {8, 8, 16, 24};  // one-cell body box: x, y, width, height
+  bool m_bHero;
+};
+
+class cCpuChara : public cChara {
+ public:
+  cCpuChara(cObjectWorld& world, const cCharaDef& def, int identity) : cChara(world, def, identity, false) {}
+  void ApplyGravity() override;
+};
+
+class cHero : public cChara {
+ public:
+  cHero(cObjectWorld& world, const cCharaDef& def, int identity) : cChara(world, def, identity, true) {}
+  int AfterMoveX() override;
+  int AfterMoveY() override;
+  int MoveX() override;
+  void ApplyGravity() override;
+  double JumpVelocity(double h) const override;
+
+  int m_bFallFlag = 0;  // airborne long enough while not held: a fall may end the life
+};
+
+// Knock-back of strength s along (dx, dy) after the victim's impact resistance; true when
+// an impact was applied.
+bool KnockBack(cChara& victim, int s, double dx, double dy);
+// One body contact of attacker on victim (different sides, overlapping boxes): damage,
+// hit effect and knock-back. The touch and hit events and the death or immunity that
+// follow belong to the hit pass.
+BodyHitResult BodyHit(cChara& victim, cChara& attacker);
+
+}  // namespace zentrel

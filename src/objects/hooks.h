@@ -1,0 +1,64 @@
+// Where the objects meet the flows, effects and items.
+//
+// Characters raise events (block contacts, hits, death) through one entry, FireTrigger,
+// and ask for services that other subsystems provide (running their flows, testing
+// condition lists, starting effects, handing over items). Those subsystems fill the hooks
+// of the object world; a hook left empty does nothing, as documented per hook.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+namespace zentrel {
+
+class cChara;
+class cCond;
+
+// Trigger numbers the object code raises.
+enum Trigger : int {
+  kTrigAlways = 0,
+  kTrigDamage = 1,        // hit by an attack whose power is not 0
+  kTrigDamageDealt = 2,   // ... and the damage was 1 or more
+  kTrigImpact = 3,        // hit by an attack whose impact is not 0
+  kTrigImpactApplied = 4, // ... and an impact was applied
+  kTrigDeath = 5,
+  kTrigTouchChara = 6,
+  kTrigBlock = 11,        // stopped by a block on any side
+  kTrigBlockLeftRight = 12,
+  kTrigBlockLeft = 13,
+  kTrigBlockRight = 14,
+  kTrigBlockTopBottom = 15,
+  kTrigBlockTop = 16,
+  kTrigBlockBottom = 17,
+};
+
+// A box in map dots; right = left + width - 1, bottom = top + height - 1.
+struct Box {
+  double left = 0, top = 0, right = 0, bottom = 0;
+};
+
+struct ObjectHooks {
+  // Starts the object's flows whose trigger is `trigger` (other party may be null; key is
+  // the 8-bit sub-key). Empty: the event has no effect.
+  std::function<void(cChara& object, int trigger, cChara* other, int key)> fireTrigger;
+  // One flow pass of the object; true when the object is dead or removed after it.
+  // Empty: the object has no flows and the result is false.
+  std::function<bool(cChara& object, bool dying)> runFlows;
+  // Tests a condition list (mode 0: all must hold, 1: at least one) for an object.
+  // Empty: every condition list holds.
+  std::function<bool(const std::vector<cCond>& list, int mode, cChara& object)> testConditions;
+  // Starts a character effect on the object. Empty: nothing is shown.
+  std::function<void(cChara& object, int effect, int runMode, bool repeat)> startEffect;
+  // Shows a hit effect at a contact. Empty: nothing is shown.
+  std::function<void(int effect, const Box& victim, const Box& attacker, int sizeFactor)> showHitEffect;
+  // The hero takes a placed item (index into the stage's placed items); 1 when the stage
+  // was cleared by it. Empty: the item is not taken and the result is 0.
+  std::function<int(cChara& hero, int placedItem)> takeItem;
+  // A damage that did not kill, for the damage display. Empty: not shown.
+  std::function<void(cChara& object, int damage)> showDamage;
+};
+
+// Raises trigger `trigger` on `object` through its world's hook.
+void FireTrigger(cChara& object, int trigger, cChara* other = nullptr, int key = 0);
+
+}  // namespace zentrel

@@ -1,0 +1,111 @@
+// The objects of a running stage and what they share: the per-step constants, the system
+// data's switches, the block map, the two cameras, the hooks to flows and effects, the
+// characters, the per-step range-group table and the stage score.
+//
+// The stage play scene owns one world per stage attempt. Building it:
+//   cObjectWorld w;
+//   w.Setup(stage, map, g_SystemData);   // constants, switches, cameras, grid geometry
+//   w.CreateCharacters(stage);           // the hero (if placed) and the other characters
+// then per processing step: UpdateActivity(), each character's step (see chara.h), and
+// ProcessCharacterDeath for characters that died.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "objects/camera.h"
+#include "objects/chara.h"
+#include "objects/hooks.h"
+#include "objects/motion.h"
+
+namespace zentrel {
+
+class cStage;
+class cBlockMap;
+class cSystemData;
+
+class cObjectWorld {
+ public:
+  static constexpr int kScreenW = 640, kScreenH = 480;
+
+  cObjectWorld();
+  ~cObjectWorld();
+  cObjectWorld(const cObjectWorld&) = delete;
+  cObjectWorld& operator=(const cObjectWorld&) = delete;
+
+  // Takes the constants from the stage, the switches from the system data, the map (kept
+  // by reference: it must outlive the world) and sets the cameras' limits.
+  void Setup(const cStage& stage, const cBlockMap& map, const cSystemData& sysdata);
+  // Changes the hit-check constants (tests; a stage reload calls Setup again).
+  void SetConstants(const MotionConstants& k) { m_K = k; }
+
+  // Creates the characters placed on the stage: the hero first (when one is placed),
+  // then the others in list order. Bound items are remembered for the death hand-over.
+  void CreateCharacters(const cStage& stage);
+  // Creates one character from a definition with its box's top-left at (x, y); a hero
+  // when `hero` is set (a world has at most one: a second request makes a computer one).
+  cChara& AddCharacter(const cCharaDef& def, double x, double y, bool hero = false);
+  // The box's top-left for a character placed at a map cell.
+  static double CellX(int column) { return (column + 10) * 32.0; }
+  static double CellY(int row) { return (row + 10) * 32.0; }
+  // Removes the characters marked dying (not the hero), clearing references to them.
+  void RemoveDying();
+
+  // --- per step ----------------------------------------------------------------------------
+  // Appearance, drawing, range and play marks of every character.
+  void UpdateActivity();
+  bool IsActive(cChara& c);
+  bool RangeTest(cChara& c);
+  bool InPlay(cChara& c);
+  // The death of a character whose HP reached 0 or that died otherwise: 1 when the stage
+  // was cleared meanwhile, else 0.
+  int ProcessCharacterDeath(cChara& c);
+
+  // --- blocks ------------------------------------------------------------------------------
+  // Grid index of the cell holding map dot (x, y), the point first clamped into the grid;
+  // -1 when the world has no map.
+  int CellAt(double x, double y) const;
+  int GridWidthDots() const { return m_nGridW; }
+  int GridHeightDots() const { return m_nGridH; }
+  int MapLeft() const { return 320; }
+  int MapTop() const { return 320; }
+  int MapRight() const { return 320 + m_nMapW; }   // the dot after the map's last column
+  int MapBottom() const { return 320 + m_nMapH; }
+  const cBlockMap* Map() const { return m_pMap; }
+
+  // --- characters --------------------------------------------------------------------------
+  cHero* Hero() const { return m_pHero; }
+  const std::vector<std::unique_ptr<cChara>>& Charas() const { return m_vChara; }  // hero included
+  cChara* FindByIdentity(int identity) const;
+  // Clears every reference to `identity` (targets, parents).
+  void ClearReferences(int identity);
+
+  MotionConstants m_K;
+  ObjectSwitches m_Sw;
+  ObjectHooks m_Hooks;
+  cCamera m_CamX, m_CamY;
+  long long m_nStageScore = 0;  // 0..999999
+  int m_bStageCleared = 0;      // set by whoever clears the stage during a death's flows
+  int m_nStageBodyW = 16, m_nStageBodyH = 24, m_nStageBodyW2 = 16, m_nStageBodyH2 = 16;
+  int m_bStageBodyBottom = 1, m_bStageBodyBottom2 = 0;
+  // Frames of immunity against the same attacker and of complete invincibility after a
+  // hit, for the hero and for computer characters.
+  int m_nHeroSameAttacker = 30, m_nHeroInvincible = 0, m_nCpuSameAttacker = 30, m_nCpuInvincible = 0;
+
+ private:
+  void MarkGroup(int group);
+  bool GroupMarked(int group) const;
+
+  const cBlockMap* m_pMap = nullptr;
+  int m_nMapW = 0, m_nMapH = 0;     // map proper in dots
+  int m_nGridW = 640, m_nGridH = 640;
+  std::vector<std::unique_ptr<cChara>> m_vChara;
+  cHero* m_pHero = nullptr;
+  int m_nNextIdentity = 1;
+  std::vector<uint64_t> m_vGroupBits;   // per-step range-group table, 65536 groups
+  std::vector<int> m_vGroupMarked;      // groups marked in this step
+};
+
+}  // namespace zentrel

@@ -1,0 +1,413 @@
+// Block collision: cell picking, hit kinds, side pushes with the 0.1-dot corrections,
+// landing and head contact with their events, grid-edge codes and squeeze checks.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "objects/fixture.h"
+
+namespace zentrel {
+namespace {
+
+using objtest::AddCpu;
+using objtest::AddHero;
+using objtest::ColX;
+using objtest::Empty;
+using objtest::Place;
+using objtest::RowY;
+
+using Events = std::vector<int>;
+
+TEST(Landing, BottomEdgeAt385_7EndsAt383_7WithEvents11_15_17) {
+  // Map row 2 starts at dot 384: a bottom edge at 385.7 (1 dot into the cell, like 161.7
+  // over the cell at 160) moves up (385 mod 32) + 1 = 2 dots.
+  StageBuilder b = Empty(10, 10);
+  b.Block(4, 2);
+  ObjectHarness h(b.Stage());
+  cChara& c = AddCpu(h, 0, 0);
+  Place(c, ColX(4), 385.7 - 31);
+  c.m_dSpeedY = 2.0;
+  c.m_dInertiaY = 0.5;
+  c.m_nAirborne = 5;
+  c.m_bFalling = 1;
+  c.m_bJumping = 1;
+  EXPECT_EQ(c.CollideY(), 0);
+  EXPECT_NEAR(c.m_dBottom, 383.7, 1e-9);
+  EXPECT_NEAR(c.m_dY, 352.7, 1e-9);
+  EXPECT_EQ(c.m_dSpeedY, 0.0);
+  EXPECT_EQ(c.m_dInertiaY, 0.0);
+  EXPECT_EQ(c.m_bOnGround, 1);
+  EXPECT_EQ(c.m_nAirborne, 0);
+  EXPECT_EQ(c.m_bFalling, 0);
+  EXPECT_EQ(c.m_bJumping, 0);
+  EXPECT_EQ(c.m_nStandCell, h.Map().CellIndex(4, 2));
+  EXPECT_EQ(h.TriggersOf(c), (Events{11, 15, 17}));
+}
+
+TEST(Landing, RisingCharacterLandsOnlyWithSwitch50OrWhenFlying) {
+  struct Case {
+    bool sw50;
+    bool flying;
+    bool lands;
+  };
+  for (const Case& k : {Case{false, false, false}, Case{true, false, true}, Case{false, true, true}}) {
+    SCOPED_TRACE(testing::Message() << k.sw50 << k.flying);
+    StageBuilder b = Empty(10, 10);
+    b.Block(4, 2);
+    ObjectHarness h(b.Stage());
+    h.World().m_Sw.bLandRising = k.sw50;
+    cChara& c = AddCpu(h, 0, 0);
+    if (k.flying) {
+      c.m_bFlying = 1;
+      c.m_nBlockMode = 1;
+    }
+    Place(c, ColX(4), 390.0 - 31);  // bottom inside the block, top free
+    c.m_dSpeedY = -1.0;
+    c.CollideY();
+    EXPECT_EQ(c.m_bOnGround, k.lands ? 1 : 0);
+  }
+}
+
+TEST(HeadContact, PushesDownAndEndsTheJumpUnlessSwitch64) {
+  for (bool sw64 : {false, true}) {
+    StageBuilder b = Empty(10, 10);
+    b.Block(4, 2);  // dots 384..415
+    ObjectHarness h(b.Stage());
+    h.World().m_Sw.bHeadNoJumpEnd = sw64;
+    cChara& c = AddCpu(h, 0, 0);
+    Place(c, ColX(4), 410.3);
+    c.m_dSpeedY = -3.0;
+    EXPECT_EQ(c.CollideY(), 0);
+    EXPECT_NEAR(c.m_dY, 416.3, 1e-9);  // 410.3 + 32 - (410 mod 32)
+    EXPECT_EQ(c.m_dSpeedY, 0.0);
+    EXPECT_EQ(c.m_bHeadContact, 1);
+    EXPECT_EQ(c.m_bJumpEnd, sw64 ? 0 : 1);
+    EXPECT_EQ(h.TriggersOf(c), (Events{11, 15, 16}));
+  }
+}
+
+struct WallCase {
+  const char* name;
+  bool fromRight;      // the wall is right of the character
+  bool sw91;
+  double startLeft;
+  double endLeft;
+};
+
+TEST(WallPush, SidePushesWithAndWithoutThe0_1DotCorrections) {
+  // Wall cells: column 3 (dots 416..447) on the left, column 6 (512..543) on the right.
+  const WallCase cases[] = {
+      // Left: pushed to the next cell boundary, 420.5 + (32 - 4).
+      {"left", false, false, 420.5, 448.5},
+      {"left, switch 91", false, true, 420.5, 448.5},
+      // Right edge at 517.35: left - (517 mod 32 = 5) leaves it at 512.35, then 0.1-dot
+      // steps until no corner is solid: 512.25, .15, .05, 511.95.
+      {"right", true, false, 517.35 - 31, 517.35 - 31 - 5 - 0.4},
+      // Switch 91: left - ((right mod 32) + 1), no corrections.
+      {"right, switch 91", true, true, 517.35 - 31, 517.35 - 31 - 6},
+  };
+  for (const WallCase& k : cases) {
+    SCOPED_TRACE(k.name);
+    StageBuilder b = Empty(12, 10);
+    b.Block(3, 4).Block(6, 4);
+    ObjectHarness h(b.Stage());
+    h.World().m_Sw.bNoOverlapFix = k.sw91;
+    cChara& c = AddCpu(h, 0, 0);
+    Place(c, k.startLeft, RowY(4));
+    c.m_dSpeedX = k.fromRight ? 1.0 : -1.0;
+    c.m_dInertiaX = 2.0;
+    EXPECT_EQ(c.CollideX(), 0);
+    EXPECT_NEAR(c.m_dX, k.endLeft, 1e-9);
+    EXPECT_EQ(c.m_dInertiaX, 0.0);
+    EXPECT_EQ(c.m_bContactLeft, k.fromRight ? 0 : 1);
+    EXPECT_EQ(c.m_bContactRight, k.fromRight ? 1 : 0);
+    EXPECT_EQ(c.m_nLastBlockSide, k.fromRight ? 1 : 0);
+    EXPECT_EQ(h.TriggersOf(c), (Events{11, 12, k.fromRight ? 14 : 13}));
+  }
+}
+
+TEST(WallPush, CorrectionsStopAfterFifteenSteps) {
+  // The box's lower corners are still in a block below while the side push runs: 15
+  // corrections of 0.1 and no more.
+  StageBuilder b = Empty(12, 10);
+  b.Block(3, 4).Block(4, 5);
+  ObjectHarness h(b.Stage());
+  cChara& c = AddCpu(h, 0, 0);
+  Place(c, 420.5, RowY(4) + 4);
+  c.m_dSpeedX = -1.0;
+  c.CollideX();
+  EXPECT_NEAR(c.m_dX, 450.0, 1e-9);
+}
+
+TEST(HitKinds, FatalBlocksKillTheHeroAndStopOthers) {
+  StageBuilder b = Empty(12, 10);
+  b.Edit([](cStage& s) {
+    s.m_vBlockPal.push_back(s.m_vBlockPal[1]);
+    s.m_vBlockPal[3].m_nHitKind = 2;
+  });
+  b.Block(3, 4, 3).Block(5, 2, 3).Block(5, 6, 3);
+  ObjectHarness h(b.Stage());
+  cChara& hero = AddHero(h, 0, 0);
+  cChara& cpu = AddCpu(h, 0, 0);
+  // From the side.
+  Place(hero, 420.5, RowY(4));
+  hero.m_dSpeedX = -1;
+  EXPECT_EQ(hero.CollideX(), 2);
+  Place(cpu, 420.5, RowY(4));
+  cpu.m_dSpeedX = -1;
+  EXPECT_EQ(cpu.CollideX(), 0);
+  EXPECT_NEAR(cpu.m_dX, 448.5, 1e-9);
+  // From above (landing) and below (head contact).
+  Place(hero, ColX(5), RowY(6) + 3 - 31);
+  hero.m_dSpeedY = 1;
+  EXPECT_EQ(hero.CollideY(), 2);
+  Place(cpu, ColX(5), RowY(6) + 3 - 31);
+  cpu.m_dSpeedY = 1;
+  EXPECT_EQ(cpu.CollideY(), 0);
+  EXPECT_EQ(cpu.m_bOnGround, 1);
+  Place(hero, ColX(5), RowY(2) + 20);
+  hero.m_dSpeedY = -1;
+  EXPECT_EQ(hero.CollideY(), 2);
+}
+
+TEST(HitKinds, PassingSideConditionsAndFlyingBlockModes) {
+  StageBuilder b = Empty(12, 10);
+  b.Edit([](cStage& s) {
+    s.m_vBlockPal.resize(5, s.m_vBlockPal[1]);
+    s.m_vBlockPal[3].m_nPassSide = 2;        // the enemy's side passes
+    s.m_vBlockPal[4].m_vCond.resize(1);      // acts only while its condition holds
+  });
+  b.Block(2, 4, 3).Block(6, 4, 4).Block(9, 4, 1);
+  ObjectHarness h(b.Stage());
+  cChara& c = AddCpu(h, 0, 0);  // side 2
+  auto kindAt = [&](int column) {
+    return c.HitKind(h.Map().CellIndex(column, 4));
+  };
+  EXPECT_EQ(kindAt(2), 0);
+  EXPECT_EQ(kindAt(9), 1);
+  EXPECT_EQ(kindAt(6), 1);  // no condition evaluator: conditions hold
+  bool holds = false;
+  h.World().m_Hooks.testConditions = [&](const std::vector<cCond>&, int, cChara&) { return holds; };
+  EXPECT_EQ(kindAt(6), 0);
+  holds = true;
+  EXPECT_EQ(kindAt(6), 1);
+  c.m_nSide = 1;
+  EXPECT_EQ(kindAt(2), 1);
+
+  // Flying: mode 0 ignores blocks, mode 1 is stopped, mode 2 dies on touching.
+  c.m_bFlying = 1;
+  for (int mode : {0, 1, 2}) {
+    SCOPED_TRACE(mode);
+    c.m_nBlockMode = mode;
+    Place(c, ColX(9) - 5, RowY(4));
+    c.m_dSpeedX = -1;  // mode 1 checks the right side first anyway
+    const int r = c.CollideX();
+    EXPECT_EQ(r, mode == 2 ? 2 : 0);
+    // Mode 1: right edge 634 - (634 mod 32) = 608 is still in the block, one correction.
+    EXPECT_NEAR(c.m_dX, mode == 1 ? ColX(9) - 31.1 : ColX(9) - 5, 1e-9);
+  }
+}
+
+TEST(PickCell, SamplesAlongSidesAndPrefersTheMiddle) {
+  StageBuilder b = Empty(12, 12);
+  b.Block(4, 5).Block(6, 5);
+  ObjectHarness h(b.Stage());
+  cChara& c = AddCpu(h, 0, 0);
+  c.SetSizeFactor(2);  // 64 x 64 box, 3 samples per side
+  // Horizontal side from 449: samples in columns 4 (solid), 5, 5: the solid one.
+  PickedCell p = c.PickCell(ColX(4) + 1, RowY(5) + 3, ColX(4) + 64, RowY(5) + 3);
+  EXPECT_EQ(p.kind, 1);
+  EXPECT_EQ(p.index, h.Map().CellIndex(4, 5));
+  // From 468: samples 468 (column 4), 499 (5, empty), 530 (6); the middle is 499.5, so the
+  // column-6 sample (30.5 away) beats the first one (31.5 away).
+  p = c.PickCell(ColX(4) + 20, RowY(5) + 3, ColX(4) + 83, RowY(5) + 3);
+  EXPECT_EQ(p.index, h.Map().CellIndex(6, 5));
+  // Vertical side from row 4: samples 448, 479 (row 4, empty), 510 (row 5, solid).
+  p = c.PickCell(ColX(6) + 2, RowY(4), ColX(6) + 2, RowY(4) + 63);
+  EXPECT_EQ(p.kind, 1);
+  EXPECT_EQ(p.index, h.Map().CellIndex(6, 5));
+  // Far outside the grid: clamped into it, no crash.
+  p = c.PickCell(-1e9, 1e12, -1e9, 1e12 + 1);
+  EXPECT_EQ(p.kind, 0);
+  // A negative size factor samples nothing.
+  c.SetSizeFactor(-1);
+  p = c.PickCell(ColX(4) + 1, RowY(5) + 3, ColX(4) + 1, RowY(5) + 30);
+  EXPECT_EQ(p.index, -1);
+  EXPECT_EQ(p.kind, 0);
+  EXPECT_EQ(c.m_nWidth, 32);
+}
+
+TEST(Airborne, CounterReachesTheThresholdAndSetsTheHeroFallFlag) {
+  for (int level : {1, 3}) {
+    SCOPED_TRACE(level);
+    ObjectHarness h(Empty(10, 60, level).Stage());
+    cHero& hero = static_cast<cHero&>(AddHero(h, ColX(3), RowY(1)));
+    for (int i = 1; i < 8 * level; ++i) h.Step();
+    EXPECT_EQ(hero.m_nAirborne, 8 * level - 1);
+    EXPECT_EQ(hero.m_bFalling, 0);
+    h.Step();
+    EXPECT_EQ(hero.m_bFalling, 1);
+    EXPECT_EQ(hero.m_bFallFlag, 1);
+    h.Frames(20);
+    EXPECT_EQ(hero.m_nAirborne, 8 * level);  // held at the threshold
+  }
+}
+
+TEST(Airborne, HeldHeroFallsWithoutTheFallFlag) {
+  ObjectHarness h(Empty(10, 60, 1).Stage());
+  cHero& hero = static_cast<cHero&>(AddHero(h, ColX(3), RowY(1)));
+  hero.m_bHeld = 1;
+  h.Frames(10);
+  EXPECT_EQ(hero.m_bFalling, 1);
+  EXPECT_EQ(hero.m_bFallFlag, 0);
+}
+
+TEST(AreaCodes, HorizontalModes) {
+  StageBuilder b = Empty(30, 15);
+  b.Edit([](cStage& s) {
+    s.m_bLimitLeft = 1;
+    s.m_nLimitLeft = 2;    // minimum 384
+    s.m_bLimitRight = 1;
+    s.m_nLimitRight = 25;  // maximum 320 + 26 * 32 = 1152
+  });
+  ObjectHarness h(b.Stage());
+  cChara& c = AddCpu(h, 0, 0);
+  const double grid = (30 + 20) * 32;  // 1600
+  struct Case {
+    int mode;
+    double x;
+    int code;
+    double endX;
+  };
+  const Case cases[] = {
+      {2, -5, 3, 0},          {2, grid - 10, 3, grid - 32}, {2, 100, 2, 100},  {2, 320 + 30 * 32 - 20, 2, 1260},
+      {2, 370, 1, 370},       {2, 1130, 1, 1130},           {2, 500, 0, 500},
+      {0, 100, 0, 384},       {0, 1500, 0, 1120},           {0, 500, 0, 500},
+      {1, 100, 1, 320},       {1, 1500, 1, 1248},           {1, 500, 0, 500},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(testing::Message() << "mode " << k.mode << " x " << k.x);
+    Place(c, k.x, RowY(4));
+    EXPECT_EQ(c.AreaCodeX(k.mode), k.code);
+    EXPECT_DOUBLE_EQ(c.m_dX, k.endX);
+    EXPECT_DOUBLE_EQ(c.m_dRight, k.endX + 31);
+    EXPECT_EQ(c.m_nColFirst, static_cast<int>(k.endX) / 32);
+  }
+}
+
+TEST(AreaCodes, VerticalModesAndTheFallCode) {
+  StageBuilder b = Empty(20, 20);
+  b.Edit([](cStage& s) {
+    s.m_bLimitTop = 1;
+    s.m_nLimitTop = 2;      // minimum 384
+    s.m_bLimitBottom = 1;
+    s.m_nLimitBottom = 15;  // maximum 832
+  });
+  ObjectHarness h(b.Stage());
+  cChara& c = AddCpu(h, 0, 0);
+  const double grid = (20 + 20) * 32;  // 1280; the map proper ends at 960
+  struct Case {
+    int mode;
+    double y;
+    int code;
+    double endY;
+  };
+  const Case cases[] = {
+      {2, -5, 3, 0},      {2, grid - 10, 6, grid - 32}, {2, 100, 2, 100},  {2, 950, 5, 950},
+      {2, 370, 1, 370},   {2, 820, 4, 820},             {2, 500, 0, 500},
+      {0, 100, 0, 384},   {0, 900, 0, 800},
+      {1, 100, 1, 320},   {1, 1000, 4, 928},            {1, 500, 0, 500},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(testing::Message() << "mode " << k.mode << " y " << k.y);
+    Place(c, ColX(3), k.y);
+    EXPECT_EQ(c.AreaCodeY(k.mode), k.code);
+    EXPECT_DOUBLE_EQ(c.m_dY, k.endY);
+  }
+  // A box of 320 dots or more is not held at the grid's edges.
+  c.SetSizeFactor(10);
+  Place(c, ColX(3), -5);
+  EXPECT_EQ(c.AreaCodeY(2), 0);
+  EXPECT_EQ(c.m_dY, -5);
+  c.SetSizeFactor(1);
+
+  // A walking character that sinks below the map reports 7 from MoveY; a flying one is
+  // held inside the scroll limits.
+  Place(c, ColX(3), 958);
+  c.m_dSpeedY = 3;
+  EXPECT_EQ(c.MoveY(), 7);
+  c.m_bFlying = 1;
+  Place(c, ColX(3), 958);
+  c.m_dSpeedY = 3;
+  EXPECT_EQ(c.MoveY(), 0);
+  EXPECT_EQ(c.m_dY, 800);
+}
+
+TEST(AreaCodes, ComputerMoveXReportsLeavingTheGridAs4) {
+  ObjectHarness h(Empty(10, 10).Stage());
+  cChara& cpu = AddCpu(h, 2, RowY(3));
+  cChara& hero = AddHero(h, 2, RowY(5));
+  cpu.m_dSpeedX = -5;
+  hero.m_dSpeedX = -5;
+  EXPECT_EQ(cpu.MoveX(), 4);
+  EXPECT_EQ(cpu.m_dX, 0);
+  EXPECT_EQ(hero.MoveX(), 0);
+  EXPECT_EQ(hero.m_dX, 0);
+}
+
+TEST(Squeeze, CrushedBetweenBlocksOnBothSides) {
+  StageBuilder b = Empty(12, 12);
+  b.Block(3, 4).Block(4, 4).Block(6, 6).Block(6, 8);
+  ObjectHarness h(b.Stage());
+  cChara& c = AddCpu(h, 0, 0);
+  Place(c, ColX(3) + 10, RowY(4));  // overlaps columns 3 and 4, both solid
+  EXPECT_TRUE(c.SqueezedX());
+  Place(c, ColX(6), RowY(6) + 10);  // top in row 6 (solid), bottom in row 7 (free)
+  EXPECT_FALSE(c.SqueezedY());
+  c.SetSizeFactor(2);               // 64 high: top in row 6, bottom in row 8
+  Place(c, ColX(6), RowY(6) + 10);
+  EXPECT_TRUE(c.SqueezedY());
+  c.SetSizeFactor(1);
+  Place(c, ColX(8), RowY(8));
+  EXPECT_FALSE(c.SqueezedX());
+  EXPECT_FALSE(c.SqueezedY());
+}
+
+TEST(Squeeze, TheHarnessMissesAHeroCrushedByABlockPutOnIt) {
+  StageBuilder b = Empty(12, 12);
+  b.Floor();
+  ObjectHarness h(b.Stage());
+  cChara& hero = AddHero(h, ColX(5), RowY(10));
+  h.Frames(2);
+  ASSERT_EQ(h.Miss(), MissReason::None);
+  // Blocks appear where the hero stands and in the rows above it: no way out.
+  cBlockDef wall = h.Stage().m_vBlockPal[1];
+  for (int row = 8; row <= 10; ++row)
+    for (int col = 0; col < 12; ++col) h.Map().SetCell(h.Map().CellIndex(col, row), wall);
+  h.Step();
+  EXPECT_EQ(h.Miss(), MissReason::Crushed);
+  EXPECT_EQ(hero.m_bDying, 1);
+}
+
+TEST(Collision, StandingCharacterStaysOnTheFloorAndSeesLandingEvents) {
+  for (int level : {1, 10}) {
+    SCOPED_TRACE(level);
+    StageBuilder b = Empty(12, 12, level);
+    b.Floor();
+    ObjectHarness h(b.Stage());
+    cChara& hero = AddHero(h, ColX(5), RowY(10));
+    h.Frames(30);
+    // The box rests in the row above the floor, within one dot of its bottom.
+    EXPECT_GE(hero.m_dBottom, RowY(11) - 1.0);
+    EXPECT_LT(hero.m_dBottom, RowY(11));
+    EXPECT_EQ(hero.m_bFalling, 0);
+    h.ClearTriggers();
+    h.Frames(3);  // the box settles by fractions: not every step lands
+    Events ev = h.TriggersOf(hero);
+    ASSERT_FALSE(ev.empty());
+    EXPECT_EQ(ev[0], 11);
+  }
+}
+
+}  // namespace
+}  // namespace zentrel

@@ -18,6 +18,7 @@ cBlockDef MakeEmptyCell() {
 cBlockMap::cBlockMap() { defs_.push_back(MakeEmptyCell()); }
 
 int cBlockMap::Build(const cStage& stage) {
+  ++revision_;
   width_ = stage.GeometryValid() ? stage.m_nWidth : 0;
   height_ = stage.GeometryValid() ? stage.m_nHeight : 0;
   shift_ = 0;
@@ -52,12 +53,14 @@ const cBlockDef& cBlockMap::Cell(long long index) const {
 
 void cBlockMap::SetCell(long long index, const cBlockDef& def) {
   if (!CheckIndex(index)) return;
+  ++revision_;
   defs_.push_back(def);
   cells_[static_cast<size_t>(index)] = static_cast<int32_t>(defs_.size() - 1);
 }
 
 void cBlockMap::ClearCell(long long index) {
   if (!CheckIndex(index)) return;
+  ++revision_;
   cells_[static_cast<size_t>(index)] = 0;
 }
 

@@ -51,11 +51,15 @@ class cBlockMap {
   // Makes a cell empty.
   void ClearCell(long long index);
   const cBlockDef& EmptyCell() const { return defs_[0]; }
+  // Counts the changes of the grid (Build, SetCell, ClearCell): whoever keeps data derived
+  // from the cells can tell when to refresh it.
+  uint32_t Revision() const { return revision_; }
 
  private:
   bool CheckIndex(long long index) const;
 
   int width_ = 0, height_ = 0, shift_ = 0;
+  uint32_t revision_ = 0;
   std::vector<int32_t> cells_;     // index into defs_
   std::vector<cBlockDef> defs_;    // entry 0: the empty cell
 };

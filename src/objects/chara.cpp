@@ -335,34 +335,47 @@ int cChara::AreaCodeY(int mode) {
 
 // --- block collision -------------------------------------------------------------------------
 
+namespace {
+// The hit kind of a grid cell for a character, the common case without conditions inline.
+inline int CellKind(const uint16_t* hits, const cObjectWorld& w, const cChara& c, int cellIndex) {
+  const uint16_t hit = hits[cellIndex];
+  if (hit & cObjectWorld::kCellHasCond) {
+    // A block with conditions acts only while they hold for this character.
+    const cBlockDef& cell = w.Map()->Cell(cellIndex);
+    const auto& test = w.m_Hooks.testConditions;
+    if (test && !test(cell.m_vCond, cell.m_nCondMode, const_cast<cChara&>(c))) return 0;
+  }
+  if (c.m_nSide == (hit >> 8)) return 0;
+  return hit & 3;
+}
+}  // namespace
+
 int cChara::HitKind(int cellIndex) const {
   if (cellIndex < 0) return 0;
-  const cBlockDef& cell = m_pWorld->Map()->Cell(cellIndex);
-  if (!cell.m_vCond.empty()) {
-    const auto& test = m_pWorld->m_Hooks.testConditions;
-    if (test && !test(cell.m_vCond, cell.m_nCondMode, const_cast<cChara&>(*this))) return 0;
-  }
-  if (m_nSide == static_cast<int>(cell.m_nPassSide)) return 0;
-  const int kind = cell.m_nHitKind;
-  if (kind <= 0) return 0;
-  return kind >= 2 ? (kind == 2 ? 2 : 1) : 1;  // unknown kinds stop like solid blocks
+  return CellKind(m_pWorld->CellHits(), *m_pWorld, *this, cellIndex);
 }
 
-PickedCell cChara::PickCell(double x1, double y1, double x2, double y2) const {
+PickedCell cChara::PickCell(double x1, double y1, double x2, [[maybe_unused]] double y2) const {
   PickedCell best;
-  if (m_nSize < 0 || m_pWorld->Map() == nullptr) return best;
+  const cObjectWorld& w = *m_pWorld;
+  const int shift = w.CellShift();
+  if (m_nSize < 0 || shift < 0) return best;
   const int samples = std::min(m_nSize, 10) + 1;
-  const double gw = m_pWorld->GridWidthDots() - 1, gh = m_pWorld->GridHeightDots() - 1;
-  x1 = std::clamp(x1, 0.0, gw);
-  x2 = std::clamp(x2, 0.0, gw);
-  y1 = std::clamp(y1, 0.0, gh);
-  y2 = std::clamp(y2, 0.0, gh);
+  const int gw = w.GridWidthDots() - 1, gh = w.GridHeightDots() - 1;
+  const uint16_t* hits = w.CellHits();
+  // Each coordinate into the grid first (one that is not a number goes to 0).
+  auto clampTo = [](double v, int hi) { return v >= 0 ? (v <= hi ? v : static_cast<double>(hi)) : 0.0; };
+  x1 = clampTo(x1, gw);
+  x2 = clampTo(x2, gw);
+  y1 = clampTo(y1, gh);
   if (x1 == x2) {
-    // Down a vertical side: the first sample of the greatest kind.
+    // Down a vertical side, 31 dots apart: the first sample of the greatest kind.
+    const int column = static_cast<int>(x1) >> 5;
+    const int top = static_cast<int>(y1);
     for (int i = 0; i < samples; ++i) {
-      const double y = std::min(y1 + 31.0 * i, gh);
-      const int cell = m_pWorld->CellAt(x1, y);
-      const int kind = HitKind(cell);
+      const int y = std::min(top + 31 * i, gh);
+      const int cell = ((y >> 5) << shift) + column;
+      const int kind = CellKind(hits, w, *this, cell);
       if (i == 0 || kind > best.kind) {
         best.index = cell;
         best.kind = kind;
@@ -372,12 +385,13 @@ PickedCell cChara::PickCell(double x1, double y1, double x2, double y2) const {
   }
   // Along a horizontal side: among the samples of the greatest kind, the one nearest the
   // side's middle (the first of equal distance).
+  const int rowBase = (static_cast<int>(y1) >> 5) << shift;
   const double mid = (x1 + x2) / 2;
   double bestDist = 0;
   for (int i = 0; i < samples; ++i) {
-    const double x = std::min(x1 + 31.0 * i, gw);
-    const int cell = m_pWorld->CellAt(x, y1);
-    const int kind = HitKind(cell);
+    const double x = std::min(x1 + 31.0 * i, static_cast<double>(gw));
+    const int cell = rowBase + (static_cast<int>(x) >> 5);
+    const int kind = CellKind(hits, w, *this, cell);
     const double dist = std::fabs(x - mid);
     if (i == 0 || kind > best.kind || (kind == best.kind && dist < bestDist)) {
       best.index = cell;

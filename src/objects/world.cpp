@@ -28,6 +28,9 @@ void cObjectWorld::Setup(const cStage& stage, const cBlockMap& map, const cSyste
   m_nMapH = map.Height() * 32;
   m_nGridW = m_nMapW + 640;
   m_nGridH = m_nMapH + 640;
+  // The grid's cell (column + 10, row + 10) sits at ((row + 10) << shift) + column + 10.
+  m_nShift = map.CellCount() == 0 ? -1 : map.Shift();
+  RefreshCells();
   m_CamX.Init(kScreenW, map.Width());
   m_CamY.Init(kScreenH, map.Height());
   m_CamX.SetLimits(stage.m_bLimitLeft != 0, stage.m_nLimitLeft, stage.m_bLimitRight != 0, stage.m_nLimitRight);
@@ -108,16 +111,16 @@ void cObjectWorld::ClearReferences(int identity) {
   }
 }
 
-int cObjectWorld::CellAt(double x, double y) const {
-  if (m_pMap == nullptr || m_pMap->CellCount() == 0) return -1;
-  // Into the grid first (also a coordinate that is not a number), then to a cell.
-  if (!(x >= 0)) x = 0;
-  if (!(y >= 0)) y = 0;
-  if (x > m_nGridW - 1) x = m_nGridW - 1;
-  if (y > m_nGridH - 1) y = m_nGridH - 1;
-  const int column = static_cast<int>(x) / 32 - cBlockMap::kMargin;
-  const int row = static_cast<int>(y) / 32 - cBlockMap::kMargin;
-  return m_pMap->CellIndex(column, row);
+void cObjectWorld::RefreshCells() const {
+  m_vCellHit.assign(m_pMap ? m_pMap->CellCount() : 0, 0);
+  if (!m_pMap) return;
+  m_nCellRevision = m_pMap->Revision();
+  for (size_t i = 0; i < m_vCellHit.size(); ++i) {
+    const cBlockDef& def = m_pMap->Cell(static_cast<long long>(i));
+    const int raw = def.m_nHitKind;
+    const int kind = raw <= 0 ? 0 : (raw == 2 ? 2 : 1);  // unknown kinds stop like solid blocks
+    m_vCellHit[i] = static_cast<uint16_t>(kind | (def.m_vCond.empty() ? 0 : kCellHasCond) | (def.m_nPassSide << 8));
+  }
 }
 
 // --- activity ----------------------------------------------------------------------------------

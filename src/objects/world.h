@@ -19,11 +19,11 @@
 #include "objects/chara.h"
 #include "objects/hooks.h"
 #include "objects/motion.h"
+#include "stage/block_map.h"
 
 namespace zentrel {
 
 class cStage;
-class cBlockMap;
 class cSystemData;
 
 class cObjectWorld {
@@ -66,7 +66,25 @@ class cObjectWorld {
   // --- blocks ------------------------------------------------------------------------------
   // Grid index of the cell holding map dot (x, y), the point first clamped into the grid;
   // -1 when the world has no map.
-  int CellAt(double x, double y) const;
+  int CellAt(double x, double y) const {
+    if (m_nShift < 0) return -1;
+    // Into the grid first (a coordinate that is not a number too), then to a cell.
+    if (!(x >= 0)) x = 0;
+    if (!(y >= 0)) y = 0;
+    if (x > m_nGridW - 1) x = m_nGridW - 1;
+    if (y > m_nGridH - 1) y = m_nGridH - 1;
+    return ((static_cast<int>(y) >> 5) << m_nShift) + (static_cast<int>(x) >> 5);
+  }
+  // Hit data of a grid cell, kept in step with the map: bits 0-1 the hit kind (0-2),
+  // bit 2 set when the block has a condition list, bits 8-15 the side that passes.
+  static constexpr uint16_t kCellHasCond = 4;
+  uint16_t CellHit(int index) const { return CellHits()[index]; }
+  // The whole table, one entry per grid index (valid until the map changes).
+  const uint16_t* CellHits() const {
+    if (m_nCellRevision != m_pMap->Revision() || m_vCellHit.empty()) RefreshCells();
+    return m_vCellHit.data();
+  }
+  int CellShift() const { return m_nShift; }  // -1 without a map
   int GridWidthDots() const { return m_nGridW; }
   int GridHeightDots() const { return m_nGridH; }
   int MapLeft() const { return 320; }
@@ -96,11 +114,15 @@ class cObjectWorld {
 
  private:
   void MarkGroup(int group);
+  void RefreshCells() const;
   bool GroupMarked(int group) const;
 
   const cBlockMap* m_pMap = nullptr;
   int m_nMapW = 0, m_nMapH = 0;     // map proper in dots
   int m_nGridW = 640, m_nGridH = 640;
+  int m_nShift = -1;                // the map's row shift; -1 without a map
+  mutable std::vector<uint16_t> m_vCellHit;
+  mutable uint32_t m_nCellRevision = 0;
   std::vector<std::unique_ptr<cChara>> m_vChara;
   cHero* m_pHero = nullptr;
   int m_nNextIdentity = 1;

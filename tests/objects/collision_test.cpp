@@ -411,3 +411,21 @@ TEST(Collision, StandingCharacterStaysOnTheFloorAndSeesLandingEvents) {
 
 }  // namespace
 }  // namespace zentrel
+
+namespace zentrel {
+namespace {
+
+TEST(Collision, BlocksChangedDuringPlayActAtOnce) {
+  StageBuilder b = objtest::Empty(12, 12);
+  b.Floor();
+  ObjectHarness h(b.Stage());
+  cChara& hero = objtest::AddHero(h, objtest::ColX(5), objtest::RowY(10));
+  h.Frames(3);
+  const double standing = hero.m_dY;
+  h.Map().ClearCell(h.Map().CellIndex(5, 11));  // the floor under the hero goes away
+  h.Frames(10);
+  EXPECT_GT(hero.m_dY, standing + 20);
+}
+
+}  // namespace
+}  // namespace zentrel

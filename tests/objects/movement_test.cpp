@@ -299,3 +299,79 @@ TEST(Levels, TheSameStagePlaysAlikeAtEveryLevel) {
 
 }  // namespace
 }  // namespace zentrel
+
+namespace zentrel {
+namespace {
+
+using objtest::AddHero;
+using objtest::ColX;
+using objtest::Empty;
+using objtest::RowY;
+
+TEST(StageValues, NoGravityHoldsStillAndNegativeGravityFloatsToTheGridTop) {
+  {
+    ObjectHarness h(Empty(10, 10, 3, 0.0).Stage());
+    cChara& hero = AddHero(h, ColX(3), RowY(3));
+    h.Frames(50);
+    EXPECT_EQ(hero.m_dY, RowY(3));
+    EXPECT_EQ(hero.JumpVelocityHbl(4), 0.0);
+    EXPECT_EQ(hero.JumpRiseTime(4), 1);
+  }
+  {
+    ObjectHarness h(Empty(10, 10, 2, -0.4).Stage());
+    cChara& hero = AddHero(h, ColX(3), RowY(3));
+    h.Frames(200);
+    EXPECT_EQ(hero.m_dY, 0.0);  // held at the grid's top edge, never beyond
+    EXPECT_EQ(h.Miss(), MissReason::None);
+  }
+}
+
+TEST(Camera, LimitsClampAndFollow) {
+  cCamera cam;
+  cam.Init(640, 40);  // map end 320 + 1280 = 1600
+  EXPECT_EQ(cam.m_nMin, 320);
+  EXPECT_EQ(cam.m_nMax, 1600);
+  cam.Follow(1000, 32);  // 1000 - (320 - 16)
+  EXPECT_DOUBLE_EQ(cam.m_dPos, 696);
+  cam.Follow(100, 32);
+  EXPECT_DOUBLE_EQ(cam.m_dPos, 320);
+  cam.Follow(1590, 32);
+  EXPECT_DOUBLE_EQ(cam.m_dPos, 960);
+  cam.SetLimits(true, 5, true, 30);  // 480 .. 320 + 31 * 32 = 1312
+  EXPECT_EQ(cam.m_nMin, 480);
+  EXPECT_EQ(cam.m_nMax, 1312);
+  cam.m_dPos = 2000;
+  cam.Clamp();
+  EXPECT_DOUBLE_EQ(cam.m_dPos, 672);
+  EXPECT_EQ(cam.m_bAtLimit, 1);
+  // A right limit left of the left one: the camera cannot move.
+  cam.SetLimits(true, 10, true, 3);
+  EXPECT_EQ(cam.m_nMax, cam.m_nMin);
+  cam.Follow(1000, 32);
+  EXPECT_DOUBLE_EQ(cam.m_dPos, cam.m_nMin);
+  // Auto-scroll 15 tenths per frame at 2 steps: 0.75 per step; following is off.
+  cam.Init(640, 100);
+  cam.SetAuto(true, 15, 2);
+  cam.Step();
+  cam.Step();
+  EXPECT_DOUBLE_EQ(cam.m_dPos, 321.5);
+  cam.Follow(2000, 32);
+  EXPECT_DOUBLE_EQ(cam.m_dPos, 321.5);
+}
+
+TEST(Camera, FollowsTheHeroWhileItMoves) {
+  StageBuilder b = Empty(60, 15, 1);
+  b.Floor().Hero(10, 13);
+  ObjectHarness h(b.Stage());
+  h.World().m_Hooks.runFlows = [](cChara& c, bool) {
+    c.m_dSpeedX += 4;
+    return false;
+  };
+  h.Frames(50);
+  cHero& hero = *h.Hero();
+  EXPECT_DOUBLE_EQ(h.World().m_CamX.m_dPos, hero.m_dX - (320 - 16));
+  EXPECT_DOUBLE_EQ(hero.m_dX, ColX(10) + 200);
+}
+
+}  // namespace
+}  // namespace zentrel

@@ -35,7 +35,8 @@ bool ObjectHarness::MoveOne(cChara& c, MissReason& why) {
     why = MissReason::Fell;
     return true;
   }
-  if (c.SqueezedX() || c.SqueezedY()) {
+  // Only the hero is tested for being crushed between blocks.
+  if (c.IsHero() && (c.SqueezedX() || c.SqueezedY())) {
     why = MissReason::Crushed;
     return true;
   }

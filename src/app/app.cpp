@@ -28,6 +28,7 @@
 #include "platform/platform.h"
 #include "platform/system_report.h"
 #include "render/dd.h"
+#include "stage/stage.h"
 #include "render/palette.h"
 #include "render/png_write.h"
 #include "render/simple_text.h"
@@ -189,7 +190,8 @@ bool AppInit(App& app) {
       return false;
     }
   }
-  // The user files, music and sound effects, the world map and the common palette come here.
+  // The user files, music and sound effects and the world map come here.
+  if (!LoadCommonPalette()) return false;
 
   // A stage given on the command line (or by the FreeStage setting) is played directly.
   if (!app.freeStage.empty()) {

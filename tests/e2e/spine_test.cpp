@@ -108,6 +108,14 @@ TEST_F(SpineTest, ProjectFileFailuresAtStartUp) {
       << ReadText(dir_.path() / "Report_Game.txt");
   fs::rename(dir_.path() / "bmp" / "Palette.bak", dir_.path() / "bmp" / "Palette.bmp");
 
+  // A missing common palette ends start-up with its message.
+  fs::rename(dir_.path() / "data" / "CommonPalette.cplt4", dir_.path() / "data" / "CommonPalette.bak");
+  r = RunCommand(run);
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(ReadText(dir_.path() / "Report_Game.txt").find("CommonPalette.cplt4 のロードに失敗！"), std::string::npos)
+      << ReadText(dir_.path() / "Report_Game.txt");
+  fs::rename(dir_.path() / "data" / "CommonPalette.bak", dir_.path() / "data" / "CommonPalette.cplt4");
+
   // A missing database ends start-up with the file's message and the database message.
   fs::remove(dir_.path() / "data" / "database" / "Sound.dat");
   r = RunCommand(run);

@@ -8,6 +8,7 @@
 #include "data/sysdata.h"
 #include "demo/demo_assets.h"
 #include "platform/cp932.h"
+#include "stage/stage.h"
 #include "support/temp_dir.h"
 
 namespace zentrel {
@@ -22,6 +23,8 @@ bool WriteMiniProject(const std::filesystem::path& dir, const std::string& title
   cSystemData sys;
   sys.m_szTitle = Utf8ToCp932(title);
   if (!sys.SaveToFile(g_Path.m_szSystem)) return false;
+  cCommonPalette palette;
+  if (!palette.SaveToFile(g_Path.m_szCommonPalette)) return false;
   std::string error;
   if (!demo::WriteDemoAssets(dir.string(), error)) return false;
   std::ofstream ini(dir / "System.ini", std::ios::binary);

@@ -27,6 +27,7 @@
 #include "platform/log.h"
 #include "platform/platform.h"
 #include "platform/system_report.h"
+#include "play/play_scene.h"
 #include "render/dd.h"
 #include "stage/stage.h"
 #include "render/palette.h"
@@ -75,6 +76,13 @@ bool WriteScreenshot(const App& app) {
 }
 
 std::unique_ptr<cScene> CreateScene(App& app, cSceneManager& manager, int type) {
+  if (type == kSceneStagePlay) {
+    StagePlayConfig config;
+    // Direct play names its stage; a stage chosen in a menu is loaded before the switch.
+    if (g_bDirectPlay && !app.freeStage.empty()) config.stagePath = Utf8ToCp932(app.freeStage);
+    config.font = &app.uiFont;
+    return std::make_unique<cStagePlayScene>(manager, std::move(config));
+  }
   // Scenes whose screens are not built yet show the test picture with their name.
   return std::make_unique<PlaceholderScene>(manager, type, &app.uiFont);
 }
@@ -210,6 +218,14 @@ bool AppInit(App& app) {
 
 void AppExit(App& app) {
   if (app.scenes) ReportPrintf("Frames : %lld", app.scenes->frameCounter());
+  if (app.scenes && !app.options.dumpFile.empty()) {
+    auto* play = dynamic_cast<cStagePlayScene*>(app.scenes->stagePlayScene());
+    if (!play || !play->WriteDump(app.options.dumpFile)) {
+      ReportPrintf("dump: cannot write %s", app.options.dumpFile.c_str());
+      std::fprintf(stderr, "zentrel4: cannot write the state dump %s (%s)\n", app.options.dumpFile.c_str(),
+                   play ? "write failed" : "no stage is being played");
+    }
+  }
   // Saving the replay and free-play records (when ready and without a fatal error) comes here.
   if (app.scenes) app.scenes->DestroyAll();
   if (!app.screenshotDone && !app.options.screenshot.empty() && app.options.screenshotFrame < 0 &&

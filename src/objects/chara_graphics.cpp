@@ -1,0 +1,296 @@
+#include "objects/chara_graphics.h"
+
+#include <algorithm>
+#include <climits>
+
+#include "objects/chara.h"
+#include "platform/fatal.h"
+#include "render/dd.h"
+#include "render/surface_load.h"
+
+namespace zentrel {
+
+// --- frame player ------------------------------------------------------------------------------
+
+void FramePlayer::Load(std::vector<FrameTable> sequences, int start) {
+  sequences_ = std::move(sequences);
+  seq_ = start;
+  index_ = 0;
+  counter_ = 0;
+  Settle();
+}
+
+const FrameTable* FramePlayer::Table() const {
+  if (seq_ < 0 || static_cast<size_t>(seq_) >= sequences_.size()) return nullptr;
+  return &sequences_[static_cast<size_t>(seq_)];
+}
+
+void FramePlayer::Settle() {
+  // Every code moves to another entry; a table made only of codes would loop for ever, so
+  // the walk is bounded and such a table ends as finished.
+  for (int guard = 0; guard < 64; ++guard) {
+    const FrameTable* t = Table();
+    if (t == nullptr || t->empty()) return;
+    if (index_ >= static_cast<int>(t->size())) index_ = static_cast<int>(t->size()) - 1;  // the last frame holds
+    const FrameEntry& e = (*t)[static_cast<size_t>(index_)];
+    switch (e.cell) {
+      case -1: index_ = index_ > 0 ? index_ - 1 : 0; return;
+      case -2:
+        if (index_ == 0) return;
+        index_ = 0;
+        break;
+      case -3:
+        seq_ = e.duration;
+        index_ = 0;
+        if (Table() == nullptr) return;  // no such sequence: finished
+        break;
+      default: return;
+    }
+  }
+  seq_ = -1;  // unresolvable: finished
+}
+
+int FramePlayer::Cell() const {
+  const FrameTable* t = Table();
+  if (t == nullptr) return sequences_.empty() ? 0 : kFinished;
+  if (t->empty()) return 0;
+  const int cell = (*t)[static_cast<size_t>(index_)].cell;
+  return cell < 0 && cell != kFinished ? 0 : cell;
+}
+
+int FramePlayer::Step() {
+  const FrameTable* t = Table();
+  if (t == nullptr || t->empty()) return Cell();
+  const FrameEntry& e = (*t)[static_cast<size_t>(index_)];
+  if (e.cell == kFinished) return kFinished;
+  ++counter_;
+  if (counter_ >= e.duration) {
+    counter_ = 0;
+    ++index_;
+    Settle();
+  }
+  return Cell();
+}
+
+// --- animation ---------------------------------------------------------------------------------
+
+namespace {
+
+// A slot's frames as a player table; basic animations loop when they run off their end.
+FrameTable SlotTable(const cDbAnime& slot) {
+  FrameTable t;
+  t.reserve(slot.m_lstFrame.size() + 1);
+  for (const cDbAnimeFrame& f : slot.m_lstFrame) {
+    long long d = f.m_nCell == -3 ? f.m_nDuration : static_cast<long long>(f.m_nDuration) * 6;
+    if (d > INT_MAX) d = INT_MAX;
+    if (d < INT_MIN) d = INT_MIN;
+    t.push_back({f.m_nCell, static_cast<int32_t>(d), f.m_nMark != 0 ? 1 : 0});
+  }
+  if (!t.empty() && t.back().cell >= 0) t.push_back({-2, 0, 0});
+  return t;
+}
+
+}  // namespace
+
+void RebuildSlots(CharaAnim& anim, const cDatabase& db, int n, bool force) {
+  if (!force && n == anim.set) return;
+  anim.set = n;
+  anim.slots.clear();
+  if (db.m_lstAnimeSet.empty()) return;
+  const cDbAnimeSet& set = At(db.m_lstAnimeSet, n);
+  std::vector<FrameTable> tables;
+  tables.reserve(set.m_lstAnime.size());
+  for (const cDbAnime& slot : set.m_lstAnime) tables.push_back(SlotTable(slot));
+  anim.slots.resize(tables.size());
+  for (size_t i = 0; i < tables.size(); ++i) anim.slots[i].Load(tables, static_cast<int>(i));
+}
+
+void ChooseBaseSlot(CharaAnim& anim, const cChara& c, int requested) {
+  if (requested >= 0) {
+    anim.baseSlot = requested;
+    return;
+  }
+  if (c.m_dInertiaX != 0 || c.m_dInertiaY != 0) return;
+  anim.baseSlot = c.m_bFlying ? kSlotFly : kSlotStand;
+}
+
+int CurrentCell(CharaAnim& anim, bool advance) {
+  FramePlayer* base = anim.baseSlot >= 0 && static_cast<size_t>(anim.baseSlot) < anim.slots.size()
+                          ? &anim.slots[static_cast<size_t>(anim.baseSlot)]
+                          : nullptr;
+  if (advance) {
+    if (base) base->Step();
+    for (size_t i = 0; i < anim.commands.size();) {
+      CommandAnime& a = anim.commands[i];
+      if (a.paused) {
+        ++i;
+        continue;
+      }
+      if (a.player.Step() == FramePlayer::kFinished) {
+        anim.commands.erase(anim.commands.begin() + static_cast<long>(i));
+        continue;
+      }
+      --a.remaining;
+      ++i;
+    }
+  }
+  // The command animation shown: held entries whose time is up win over the others; among
+  // the rest the one with the least time left, or else the newest.
+  const CommandAnime* chosen = nullptr;
+  int a = INT_MAX;
+  bool mode = false;
+  for (const CommandAnime& e : anim.commands) {
+    if (e.paused) continue;
+    const int r = e.remaining;
+    if (mode) {
+      if (r <= 0 && a <= 0 && a < r) {
+        chosen = &e;
+        a = r;
+      }
+    } else if (e.hold) {
+      if (r <= 0 && a <= 0) {
+        chosen = &e;
+        a = r;
+        mode = true;
+      } else if (r < a) {
+        chosen = &e;
+        a = r;
+      }
+    } else if (chosen == nullptr) {
+      chosen = &e;
+      a = INT_MAX;
+    }
+  }
+  if (chosen) return chosen->player.Cell();
+  return base ? base->Cell() : 0;
+}
+
+int CellOffset(const cChara& c, const cDatabase& db) {
+  const cCharaDef& d = c.Def();
+  long long o = d.m_nCellBase;
+  const cDbAnimeSet* set = nullptr;
+  if (!db.m_lstAnimeSet.empty()) {
+    const int n = d.m_nAnimeSet;
+    set = n >= 0 && static_cast<size_t>(n) < db.m_lstAnimeSet.size() ? &db.m_lstAnimeSet[static_cast<size_t>(n)]
+                                                                      : &db.m_lstAnimeSet[0];
+  }
+  if (set) {
+    if (d.m_nFlying != 0) o += set->m_nOffset3;
+    if (d.m_bBlockChara != 0) o += set->m_nOffset2;
+    if (d.m_bInvincible != 0) o += set->m_nOffset1;
+  }
+  if (o > INT_MAX / 64) o = INT_MAX / 64;
+  if (o < INT_MIN / 64) o = INT_MIN / 64;
+  return static_cast<int>(o);
+}
+
+// --- sheets ------------------------------------------------------------------------------------
+
+namespace {
+
+bool Inside(const DDSURFACEDATA* s, long long x, long long y, int w, int h) {
+  return s && x >= 0 && y >= 0 && x + w <= s->width && y + h <= s->height;
+}
+
+SheetRect At32(DDSURFACEDATA* sheet, long long x, long long y) {
+  SheetRect r;
+  r.sheet = sheet;
+  r.x = static_cast<int>(x);
+  r.y = static_cast<int>(y);
+  return r;
+}
+
+// Floor division and modulo for graphic numbers (negative numbers only come from damaged
+// files; they select no cell).
+long long Div(long long a, long long b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+long long Mod(long long a, long long b) { return a - Div(a, b) * b; }
+
+}  // namespace
+
+SheetRect SourceRect(const SheetSet& sheets, GfxKind kind, int source, int g, int o, bool faceRight, int c) {
+  DDSURFACEDATA* t = sheets.table;
+  SheetRect none;
+  none.sheet = nullptr;
+  if (t == nullptr) return none;
+  switch (source) {
+    case 0:
+      return At32(&t[SURF_BLOCK], Div(g, 15) * 32, Mod(g, 15) * 32);
+    case 1: {
+      const long long n = Div(g, 15);
+      const long long y = Mod(g, 15) * 32;
+      const SheetRect fallback = At32(&t[SURF_CHARA], 0, 0);
+      if (n < 0 || n >= 8) return fallback;
+      if (kind == GfxKind::Chara) {
+        DDSURFACEDATA* s = &t[(faceRight ? SURF_CHARA_MIRROR : SURF_CHARA) + n];
+        const long long x = (static_cast<long long>(c) + o) * 32;
+        return Inside(s, x, y, 32, 32) ? At32(s, x, y) : fallback;
+      }
+      // Blocks and items: cells 0-19 from the normal copy, 20 and up from the mirrored one.
+      DDSURFACEDATA* s = &t[(o >= 20 ? SURF_CHARA_MIRROR : SURF_CHARA) + n];
+      const long long x = (o >= 20 ? o - 20LL : static_cast<long long>(o)) * 32;
+      return Inside(s, x, y, 32, 32) ? At32(s, x, y) : fallback;
+    }
+    case 2: {
+      long long x = Div(g, 15) * 64;
+      if (kind == GfxKind::Item) x += static_cast<long long>(c) * 32;
+      return At32(&t[SURF_ITEM], x, Mod(g, 15) * 32);
+    }
+    case 3: {
+      DDSURFACEDATA* s = &t[kind == GfxKind::Chara && faceRight ? SURF_SHOT_MIRROR : SURF_SHOT];
+      return At32(s, Div(g, 30) * 64, Mod(g, 30) * 32);
+    }
+    case 4: {
+      if (g < 1 || static_cast<size_t>(g) > sheets.dedicated.size()) return none;
+      const DedicatedSheet& d = sheets.dedicated[static_cast<size_t>(g) - 1];
+      DDSURFACEDATA* s = kind == GfxKind::Chara && faceRight && d.mirrored ? d.mirrored : d.normal;
+      if (s == nullptr) return none;
+      long long cell = o;
+      if (kind == GfxKind::Chara) cell += c;
+      if (cell < 0) cell = 0;
+      SheetRect r;
+      r.sheet = s;
+      // An own cell size larger than a 16-block row would leave no cell in a row; such a
+      // size is held at 16 blocks.
+      const int n = d.cellBlocks > 16 ? 16 : d.cellBlocks;
+      if (n >= 1) {
+        const long long perRow = 16 / n;
+        r.x = static_cast<int>((cell % perRow) * n * 32);
+        r.y = static_cast<int>(std::min<long long>((cell / perRow) * n * 32, INT_MAX / 2));
+        r.w = r.h = n * 32;
+        r.cellBlocks = n;
+      } else {
+        r.x = static_cast<int>((cell % 16) * 32);
+        r.y = static_cast<int>(std::min<long long>((cell / 16) * 32, INT_MAX / 2));
+      }
+      return r;
+    }
+    default: return none;
+  }
+}
+
+void DrawCharaCell(const SheetSet& sheets, const cChara& c, int cell, int offset, DDSURFACEDATA* dst, int x, int y) {
+  const cCharaDef& d = c.Def();
+  const SheetRect r = SourceRect(sheets, GfxKind::Chara, d.m_nGraphicSrc, d.m_nGraphic, offset, c.m_nDir == 1, cell);
+  if (r.sheet == nullptr || !r.sheet->HasPicture()) return;
+  // Stretched to the box when the size factor differs from the picture's own cell size.
+  if (c.m_nSize != r.cellBlocks)
+    DDBltStretch(dst, x, y, c.m_nWidth, c.m_nHeight, r.sheet, r.x, r.y, r.w, r.h, 1);
+  else
+    DDBlt(dst, x, y, r.w, r.h, r.sheet, r.x, r.y, 1);
+}
+
+void DrawMark(const SheetSet& sheets, const cChara& c, DDSURFACEDATA* dst, int x, int y) {
+  const cCharaDef& d = c.Def();
+  if (d.m_bMark != 1 || sheets.table == nullptr) return;
+  const int m = d.m_nMark;
+  if (m < 0 || m > 119) return;
+  DDSURFACEDATA* s = &sheets.table[SURF_MARK];
+  if (!s->HasPicture()) return;
+  const int sx = (m / 15) * 32, sy = (m % 15) * 32;
+  if (c.m_nSize == 1)
+    DDBlt(dst, x, y, 32, 32, s, sx, sy, 1);
+  else
+    DDBltStretch(dst, x, y, c.m_nWidth, c.m_nHeight, s, sx, sy, 32, 32, 1);
+}
+
+}  // namespace zentrel

@@ -1,0 +1,234 @@
+#include "play/draw_stage.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "data/database.h"
+#include "objects/world.h"
+#include "platform/log.h"
+#include "play/stage_play.h"
+#include "render/dd.h"
+#include "render/simple_text.h"
+#include "render/surface_load.h"
+#include "stage/block_map.h"
+#include "stage/stage.h"
+
+namespace zentrel {
+
+StageGraphics::StageGraphics() = default;
+StageGraphics::~StageGraphics() { Release(); }
+
+void StageGraphics::Release() {
+  for (auto& s : owned_) DDReleaseSurface(s.get());
+  owned_.clear();
+  sheets.dedicated.clear();
+  layers.clear();
+}
+
+void StageGraphics::Load(const cStage& stage, const cDatabase& db, DDSURFACEDATA* surfaceTable) {
+  Release();
+  sheets.table = surfaceTable;
+  auto load = [this](const std::string& file, int mirror) -> DDSURFACEDATA* {
+    auto s = std::make_unique<DDSURFACEDATA>();
+    if (DDCreateSurfaceFromFile(s.get(), file, 1, 32, 0, DTMEMORYTYPE_VIDEO_NORT, nullptr, 0, mirror, 0, 0) != 0)
+      return nullptr;
+    owned_.push_back(std::move(s));
+    return owned_.back().get();
+  };
+  // Dedicated character bitmaps, numbered from 1, each with a mirrored copy.
+  for (const cDbCharaBmp& b : db.m_lstCharaBmp) {
+    DedicatedSheet d;
+    if (!b.m_szFile.empty()) {
+      const std::string file = "bmp\\" + b.m_szFile;
+      d.cellBlocks = b.m_bOwnCellSize ? b.m_nCellSize : 0;
+      const int cell = d.cellBlocks >= 1 ? std::min(d.cellBlocks, 16) * 32 : 32;
+      d.normal = load(file, 0);
+      d.mirrored = d.normal ? load(file, cell) : nullptr;
+      if (!d.normal) TracePrintf("専用bmp %s 読み込み失敗！", b.m_szFile.c_str());
+    }
+    sheets.dedicated.push_back(d);
+  }
+  // Background pictures.
+  for (const cBackground& bg : stage.m_vBackground) {
+    Layer l;
+    if (!bg.m_bFill && !bg.m_szBitmap.empty()) {
+      l.picture = load(bg.m_szBitmap, 0);
+      if (!l.picture) ReportPrintf("background %s: cannot be loaded; the layer is left out", bg.m_szBitmap.c_str());
+    }
+    layers.push_back(l);
+  }
+  ResetLayers(stage);
+}
+
+void StageGraphics::ResetLayers(const cStage& stage) {
+  layers.resize(stage.m_vBackground.size());
+  for (size_t i = 0; i < layers.size(); ++i) {
+    const cBackground& bg = stage.m_vBackground[i];
+    layers[i].offsetX = std::isfinite(bg.m_dOffsetX) ? bg.m_dOffsetX : 0;
+    layers[i].offsetY = std::isfinite(bg.m_dOffsetY) ? bg.m_dOffsetY : 0;
+    layers[i].shown = bg.m_bShow != 0;
+  }
+  itemFrames = 0;
+}
+
+namespace {
+
+// Moves an offset by a speed and wraps it into [0, size).
+double Wrap(double v, int size) {
+  if (size <= 0 || !std::isfinite(v)) return 0;
+  v = std::fmod(v, static_cast<double>(size));
+  if (v < 0) v += size;
+  return v;
+}
+
+}  // namespace
+
+void StageGraphics::AdvanceTimers(const cStage& stage) {
+  for (size_t i = 0; i < layers.size() && i < stage.m_vBackground.size(); ++i) {
+    const cBackground& bg = stage.m_vBackground[i];
+    Layer& l = layers[i];
+    const int w = l.picture ? l.picture->width : 0, h = l.picture ? l.picture->height : 0;
+    if (bg.m_bAutoX && std::isfinite(bg.m_dAutoX)) l.offsetX = Wrap(l.offsetX + bg.m_dAutoX, w);
+    if (bg.m_bAutoY && std::isfinite(bg.m_dAutoY)) l.offsetY = Wrap(l.offsetY + bg.m_dAutoY, h);
+  }
+}
+
+namespace {
+
+int Floor(double v) {
+  if (!std::isfinite(v)) return 0;
+  const double f = std::floor(v);
+  if (f > 1e9) return 1000000000;
+  if (f < -1e9) return -1000000000;
+  return static_cast<int>(f);
+}
+
+// One background layer: a colour over the whole screen, or its picture tiled, shifted by
+// the camera's distance from the stage's first dot times the layer's scroll rate plus its
+// offset.
+void DrawLayer(const cBackground& bg, const StageGraphics::Layer& l, double camX, double camY, DDSURFACEDATA* dst) {
+  if (bg.m_bFill) {
+    DDFillRect(dst, 0, 0, 640, 480, static_cast<uint32_t>(bg.m_nFillColor) & 0xFF);
+    return;
+  }
+  DDSURFACEDATA* p = l.picture;
+  if (p == nullptr || p->width <= 0 || p->height <= 0) return;
+  const double fx = std::isfinite(bg.m_dScrollX) ? bg.m_dScrollX : 0;
+  const double fy = std::isfinite(bg.m_dScrollY) ? bg.m_dScrollY : 0;
+  const int ox = Floor(Wrap((camX - cCamera::kMarginBase) * fx + l.offsetX, p->width));
+  const int oy = Floor(Wrap((camY - cCamera::kMarginBase) * fy + l.offsetY, p->height));
+  for (int y = -oy; y < 480; y += p->height)
+    for (int x = -ox; x < 640; x += p->width) DDBlt(dst, x, y, p->width, p->height, p, 0, 0, 1);
+}
+
+void DrawLayers(const cStage& stage, const StageGraphics& gfx, int plane, double camX, double camY,
+                DDSURFACEDATA* dst) {
+  for (size_t i = 0; i < stage.m_vBackground.size() && i < gfx.layers.size(); ++i) {
+    const cBackground& bg = stage.m_vBackground[i];
+    if (bg.m_nPlane != plane || !gfx.layers[i].shown) continue;
+    DrawLayer(bg, gfx.layers[i], camX, camY, dst);
+  }
+}
+
+bool HasBackLayer(const cStage& stage, const StageGraphics& gfx) {
+  for (size_t i = 0; i < stage.m_vBackground.size() && i < gfx.layers.size(); ++i)
+    if (stage.m_vBackground[i].m_nPlane == 0 && gfx.layers[i].shown) return true;
+  return false;
+}
+
+// The visible 21 × 16 cells of the block map. Every block belongs to the back layer: the
+// stage files name no front layer for blocks, so the front pass draws nothing yet.
+void DrawBlocks(const cBlockMap& map, const SheetSet& sheets, double camX, double camY, DDSURFACEDATA* dst) {
+  if (map.CellCount() == 0) return;
+  const int cx = Floor(camX), cy = Floor(camY);
+  const int firstCol = (cx >> 5) - cBlockMap::kMargin, firstRow = (cy >> 5) - cBlockMap::kMargin;
+  const int sx0 = -(cx & 31), sy0 = -(cy & 31);
+  for (int r = 0; r < 16; ++r) {
+    const int row = firstRow + r;
+    for (int c = 0; c < 21; ++c) {
+      const int col = firstCol + c;
+      if (!map.InGrid(col, row)) continue;
+      const cBlockDef& b = map.Cell(map.CellIndex(col, row));
+      if (b.m_nGraphic == 0 && b.m_nGraphicSrc == 0) continue;
+      const SheetRect s = SourceRect(sheets, GfxKind::Other, b.m_nGraphicSrc, b.m_nGraphic, 0, false, 0);
+      if (s.sheet == nullptr) continue;
+      if (s.w == 32 && s.h == 32)
+        DDBlt(dst, sx0 + c * 32, sy0 + r * 32, 32, 32, s.sheet, s.x, s.y, 1);
+      else
+        DDBltStretch(dst, sx0 + c * 32, sy0 + r * 32, 32, 32, s.sheet, s.x, s.y, s.w, s.h, 1);
+    }
+  }
+}
+
+// Items are drawn in the first drawing layer (they have no layer of their own).
+constexpr int kItemLayer = 0;
+
+}  // namespace
+
+void DrawStage(cStagePlay& play, StageGraphics& gfx, DDSURFACEDATA* dst, const DrawOptions& options) {
+  if (!play.started()) return;
+  const cStage& stage = play.Stage();
+  cObjectWorld& w = play.World();
+
+  // Timers of the draw step.
+  gfx.AdvanceTimers(stage);
+  if (options.advance) {
+    play.AdvanceFrameTimers();
+    ++gfx.itemFrames;
+  }
+
+  const double camX = w.m_CamX.m_dPos, camY = w.m_CamY.m_dPos;
+  const int icx = Floor(camX), icy = Floor(camY);
+
+  // Back background layers (or the plain colour when there is none). A frame starts from a
+  // cleared picture: a layer filled with palette number 0 (the transparent colour) draws
+  // nothing, and the last frame must not show through it.
+  if (!HasBackLayer(stage, gfx)) DDFillRect(dst, 0, 0, 640, 480, 16);
+  else DDFillRectRGB(dst, 0, 0, 640, 480, 0xFF000000u);
+  DrawLayers(stage, gfx, 0, camX, camY, dst);
+
+  // Back block layer.
+  DrawBlocks(play.Map(), gfx.sheets, camX, camY, dst);
+
+  // The objects, layer by layer.
+  const int layerCount = stage.m_bLayered ? 8 : 1;
+  cHero* hero = w.Hero();
+  auto drawChara = [&](const cChara& c) {
+    const int x = Floor(c.m_dX) - icx, y = Floor(c.m_dY) - icy;
+    const int cell = play.CellOf(c, false);
+    const int offset = CellOffset(c, play.Database());
+    DrawCharaCell(gfx.sheets, c, cell, offset, dst, x, y);
+    DrawMark(gfx.sheets, c, dst, x, y);
+  };
+  const int itemCell = ItemCell(gfx.itemFrames);
+  for (int layer = 0; layer < layerCount; ++layer) {
+    const bool all = layerCount == 1;
+    if (hero && (all || hero->m_nZ == layer)) drawChara(*hero);
+    if (all || layer == kItemLayer) {
+      for (const PlayItem& it : play.Items()) {
+        if (!it.drawn) continue;
+        const SheetRect s =
+            SourceRect(gfx.sheets, GfxKind::Item, it.def->m_nGraphicSrc, it.def->m_nGraphic, 0, false, itemCell);
+        if (s.sheet) DDBlt(dst, Floor(it.x) - icx, Floor(it.y) - icy, 32, 32, s.sheet, s.x, s.y, 1);
+      }
+    }
+    for (const auto& up : w.Charas()) {
+      const cChara& c = *up;
+      if (&c == hero || !c.m_bDrawn) continue;
+      if (!all && c.m_nZ != layer) continue;
+      drawChara(c);
+    }
+  }
+
+  // Front layers.
+  DrawLayers(stage, gfx, 1, camX, camY, dst);
+
+  // The direct-play line.
+  if (options.font && options.font->ok() && !options.bottomText.empty()) {
+    int tw = 0, th = 0;
+    options.font->Measure(options.bottomText, tw, th);
+    options.font->Draw(*dst, (640 - tw) / 2, 456, options.bottomText, 0xFFFFFFFFu);
+  }
+}
+
+}  // namespace zentrel

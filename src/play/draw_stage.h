@@ -1,0 +1,64 @@
+// Drawing the running stage into a surface, in layers: back background layers, back block
+// layer, the objects of each drawing layer, front block layer, front background layers and
+// the direct-play line at the bottom.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "objects/chara_graphics.h"
+#include "render/surface.h"
+
+namespace zentrel {
+
+class cStage;
+struct cDatabase;
+class cStagePlay;
+class SimpleFont;
+
+// The stage's own pictures and the state of its background layers; owned by the scene.
+class StageGraphics {
+ public:
+  StageGraphics();
+  ~StageGraphics();
+  StageGraphics(const StageGraphics&) = delete;
+  StageGraphics& operator=(const StageGraphics&) = delete;
+
+  // The dedicated character bitmaps of the database and the background pictures of the
+  // stage. A picture that cannot be loaded is written to the trace log and left out.
+  void Load(const cStage& stage, const cDatabase& db, DDSURFACEDATA* surfaceTable);
+  void Release();
+  // Background layers back to the stage's own offsets and visibility (each attempt).
+  void ResetLayers(const cStage& stage);
+
+  // The timers of the drawing step, once per play frame: the automatic movement of the
+  // background layers and the items' animation.
+  void AdvanceTimers(const cStage& stage);
+
+  SheetSet sheets;
+  struct Layer {
+    DDSURFACEDATA* picture = nullptr;  // null: a fill layer or a missing picture
+    double offsetX = 0, offsetY = 0;
+    bool shown = true;
+  };
+  std::vector<Layer> layers;
+  int itemFrames = 0;  // frames counted for the items' two-cell animation
+
+ private:
+  std::vector<std::unique_ptr<DDSURFACEDATA>> owned_;
+};
+
+struct DrawOptions {
+  bool playFrame = false;  // a play frame (false: a plain redraw)
+  bool advance = false;    // step the animations once (play frames)
+  SimpleFont* font = nullptr;
+  std::string bottomText;  // UTF-8, centred at y = 456 (empty: none)
+};
+
+// The item animation cell for a count of frames: two cells, 30 frames each.
+inline int ItemCell(int frames) { return (frames / 30) % 2; }
+
+void DrawStage(cStagePlay& play, StageGraphics& gfx, DDSURFACEDATA* dst, const DrawOptions& options);
+
+}  // namespace zentrel

@@ -1,0 +1,199 @@
+#include "play/play_scene.h"
+
+#include "app/globals.h"
+#include "app/scene_manager.h"
+#include "data/database.h"
+#include "data/sysdata.h"
+#include "input/input.h"
+#include "platform/cp932.h"
+#include "platform/fatal.h"
+#include "platform/log.h"
+#include "play/stage_load.h"
+#include "play/state_dump.h"
+#include "render/dd.h"
+#include "render/surface_load.h"
+
+namespace zentrel {
+
+cStagePlayScene::cStagePlayScene(cSceneManager& manager, StagePlayConfig config)
+    : cScene(manager, kSceneStagePlay), m_Config(std::move(config)) {
+  m_handlers = {static_cast<Handler>(&cStagePlayScene::FadeIn),
+                static_cast<Handler>(&cStagePlayScene::BannerState),
+                static_cast<Handler>(&cStagePlayScene::PlayState),
+                static_cast<Handler>(&cStagePlayScene::PauseState),
+                static_cast<Handler>(&cStagePlayScene::ResultState),
+                static_cast<Handler>(&cStagePlayScene::ContinueState),
+                static_cast<Handler>(&cStagePlayScene::GameOverState),
+                static_cast<Handler>(&cStagePlayScene::FadeOut)};
+}
+
+cStagePlayScene::~cStagePlayScene() {
+  m_Gfx.Release();
+  for (int i : kStageSurfaces) DDReleaseSurface(&g_SurfaceTable[i]);
+}
+
+// --- start ---------------------------------------------------------------------------------------
+
+void cStagePlayScene::Init() {
+  if (!m_bStageLoaded && !m_Config.stagePath.empty()) {
+    if (!LoadStageForPlay(m_Config.stagePath, false)) {
+      FatalClose();
+      return;
+    }
+  }
+  m_bStageLoaded = true;
+  if (m_manager.previousType != kSceneStagePlay) {
+    // A fresh start: the stage's surfaces and its own pictures.
+    if (!DDLoadSurfaceTable(g_SurfaceTable, kStageSurfaces, 64)) {
+      FatalClose();
+      return;
+    }
+    m_Gfx.Load(g_PlayStage, g_Database, g_SurfaceTable);
+    if (g_bDirectPlay) m_nStageNumber = 1;
+  } else {
+    DDLoadSurfaceTable(g_SurfaceTable, kStageRestartSurfaces, 8);
+    m_Gfx.Load(g_PlayStage, g_Database, g_SurfaceTable);  // the stage may have changed
+  }
+  InitialiseStage();
+  m_fade.Reset();
+}
+
+void cStagePlayScene::InitialiseStage() {
+  m_Play.Start(g_PlayStage, g_SystemData, g_Database);
+  m_Gfx.ResetLayers(m_Play.Stage());
+  m_manager.frameRate = m_Play.m_nFrameRate;
+  m_nDeathFrames = -1;
+  m_nBanner = 0;
+  ++m_nAttempts;
+}
+
+void cStagePlayScene::Restart() {
+  InitialiseStage();
+  SetState(kBanner);
+}
+
+// --- drawing ---------------------------------------------------------------------------------------
+
+void cStagePlayScene::DrawStageFrame(bool playFrame) {
+  DrawOptions o;
+  o.playFrame = playFrame;
+  o.advance = playFrame;
+  o.font = m_Config.font;
+  if (g_bDirectPlay) {
+    const int n = g_bFromEditor ? 29 : 30;
+    if (static_cast<size_t>(n) < g_SystemData.m_lstText.size())
+      o.bottomText = Cp932ToUtf8(g_SystemData.m_lstText[static_cast<size_t>(n)]);
+  }
+  DrawStage(m_Play, m_Gfx, &g_BackBuffer, o);
+}
+
+void cStagePlayScene::DrawBanner(int sx, int sy, int w, int h, int dx, int dy) {
+  DDBlt(&g_BackBuffer, dx, dy, w, h, &g_SurfaceTable[SURF_SYSTEM], sx, sy, 1);
+}
+
+bool cStagePlayScene::WriteDump(const std::string& nativePath) const {
+  DumpHeader h;
+  h.programFrames = m_manager.frameCounter();
+  h.sceneState = m_nState;
+  h.stagePath = Cp932ToUtf8(g_szStagePath);
+  return WriteStateDump(m_Play, h, nativePath);
+}
+
+// --- states ------------------------------------------------------------------------------------------
+
+void cStagePlayScene::FadeIn() {
+  DrawStageFrame(false);
+  if (m_fade.StepIn(&g_BackBuffer, m_manager.fadeLength)) SetState(kBanner);
+}
+
+void cStagePlayScene::BannerState() {
+  DrawStageFrame(false);
+  const cStage& s = m_Play.Stage();
+  bool shown = false;
+  if (!(g_bFromEditor && g_bDirectPlay)) {
+    if (s.m_bStartBanner) {
+      DrawBanner(0, 0, 128, 32, 256, 224);
+      // The stage number in 32-dot digits after the banner.
+      const std::string digits = std::to_string(m_nStageNumber);
+      for (size_t i = 0; i < digits.size(); ++i)
+        DrawBanner((digits[i] - '0') * 32, 128, 32, 32, 384 + static_cast<int>(i) * 32, 224);
+      shown = true;
+    } else if (s.m_bStartBanner2) {
+      DrawBanner(160, 0, 80, 32, 280, 224);
+      shown = true;
+    }
+  }
+  if (shown && ++m_nBanner < kBannerFrames) return;
+  // The stage music starts here once music exists.
+  SetState(kPlay);
+}
+
+void cStagePlayScene::PlayState() {
+  // The hero's input: a decide key that closed a menu does not act in the first frame.
+  cPad& pad = g_aPad[0];
+  if (m_bSkipInput) {
+    if (pad.m_wButton == 0) m_bSkipInput = 0;
+    else pad.m_wButton = 0;
+  }
+  const FrameResult r = m_Play.PlayFrame();
+  if (r == FrameResult::Miss && m_nDeathFrames < 0) m_nDeathFrames = 0;
+  DrawStageFrame(true);
+  if (r == FrameResult::Clear) {
+    m_nBanner = m_Play.Stage().m_bClearBanner ? 0 : 200;
+    SetState(kResult);
+    return;
+  }
+  // After a miss the stage goes on while the death is shown; then the next attempt (in
+  // direct play there is always a life left).
+  if (m_nDeathFrames >= 0 && ++m_nDeathFrames >= kDeathFrames) Restart();
+}
+
+void cStagePlayScene::PauseState() {
+  // The pause menu is not built yet: back to play.
+  DrawStageFrame(false);
+  SetState(kPlay);
+}
+
+void cStagePlayScene::ResultState() {
+  DrawStageFrame(false);
+  if (m_nBanner < 200) m_nBanner = std::min(200, m_nBanner + 4);
+  if (m_Play.Stage().m_bClearBanner) DrawBanner(0, 64, 128, 32, 256, 192);
+  if (m_nBanner < 200) return;
+  // Free play and direct play play the same stage again; the other modes' menus come later.
+  BeginFadeOut(g_bDirectPlay || m_manager.gameMode == 3 ? kSceneStagePlay : kSceneTitle);
+}
+
+void cStagePlayScene::ContinueState() {
+  // The continue menu is not built yet: the stage starts again.
+  Restart();
+}
+
+void cStagePlayScene::GameOverState() {
+  DrawStageFrame(false);
+  if (m_Play.Stage().m_bGameOverBanner) DrawBanner(0, 96, 144, 32, 248, 224);
+  if (++m_nBanner >= 120) BeginFadeOut(kSceneTitle);
+}
+
+void cStagePlayScene::BeginFadeOut(int nextType) {
+  m_manager.nextType = nextType;
+  m_fade.Reset();
+  SetState(kFadeOut);
+}
+
+void cStagePlayScene::FadeOut() {
+  DrawStageFrame(false);
+  if (!m_fade.StepOut(&g_BackBuffer, m_manager.fadeLength)) return;
+  DDFillSurface(&g_BackBuffer, 16);
+  if ((g_bDirectPlay || m_manager.gameMode == 3) && m_manager.nextType == kSceneStagePlay) {
+    if (!LoadStageForPlay(g_szStagePath, false)) {
+      FatalClose();
+      return;
+    }
+  }
+  m_manager.frameRate = 60;
+  m_manager.previousType = kSceneStagePlay;
+  m_manager.currentType = m_manager.nextType;
+  m_nState = -1;
+}
+
+}  // namespace zentrel

@@ -1,0 +1,29 @@
+#include "play/stage_load.h"
+
+#include "platform/fatal.h"
+#include "platform/files.h"
+#include "platform/log.h"
+#include "stage/stage.h"
+
+namespace zentrel {
+
+std::string g_szStagePath;
+cStage g_PlayStage;
+
+bool LoadStageForPlay(std::string path, bool resolve) {
+  if (resolve) {
+    std::string latest;
+    if (!FindLatestVersion(latest, path, "stg4")) return false;
+    path = latest;
+  }
+  g_szStagePath = path;
+  std::string relative = path;
+  if (ToRelativePath(relative, false)) path = relative;
+  if (!CheckStageEnd(path)) return false;
+  if (!LoadStage(path)) return false;
+  if (!RequireHero()) return false;
+  g_PlayStage = g_Stage;
+  return true;
+}
+
+}  // namespace zentrel

@@ -1,0 +1,325 @@
+#include "play/stage_play.h"
+
+#include <algorithm>
+
+#include "data/database.h"
+#include "data/sysdata.h"
+#include "stage/stage.h"
+
+namespace zentrel {
+
+cStagePlay::cStagePlay() = default;
+cStagePlay::~cStagePlay() = default;
+
+void cStagePlay::Start(const cStage& stage, const cSystemData& sysdata, const cDatabase& db) {
+  m_pSys = &sysdata;
+  m_pDb = &db;
+  m_mapState.clear();
+  m_vItem.clear();
+  m_pWorld.reset();  // the old world refers to the old map and stage
+  if (&stage != &m_Stage) m_Stage = stage;
+  m_Map.Build(m_Stage);
+  m_pWorld = std::make_unique<cObjectWorld>();
+  m_pWorld->Setup(m_Stage, m_Map, sysdata);
+  // The hero first, the cameras centred on it, then the other characters.
+  m_pWorld->CreateCharacters(m_Stage);
+  // Placed items (bound items wait for their character's death).
+  std::vector<bool> bound(m_Stage.m_vItem.size(), false);
+  for (const cCharaDef& c : m_Stage.m_vChara)
+    if (c.m_nBoundItem >= 0 && static_cast<size_t>(c.m_nBoundItem) < bound.size())
+      bound[static_cast<size_t>(c.m_nBoundItem)] = true;
+  int identity = 1;
+  for (size_t i = 0; i < m_Stage.m_vItem.size(); ++i) {
+    if (bound[i]) continue;
+    const cItemDef& d = m_Stage.m_vItem[i];
+    PlayItem it;
+    it.def = &d;
+    it.placed = static_cast<int>(i);
+    it.identity = identity++;
+    it.x = cObjectWorld::CellX(d.m_nColumn);
+    it.y = cObjectWorld::CellY(d.m_nRow);
+    m_vItem.push_back(it);
+  }
+  for (const auto& c : m_pWorld->Charas()) RebuildSlots(StateOf(*c).anim, db, c->Def().m_nAnimeSet, true);
+
+  m_nFrameRate = m_Stage.m_nFps > 0 ? m_Stage.m_nFps : 60;
+  m_Counters = PlayCounters{};
+  m_Counters.StartTimeLimit(m_Stage.m_bTimeLimit != 0, m_Stage.m_nTimeLimit);
+  m_nFrameCount = m_nStepIndex = m_nStepCount = 0;
+  m_Result = FrameResult::Continue;
+  m_Miss = MissCause::None;
+}
+
+PlayCharaState& cStagePlay::StateOf(const cChara& c) {
+  auto it = m_mapState.find(c.m_nIdentity);
+  if (it != m_mapState.end()) return it->second;
+  PlayCharaState& s = m_mapState[c.m_nIdentity];
+  if (m_pDb) RebuildSlots(s.anim, *m_pDb, c.Def().m_nAnimeSet, true);
+  return s;
+}
+
+const PlayCharaState* cStagePlay::FindState(const cChara& c) const {
+  auto it = m_mapState.find(c.m_nIdentity);
+  return it == m_mapState.end() ? nullptr : &it->second;
+}
+
+int cStagePlay::CellOf(const cChara& c, bool advance) { return CurrentCell(StateOf(c).anim, advance); }
+
+bool cStagePlay::HeroDying() const {
+  const cHero* h = Hero();
+  return h != nullptr && h->m_bDying != 0;
+}
+
+// --- the frame -----------------------------------------------------------------------------------
+
+FrameResult cStagePlay::PlayFrame() {
+  m_Result = FrameResult::Continue;
+  if (!m_pWorld) return m_Result;
+  ++m_nFrameCount;
+  m_Counters.PlayTimeTick();
+  // A time limit that runs out while the hero is already dying starts no second death.
+  if (m_Counters.TimeTick() && !HeroDying()) {
+    Miss(MissCause::TimeUp);
+    return m_Result;
+  }
+  const int steps = m_pWorld->m_K.nSteps;
+  for (int s = 1; s <= steps && m_Result == FrameResult::Continue; ++s) {
+    m_nStepIndex = s;
+    RunStep();
+  }
+  return m_Result;
+}
+
+void cStagePlay::AdvanceFrameTimers() {
+  if (!m_pWorld) return;
+  // The hero and the characters drawn in this frame animate, as each is drawn.
+  for (const auto& c : m_pWorld->Charas())
+    if (c.get() == m_pWorld->Hero() || c->m_bDrawn) CurrentCell(StateOf(*c).anim, true);
+}
+
+void cStagePlay::Miss(MissCause cause) {
+  m_Miss = cause;
+  cHero* h = Hero();
+  // The hero's death: trigger 5, its dying flows, the score and the dying mark. A death
+  // that cleared the stage meanwhile is a clear.
+  if (h && !h->m_bDying && m_pWorld->ProcessCharacterDeath(*h) == 1) {
+    m_Result = FrameResult::Clear;
+    return;
+  }
+  m_Result = FrameResult::Miss;
+}
+
+void cStagePlay::RunStep() {
+  cObjectWorld& w = *m_pWorld;
+  if (m_nStepIndex < 1) m_nStepIndex = 1;
+  ++m_nStepCount;
+
+  // Who takes part in this step.
+  w.UpdateActivity();
+  UpdateItemActivity();
+  if (!HeroDying()) CountLifetimes();
+
+  // Every character starts its step: screen-edge marks cleared, position remembered.
+  for (const auto& c : w.Charas()) {
+    if (c.get() == w.Hero()) continue;
+    PlayCharaState& st = StateOf(*c);
+    st.edgeLeft = st.edgeRight = st.edgeTop = st.edgeBottom = 0;
+    c->BeginStep();
+  }
+  if (cHero* h = w.Hero()) {
+    PlayCharaState& st = StateOf(*h);
+    st.edgeLeft = st.edgeRight = st.edgeTop = st.edgeBottom = 0;
+    h->BeginStep();
+  }
+
+  // Auto-scroll (a fixed axis only clamps).
+  w.m_CamX.Step();
+  w.m_CamY.Step();
+
+  const bool heroDying = HeroDying();
+  // Characters in play that take part in contacts, then the hero, then the others (the
+  // block characters). A death processed here does not change the list: removal waits
+  // for the step's end.
+  const size_t n = w.Charas().size();
+  if (!heroDying) {
+    for (size_t i = 0; i < n && m_Result == FrameResult::Continue; ++i) {
+      cChara& c = *w.Charas()[i];
+      if (&c == w.Hero() || c.m_bDying || !c.m_bInPlay || c.Def().m_bBlockChara) continue;
+      StepCharacter(c);
+    }
+    if (m_Result != FrameResult::Continue) return;
+    if (cHero* h = w.Hero()) StepHero(*h);
+    if (m_Result != FrameResult::Continue) return;
+  }
+  for (size_t i = 0; i < n && m_Result == FrameResult::Continue; ++i) {
+    cChara& c = *w.Charas()[i];
+    if (&c == w.Hero() || c.m_bDying || !c.m_bInPlay || !c.Def().m_bBlockChara) continue;
+    StepCharacter(c);
+  }
+  if (m_Result != FrameResult::Continue) return;
+
+  if (m_nStepIndex == 1 && !HeroDying()) RemoveOutOfArea();
+  w.RemoveDying();
+  PruneStates();
+  std::erase_if(m_vItem, [](const PlayItem& it) { return it.removed; });
+}
+
+void cStagePlay::StepCharacter(cChara& c) {
+  cObjectWorld& w = *m_pWorld;
+  FireTrigger(c, kTrigAlways);
+  bool died = c.RunFlows(false) || c.m_nHp <= 0;
+  if (!died) {
+    c.MoveX();
+    if (ScreenEdgesX(c) == 2) died = true;
+    c.ApplyGravity();
+    const int codeY = c.MoveY();
+    if (ScreenEdgesY(c) == 2) died = true;
+    c.EndMoves();
+    if (c.m_nBlockResult == 2 || codeY == 7) died = true;  // only the hero can be crushed
+  }
+  if (died) {
+    if (w.ProcessCharacterDeath(c) == 1) m_Result = FrameResult::Clear;
+    return;
+  }
+  c.TickTimers();
+}
+
+void cStagePlay::StepHero(cHero& h) {
+  FireTrigger(h, kTrigAlways);
+  if (h.RunFlows(false) || h.m_nHp <= 0) {
+    Miss(MissCause::Died);
+    return;
+  }
+  h.MoveX();
+  if (h.m_nBlockResult == 2) return Miss(MissCause::Block);
+  if (ScreenEdgesX(h) == 2) return Miss(MissCause::ScreenBottom);
+  if (h.m_nBlockResult == 2) return Miss(MissCause::Block);
+  h.ApplyGravity();
+  if (h.MoveY() == 7) return Miss(MissCause::Fell);
+  if (h.m_nBlockResult == 2) return Miss(MissCause::Block);
+  if (ScreenEdgesY(h) == 2) return Miss(MissCause::ScreenBottom);
+  if (h.m_nBlockResult == 2) return Miss(MissCause::Block);
+  if (h.SqueezedX() || h.SqueezedY()) return Miss(MissCause::Crushed);
+  h.EndMoves();
+  h.TickTimers();
+}
+
+// --- screen edges ----------------------------------------------------------------------------------
+
+int cStagePlay::ScreenEdgesX(cChara& c) {
+  cCamera& cam = m_pWorld->m_CamX;
+  if (!cam.m_bAuto) return 0;
+  PlayCharaState& st = StateOf(c);
+  const double left = cam.m_dPos;
+  if (c.m_dX < left) {
+    c.m_dX = left;
+    st.edgeLeft = 1;
+  } else if (c.m_dX + c.m_nWidth - 1 >= left + 640) {
+    c.m_dX = left + 639 - (c.m_nWidth - 1);
+    st.edgeRight = 1;
+  } else {
+    return 0;
+  }
+  c.UpdateBoxX();
+  c.AfterMoveX();
+  return 0;
+}
+
+int cStagePlay::ScreenEdgesY(cChara& c) {
+  cCamera& cam = m_pWorld->m_CamY;
+  if (!cam.m_bAuto) return 0;
+  PlayCharaState& st = StateOf(c);
+  const double top = cam.m_dPos;
+  int result = 0;
+  if (c.m_dY < top) {
+    c.m_dY = top;
+    st.edgeTop = 1;
+  } else if (c.m_dY + c.m_nHeight - 1 >= top + 480) {
+    c.m_dY = top + 479 - (c.m_nHeight - 1);
+    st.edgeBottom = 1;
+    result = 2;  // pushed up from the bottom edge: the object is lost
+  } else {
+    return 0;
+  }
+  c.UpdateBoxY();
+  c.AfterMoveY();
+  return result;
+}
+
+// --- items, lifetimes, removal -------------------------------------------------------------------
+
+void cStagePlay::UpdateItemActivity() {
+  cObjectWorld& w = *m_pWorld;
+  const double cx = w.m_CamX.m_dPos, cy = w.m_CamY.m_dPos;
+  cHero* hero = w.Hero();
+  for (PlayItem& it : m_vItem) {
+    const cItemDef& d = *it.def;
+    bool active = true;
+    if (!d.m_vCond.empty() && !(d.m_bCondKeep && it.appeared)) {
+      const auto& test = w.m_Hooks.testConditions;
+      active = !test || hero == nullptr || test(d.m_vCond, d.m_nCondMode, *hero);
+      if (active) it.appeared = 1;
+    }
+    it.active = active ? 1 : 0;
+    it.drawn = active && cx <= it.x + 31 && it.x < cx + 640 && cy <= it.y + 31 && it.y < cy + 480;
+  }
+}
+
+void cStagePlay::CountLifetimes() {
+  cObjectWorld& w = *m_pWorld;
+  std::vector<cChara*> expired;
+  for (const auto& c : w.Charas()) {
+    if (c.get() == w.Hero() || c->m_bDying) continue;
+    PlayCharaState& st = StateOf(*c);
+    if (st.lifetime == INT_MAX) continue;
+    if (--st.lifetime < 0) expired.push_back(c.get());
+  }
+  for (cChara* c : expired) Remove(*c);
+  if (!expired.empty()) w.RemoveDying();
+  for (PlayItem& it : m_vItem)
+    if (it.lifetime != INT_MAX && --it.lifetime < 0) it.removed = true;
+  std::erase_if(m_vItem, [](const PlayItem& it) { return it.removed; });
+}
+
+void cStagePlay::PruneStates() {
+  if (m_mapState.size() <= m_pWorld->Charas().size()) return;
+  std::map<int, PlayCharaState> kept;
+  for (const auto& c : m_pWorld->Charas()) {
+    auto it = m_mapState.find(c->m_nIdentity);
+    if (it != m_mapState.end()) kept.emplace(it->first, std::move(it->second));
+  }
+  m_mapState.swap(kept);
+}
+
+void cStagePlay::Remove(cChara& c) {
+  if (&c == m_pWorld->Hero()) return;
+  c.m_bDying = 1;  // RemoveDying takes it out and clears references to it
+  m_mapState.erase(c.m_nIdentity);
+}
+
+void cStagePlay::RemoveOutOfArea() {
+  const cStage& s = m_Stage;
+  cObjectWorld& w = *m_pWorld;
+  const bool charas = s.m_nS29 != 0, blockCharas = s.m_nS30 != 0, items = s.m_nS32 != 0;
+  if (charas || blockCharas) {
+    for (const auto& c : w.Charas()) {
+      if (c.get() == w.Hero() || c->m_bDying) continue;
+      const bool block = c->Def().m_bBlockChara != 0;
+      if (block ? !blockCharas : !charas) continue;
+      if (c->OutOfRange(s.m_AreaRule[block ? 1 : 0])) Remove(*c);
+    }
+  }
+  if (items) {
+    const cAreaRule& r = s.m_AreaRule[2];
+    const double sx = w.m_CamX.m_dPos, sy = w.m_CamY.m_dPos;
+    for (PlayItem& it : m_vItem) {
+      if (it.drawn) continue;
+      const double l = it.x, t = it.y, rr = it.x + 31, b = it.y + 31;
+      bool out = (r.m_bLeft && sx - r.m_nLeft * 32.0 >= rr) || (r.m_bRight && sx + r.m_nRight * 32.0 + 640 <= l) ||
+                 (r.m_bBottom && sy + r.m_nBottom * 32.0 + 480 <= t) || (r.m_bTop && sy - r.m_nTop * 32.0 >= b);
+      if (out) it.removed = true;
+    }
+  }
+}
+
+}  // namespace zentrel

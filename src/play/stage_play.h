@@ -1,0 +1,124 @@
+// The running stage: the object world built from the stage's play copy, the items, the
+// counters of the attempt and the play frame with its processing steps in their fixed
+// order. The stage play scene owns one and draws it; tests and benchmarks drive it
+// directly.
+//
+//   cStagePlay play;
+//   play.Start(stage, g_SystemData, g_Database);  // block map, hero, cameras, characters,
+//                                                 // items, frame rate, time limit
+//   FrameResult r = play.PlayFrame();             // one frame of play (L steps)
+//   play.AdvanceFrameTimers();                    // the draw step's timers, once per frame
+#pragma once
+
+#include <climits>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "objects/chara_graphics.h"
+#include "objects/world.h"
+#include "play/play_counters.h"
+#include "stage/block_map.h"
+#include "stage/stage.h"
+
+namespace zentrel {
+
+class cSystemData;
+struct cDatabase;
+class cItemDef;
+
+// An item on the stage.
+struct PlayItem {
+  const cItemDef* def = nullptr;  // in the stage's play copy
+  int placed = -1;                // index into the stage's placed items
+  int identity = 0;
+  double x = 0, y = 0;            // top-left of its 32 × 32 box in map dots
+  int lifetime = INT_MAX;         // steps left; INT_MAX: unlimited
+  int active = 0, drawn = 0, appeared = 0;
+  bool removed = false;
+};
+
+// What the play state keeps per character besides the object itself.
+struct PlayCharaState {
+  CharaAnim anim;
+  int lifetime = INT_MAX;  // steps left; INT_MAX: unlimited
+  // Screen-edge contacts of this step.
+  int edgeLeft = 0, edgeRight = 0, edgeTop = 0, edgeBottom = 0;
+};
+
+// Why a frame ended the play.
+enum class FrameResult { Continue, Miss, Clear };
+enum class MissCause { None, TimeUp, Died, Block, Fell, Crushed, ScreenBottom };
+
+class cStagePlay {
+ public:
+  cStagePlay();
+  ~cStagePlay();
+  cStagePlay(const cStagePlay&) = delete;
+  cStagePlay& operator=(const cStagePlay&) = delete;
+
+  // Builds the attempt from a copy of a stage. The databases give the animation sets (kept
+  // by reference, like sysdata, whose behaviour switches the objects read).
+  void Start(const cStage& stage, const cSystemData& sysdata, const cDatabase& db);
+  bool started() const { return m_pWorld != nullptr; }
+
+  // One play frame: frame count, play time, time limit, then the processing steps.
+  FrameResult PlayFrame();
+  // The timers of the drawing step (animations), advanced once per play frame, whether or
+  // not a picture is made.
+  void AdvanceFrameTimers();
+
+  // --- parts of the frame (also used by tests) -------------------------------------------
+  void RunStep();  // one processing step; sets m_Result when the play ends
+  // Screen edges of an auto-scrolling axis: 0, or 2 when the bottom edge pushed the
+  // object up (a miss for the hero).
+  int ScreenEdgesX(cChara& c);
+  int ScreenEdgesY(cChara& c);
+
+  // --- state --------------------------------------------------------------------------------
+  cObjectWorld& World() { return *m_pWorld; }
+  const cObjectWorld& World() const { return *m_pWorld; }
+  cHero* Hero() const { return m_pWorld ? m_pWorld->Hero() : nullptr; }
+  const cStage& Stage() const { return m_Stage; }
+  const cBlockMap& Map() const { return m_Map; }
+  const cDatabase& Database() const { return *m_pDb; }
+  std::vector<PlayItem>& Items() { return m_vItem; }
+  const std::vector<PlayItem>& Items() const { return m_vItem; }
+  // The play state of a character (made on first use).
+  PlayCharaState& StateOf(const cChara& c);
+  const PlayCharaState* FindState(const cChara& c) const;
+  // The cell shown for a character (advance: step its animations first).
+  int CellOf(const cChara& c, bool advance);
+  bool HeroDying() const;
+
+  PlayCounters m_Counters;
+  int m_nFrameCount = 0;  // play frames since the stage started
+  int m_nStepIndex = 0;   // 1-based step within the frame
+  int m_nStepCount = 0;   // steps since the stage started
+  int m_nFrameRate = 60;  // the stage's frame rate
+  FrameResult m_Result = FrameResult::Continue;
+  MissCause m_Miss = MissCause::None;
+
+ private:
+  // The sequence of a computer character in one step; false when its death ended the play.
+  void StepCharacter(cChara& c);
+  void StepHero(cHero& h);
+  void Miss(MissCause cause);
+  void UpdateItemActivity();
+  void CountLifetimes();
+  void RemoveOutOfArea();
+  // Removes a character from the stage (not the hero).
+  void Remove(cChara& c);
+  // Forgets the play state of characters that left the stage.
+  void PruneStates();
+
+  cStage m_Stage;
+  const cSystemData* m_pSys = nullptr;
+  const cDatabase* m_pDb = nullptr;
+  cBlockMap m_Map;
+  std::unique_ptr<cObjectWorld> m_pWorld;
+  std::vector<PlayItem> m_vItem;
+  std::map<int, PlayCharaState> m_mapState;  // by identity
+};
+
+}  // namespace zentrel

@@ -1,0 +1,144 @@
+#include "play/state_dump.h"
+
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/cp932.h"
+#include "play/stage_play.h"
+#include "stage/stage.h"
+
+namespace zentrel {
+
+namespace {
+
+using nlohmann::ordered_json;
+
+// Doubles that are not finite are written as null (JSON has no such numbers).
+ordered_json Num(double v) { return std::isfinite(v) ? ordered_json(v) : ordered_json(nullptr); }
+
+ordered_json Camera(const cCamera& c) {
+  return ordered_json{{"pos", Num(c.m_dPos)},   {"min", c.m_nMin},  {"max", c.m_nMax}, {"view", c.m_nView},
+                      {"auto", c.m_bAuto != 0}, {"speed", Num(c.m_dSpeed)}, {"atLimit", c.m_bAtLimit != 0}};
+}
+
+ordered_json Chara(const cStagePlay& play, const cChara& c) {
+  int cell = 0;
+  if (const PlayCharaState* st = play.FindState(c)) {
+    CharaAnim copy = st->anim;  // reading the cell must not change the running state
+    cell = CurrentCell(copy, false);
+  }
+  const PlayCharaState* st = play.FindState(c);
+  ordered_json flags = {
+      {"active", c.m_bActive != 0},     {"drawn", c.m_bDrawn != 0},         {"inPlay", c.m_bInPlay != 0},
+      {"onGround", c.m_bOnGround != 0}, {"jumping", c.m_bJumping != 0},     {"falling", c.m_bFalling != 0},
+      {"flying", c.m_bFlying != 0},     {"dying", c.m_bDying != 0},         {"invincible", c.IsInvincible()},
+      {"knockBack", c.m_bKnockBack != 0}};
+  ordered_json edges = {{"left", st && st->edgeLeft}, {"right", st && st->edgeRight},
+                        {"top", st && st->edgeTop},   {"bottom", st && st->edgeBottom}};
+  return ordered_json{{"identity", c.m_nIdentity},
+                      {"name", Cp932ToUtf8(c.Def().m_szName)},
+                      {"x", Num(c.m_dX)},
+                      {"y", Num(c.m_dY)},
+                      {"width", c.m_nWidth},
+                      {"height", c.m_nHeight},
+                      {"speedX", Num(c.m_dSpeedX)},
+                      {"speedY", Num(c.m_dSpeedY)},
+                      {"inertiaX", Num(c.m_dInertiaX)},
+                      {"inertiaY", Num(c.m_dInertiaY)},
+                      {"impactX", Num(c.m_dImpactX)},
+                      {"impactY", Num(c.m_dImpactY)},
+                      {"hp", c.m_nHp},
+                      {"maxHp", c.m_nMaxHp},
+                      {"sp", c.m_nSp},
+                      {"maxSp", c.m_nMaxSp},
+                      {"side", c.m_nSide},
+                      {"layer", c.m_nZ},
+                      {"facing", c.m_nDir == 1 ? "right" : "left"},
+                      {"flags", flags},
+                      {"screenEdges", edges},
+                      {"animSet", st ? st->anim.set : -1},
+                      {"animSlot", st ? st->anim.baseSlot : 0},
+                      {"cell", cell},
+                      {"lifetime", st && st->lifetime != INT_MAX ? ordered_json(st->lifetime) : ordered_json(nullptr)}};
+}
+
+const char* MissName(MissCause m) {
+  switch (m) {
+    case MissCause::None: return "none";
+    case MissCause::TimeUp: return "timeUp";
+    case MissCause::Died: return "died";
+    case MissCause::Block: return "block";
+    case MissCause::Fell: return "fell";
+    case MissCause::Crushed: return "crushed";
+    case MissCause::ScreenBottom: return "screenBottom";
+  }
+  return "none";
+}
+
+}  // namespace
+
+std::string StateDumpJson(const cStagePlay& play, const DumpHeader& header) {
+  ordered_json j;
+  j["format"] = 1;
+  j["stage"] = header.stagePath;
+  j["programFrames"] = header.programFrames;
+  j["sceneState"] = header.sceneState;
+  if (!play.started()) {
+    j["started"] = false;
+    return j.dump(2) + "\n";
+  }
+  j["started"] = true;
+  const cObjectWorld& w = play.World();
+  j["frames"] = play.m_nFrameCount;
+  j["steps"] = play.m_nStepCount;
+  j["stepsPerFrame"] = w.m_K.nSteps;
+  j["frameRate"] = play.m_nFrameRate;
+  j["playTime"] = play.m_Counters.playTime;
+  j["timeLeft"] = play.m_Counters.timeLeft;
+  j["timeLimitOn"] = play.m_Counters.timeLimitOn;
+  j["miss"] = MissName(play.m_Miss);
+  j["stageScore"] = w.m_nStageScore;
+  j["camera"] = {{"x", Camera(w.m_CamX)}, {"y", Camera(w.m_CamY)}};
+  const cHero* hero = w.Hero();
+  j["hero"] = hero ? Chara(play, *hero) : ordered_json(nullptr);
+  ordered_json list = ordered_json::array();
+  for (const auto& c : w.Charas())
+    if (c.get() != hero) list.push_back(Chara(play, *c));
+  j["characters"] = list;
+  ordered_json items = ordered_json::array();
+  for (const PlayItem& it : play.Items())
+    items.push_back(ordered_json{{"placed", it.placed}, {"x", Num(it.x)}, {"y", Num(it.y)},
+                                 {"active", it.active != 0}, {"drawn", it.drawn != 0}});
+  j["items"] = items;
+  return j.dump(2) + "\n";
+}
+
+bool WriteStateDump(const cStagePlay& play, const DumpHeader& header, const std::string& nativePath) {
+  const std::string text = StateDumpJson(play, header);
+  const std::string tmp = nativePath + ".tmp";
+  {
+    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+    if (!out) return false;
+    out << text;
+    out.flush();
+    if (!out) {
+      out.close();
+      std::remove(tmp.c_str());
+      return false;
+    }
+  }
+  std::error_code ec;
+  std::filesystem::rename(tmp, nativePath, ec);
+  if (ec) {
+    std::remove(tmp.c_str());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace zentrel

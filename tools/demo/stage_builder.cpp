@@ -1,4 +1,4 @@
-#include "support/stage_builder.h"
+#include "demo/stage_builder.h"
 
 #include "platform/files.h"
 

@@ -33,6 +33,7 @@ namespace zentrel {
 
 class cObjectWorld;
 class cAreaRule;
+struct cFlowSet;
 
 // The cell a side check picked: grid index (-1: none, which is empty) and its hit kind.
 struct PickedCell {
@@ -197,6 +198,9 @@ class cChara {
   int m_nTarget[kTargetSlots] = {};     // identities, 0 = empty
   int m_nParent = 0;                    // identity of the summoner, 0 = none
   int m_nBoundItem = -1;                // placed item handed to the hero at death
+
+  // --- flows (the script layer's; built on first use) ---------------------------------------
+  std::shared_ptr<cFlowSet> m_spFlows;
 
  protected:
   // The shared horizontal step; returns the grid-edge code.

@@ -71,6 +71,7 @@ struct cFlowState {
   bool m_bStartedThisFrame = false;
   bool m_bMessageWait = false;
   bool m_bAbort = false;
+  int m_nRunCount = 0;          // starts so far (a restart inside a step is seen by the step)
   std::vector<std::vector<int32_t>> m_vArrange;  // pending arrangements for the next command
   std::vector<AnimeScheduleEntry> m_vAnimeSchedule;
 

@@ -95,6 +95,7 @@ bool cStagePlayScene::WriteDump(const std::string& nativePath) const {
   DumpHeader h;
   h.programFrames = m_manager.frameCounter();
   h.sceneState = m_nState;
+  h.attempt = m_nAttempts;
   h.stagePath = Cp932ToUtf8(g_szStagePath);
   return WriteStateDump(m_Play, h, nativePath);
 }

@@ -88,6 +88,7 @@ std::string StateDumpJson(const cStagePlay& play, const DumpHeader& header) {
   j["stage"] = header.stagePath;
   j["programFrames"] = header.programFrames;
   j["sceneState"] = header.sceneState;
+  j["attempt"] = header.attempt;
   if (!play.started()) {
     j["started"] = false;
     return j.dump(2) + "\n";

@@ -11,6 +11,7 @@ class cStagePlay;
 struct DumpHeader {
   long long programFrames = 0;  // frames the program ran
   int sceneState = -1;          // the stage play scene's state
+  int attempt = 0;              // attempts of the stage since the scene started (1: the first)
   std::string stagePath;        // UTF-8
 };
 

@@ -1,0 +1,127 @@
+// Direct play of a stage by the whole program, headless, with the state dump.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "play_fixture.h"
+
+namespace zentrel::playtest {
+namespace {
+
+nlohmann::json ReadJson(const fs::path& p) {
+  std::ifstream in(p);
+  return nlohmann::json::parse(in, nullptr, false);
+}
+
+std::string ReadFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+// Frames before play: a fade-in of 10 frames and the start banner of 80.
+constexpr int kLeadIn = 90;
+
+TEST(WholeProgram, DirectPlayRunsTheStageAndDumpsItsState) {
+  StageBuilder b(40, 15);
+  b.Floor().Hero(2, 13).Chara(20, 13).Chara(5, 13).Item(10, 12).Edit([](cStage& s) {
+    s.m_bTimeLimit = 1;
+    s.m_nTimeLimit = 30;
+  });
+  ProjectDir project(b);
+  ASSERT_TRUE(project.ok);
+  const fs::path dump = project.path() / "state.json";
+  ASSERT_EQ(RunHeadless(project, kLeadIn + 120, dump.string()), 0);
+  const nlohmann::json j = ReadJson(dump);
+  ASSERT_FALSE(j.is_discarded()) << ReadFile(dump);
+  EXPECT_EQ(j["format"], 1);
+  EXPECT_EQ(j["programFrames"], kLeadIn + 120);
+  EXPECT_EQ(j["sceneState"], 2);
+  EXPECT_EQ(j["attempt"], 1);
+  EXPECT_EQ(j["frames"], 120);
+  EXPECT_EQ(j["stepsPerFrame"], 10);
+  EXPECT_EQ(j["steps"], 1200);
+  EXPECT_EQ(j["playTime"], 200);
+  EXPECT_EQ(j["timeLeft"], 28);
+  EXPECT_EQ(j["timeLimitOn"], true);
+  EXPECT_EQ(j["miss"], "none");
+  EXPECT_EQ(j["camera"]["x"]["pos"], 320.0);  // the hero near the left edge
+  EXPECT_EQ(j["camera"]["y"]["pos"], 320.0);
+  EXPECT_EQ(j["camera"]["x"]["max"], 320 + 1280);
+  const nlohmann::json& hero = j["hero"];
+  EXPECT_EQ(hero["identity"], 1);
+  EXPECT_EQ(hero["x"], (2 + 10) * 32.0);
+  EXPECT_NEAR(hero["y"].get<double>(), (13 + 10) * 32.0, 1.0);  // standing on the floor
+  EXPECT_EQ(hero["hp"], 10);
+  EXPECT_EQ(hero["flags"]["dying"], false);
+  EXPECT_TRUE(hero["facing"] == "left" || hero["facing"] == "right");
+  ASSERT_EQ(j["characters"].size(), 2u);
+  EXPECT_EQ(j["characters"][0]["x"], (20 + 10) * 32.0);
+  EXPECT_EQ(j["characters"][0]["flags"]["drawn"], false);  // right of the screen
+  EXPECT_EQ(j["characters"][1]["flags"]["drawn"], true);
+  EXPECT_EQ(j["characters"][1]["flags"]["inPlay"], true);
+  EXPECT_TRUE(j["characters"][1].contains("cell"));
+  EXPECT_TRUE(j["characters"][1].contains("speedX"));
+  ASSERT_EQ(j["items"].size(), 1u);
+  EXPECT_EQ(j["items"][0]["drawn"], true);
+}
+
+TEST(WholeProgram, AMissStartsTheStageAgainInDirectPlay) {
+  StageBuilder b(40, 15);
+  b.Hero(2, 3);  // no floor: the hero falls out of the map
+  ProjectDir project(b);
+  ASSERT_TRUE(project.ok);
+  const fs::path dump = project.path() / "state.json";
+  ASSERT_EQ(RunHeadless(project, kLeadIn + 80, dump.string()), 0);
+  nlohmann::json j = ReadJson(dump);
+  ASSERT_FALSE(j.is_discarded());
+  EXPECT_EQ(j["miss"], "fell");
+  EXPECT_EQ(j["hero"]["flags"]["dying"], true);
+  EXPECT_EQ(j["attempt"], 1);
+
+  ASSERT_EQ(RunHeadless(project, kLeadIn + 200, dump.string()), 0);
+  j = ReadJson(dump);
+  EXPECT_EQ(j["attempt"], 2);
+  EXPECT_EQ(j["miss"], "none");
+  EXPECT_EQ(j["hero"]["flags"]["dying"], false);
+}
+
+TEST(WholeProgram, AStageWithoutAHeroEndsTheProgramWithItsMessage) {
+  StageBuilder b(40, 15);
+  b.Floor().Chara(5, 13);
+  ProjectDir project(b);
+  ASSERT_TRUE(project.ok);
+  const fs::path dump = project.path() / "state.json";
+  EXPECT_EQ(RunHeadless(project, 50, dump.string()), 1);
+  const std::string report = ReadFile(project.path() / "Report_Game.txt");
+  EXPECT_NE(report.find("主人公が配置されていないのでプレイできません！"), std::string::npos) << report;
+}
+
+TEST(WholeProgram, ADamagedStageFileEndsTheProgramWithItsMessage) {
+  StageBuilder b(40, 15);
+  b.Floor().Hero(2, 13);
+  ProjectDir project(b);
+  ASSERT_TRUE(project.ok);
+  fs::resize_file(project.stagePath, fs::file_size(project.stagePath) - 2);  // the end marker is cut
+  EXPECT_EQ(RunHeadless(project, 50, ""), 1);
+  const std::string report = ReadFile(project.path() / "Report_Game.txt");
+  EXPECT_NE(report.find("が破損しています！"), std::string::npos) << report;
+}
+
+TEST(WholeProgram, ADumpThatCannotBeWrittenIsReported) {
+  StageBuilder b(40, 15);
+  b.Floor().Hero(2, 13);
+  ProjectDir project(b);
+  ASSERT_TRUE(project.ok);
+  const fs::path dump = project.path() / "no" / "such" / "folder" / "state.json";
+  EXPECT_EQ(RunHeadless(project, 20, dump.string()), 0);
+  EXPECT_FALSE(fs::exists(dump));
+  const std::string report = ReadFile(project.path() / "Report_Game.txt");
+  EXPECT_NE(report.find("dump: cannot write"), std::string::npos) << report;
+}
+
+}  // namespace
+}  // namespace zentrel::playtest

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "inspect.h"
+#include "make_demo.h"
 
 static int Usage() {
   std::fprintf(stderr,
@@ -18,7 +19,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (std::strcmp(argv[1], "inspect") == 0) return zentrel::tool::RunInspect(argc - 2, argv + 2);
-  // Further commands (make-demo) are dispatched here.
+  if (std::strcmp(argv[1], "make-demo") == 0) return zentrel::tool::RunMakeDemo(argc - 2, argv + 2);
   std::fprintf(stderr, "zentrel4-tool: '%s' is not built yet\n", argv[1]);
   return Usage();
 }

@@ -1,0 +1,296 @@
+#include "demo/demo_project.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "data/database.h"
+#include "data/paths.h"
+#include "data/record.h"
+#include "data/sysdata.h"
+#include "demo/demo_assets.h"
+#include "demo/sheets.h"
+#include "demo/sound.h"
+#include "demo/stage_builder.h"
+#include "platform/files.h"
+#include "stage/stage.h"
+
+namespace zentrel::demo {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Runs the writers inside the project folder (record paths are project-relative).
+class InFolder {
+ public:
+  explicit InFolder(const fs::path& dir) : old_(fs::current_path()) {
+    fs::current_path(dir);
+    InvalidatePathCache();
+  }
+  ~InFolder() {
+    std::error_code ec;
+    fs::current_path(old_, ec);
+    InvalidatePathCache();
+  }
+  InFolder(const InFolder&) = delete;
+  InFolder& operator=(const InFolder&) = delete;
+
+ private:
+  fs::path old_;
+};
+
+cDbAnimeFrame Frame(int cell, int tenths) {
+  cDbAnimeFrame f;
+  f.m_nCell = cell;
+  f.m_nDuration = tenths;
+  return f;
+}
+
+// A looping animation of cells, each shown for `tenths` tenths of a second.
+cDbAnime Loop(const char* name, std::initializer_list<int> cells, int tenths) {
+  cDbAnime a;
+  a.m_szName = name;
+  for (int c : cells) a.m_lstFrame.push_back(Frame(c, tenths));
+  a.m_lstFrame.push_back(Frame(-2, 0));
+  return a;
+}
+
+cDbAnimeSet Set(const char* name, cDbAnime stand, cDbAnime move, cDbAnime fly, cDbAnime flyMove) {
+  cDbAnimeSet s;
+  s.m_szName = name;
+  s.m_lstAnime = {std::move(stand), std::move(move), std::move(fly), std::move(flyMove)};
+  return s;
+}
+
+cDatabase DemoDatabases() {
+  cDatabase db;
+  db.m_lstAnimeSet.resize(kSetCount);
+  db.m_lstAnimeSet[kSetHero] =
+      Set("hero", Loop("stand", {kHeroStand, kHeroStand, kHeroStand, kHeroBlink}, 6),
+          Loop("walk", {kHeroWalk1, kHeroWalk2, kHeroWalk3, kHeroWalk4}, 1), Loop("jump", {kHeroJump}, 10),
+          Loop("fall", {kHeroFall}, 10));
+  db.m_lstAnimeSet[kSetSlime] = Set("slime", Loop("rest", {0, 3}, 5), Loop("hop", {1, 2, 0}, 2),
+                                    Loop("rest", {0}, 10), Loop("hop", {2}, 10));
+  db.m_lstAnimeSet[kSetBat] =
+      Set("bat", Loop("flap", {0, 1, 2, 1}, 1), Loop("flap", {0, 1, 2, 1}, 1), Loop("flap", {0, 1, 2, 1}, 1),
+          Loop("flap", {0, 1, 2, 1}, 1));
+  db.m_lstAnimeSet[kSetMushroom] = Set("mushroom", Loop("stand", {0}, 10), Loop("walk", {0, 1}, 2),
+                                       Loop("stand", {0}, 10), Loop("walk", {0, 1}, 2));
+  // A few animations commands can start: the hero's jump and cheer, a hurt flash.
+  db.m_lstAnime = {Loop("none", {0}, 10), Loop("jump", {kHeroJump}, 10), Loop("cheer", {kHeroCheer, kHeroStand}, 3),
+                   Loop("hurt", {kHeroHurt, kHeroStand}, 1)};
+  db.m_lstCharaBmp.resize(1);
+  db.m_lstSwordType.resize(1);
+  db.m_lstEffect.resize(1);
+  db.m_lstCharaEffect.resize(1);
+  db.m_lstScrEffect.resize(1);
+  cDbPicture title;
+  title.m_szName = "title";
+  title.m_szFile = "bmp\\Title.bmp";
+  db.m_lstPicture = {cDbPicture{}, title};
+  db.m_lstSound.resize(1);
+  for (const DemoSound& s : DemoSounds()) {
+    if (s.databaseNumber <= 0) continue;
+    if (db.m_lstSound.size() <= static_cast<size_t>(s.databaseNumber)) db.m_lstSound.resize(s.databaseNumber + 1);
+    db.m_lstSound[s.databaseNumber].m_szName = s.name;
+    db.m_lstSound[s.databaseNumber].m_szFile = s.path;
+  }
+  cDbBgm stage, titleTune;
+  stage.m_szName = "stage";
+  stage.m_szFile = kDemoStageTune;
+  titleTune.m_szName = "title";
+  titleTune.m_szFile = kDemoTitleTune;
+  db.m_lstBgm = {cDbBgm{}, stage, titleTune};
+  return db;
+}
+
+// Stage palette entries shared by both stages.
+enum DemoBlock : int {
+  kPalGrass = 1, kPalGrassLeft, kPalGrassRight, kPalDirt, kPalBrick, kPalStone, kPalOneWay, kPalQuestion,
+  kPalSpikes, kPalGoalFlag, kPalGoalPole, kPalGoalBase, kPalBush, kPalFlowers, kPalSign, kPalCloud, kPalBlockCount
+};
+// The builder places the hero from entry 2.
+enum DemoChara : int { kPalSlime = 1, kPalHero = 2, kPalBat, kPalMushroom, kPalCharaCount };
+
+cBlockDef Block(const char* name, int graphic, int hitKind) {
+  cBlockDef b;
+  b.m_szName = name;
+  b.m_nGraphic = static_cast<int16_t>(graphic);
+  b.m_nHitKind = static_cast<int8_t>(hitKind);
+  return b;
+}
+
+cCharaDef Chara(const char* name, int graphic, int set, int side, int hp, int bodyPower) {
+  cCharaDef c;
+  c.m_szName = name;
+  c.m_nGraphic = static_cast<int16_t>(graphic);
+  c.m_nAnimeSet = static_cast<int16_t>(set);
+  c.m_nSide = static_cast<int8_t>(side);
+  c.m_nMaxHp = hp;
+  c.m_nBodyPower = bodyPower;
+  return c;
+}
+
+void DemoPalette(cStage& s) {
+  s.m_vBlockPal.assign(kPalBlockCount, cBlockDef{});
+  s.m_vBlockPal[kPalGrass] = Block("grass", kBlockGrass, 1);
+  s.m_vBlockPal[kPalGrassLeft] = Block("grass left", kBlockGrassLeft, 1);
+  s.m_vBlockPal[kPalGrassRight] = Block("grass right", kBlockGrassRight, 1);
+  s.m_vBlockPal[kPalDirt] = Block("dirt", kBlockDirt, 1);
+  s.m_vBlockPal[kPalBrick] = Block("brick", kBlockBrick, 1);
+  s.m_vBlockPal[kPalStone] = Block("stone", kBlockStone, 1);
+  s.m_vBlockPal[kPalOneWay] = Block("platform", kBlockOneWay, 1);
+  s.m_vBlockPal[kPalQuestion] = Block("item block", kBlockQuestion, 1);
+  s.m_vBlockPal[kPalSpikes] = Block("spikes", kBlockSpikes, 2);
+  s.m_vBlockPal[kPalGoalFlag] = Block("goal flag", kBlockGoalFlag, 0);
+  s.m_vBlockPal[kPalGoalPole] = Block("goal pole", kBlockGoalPole, 0);
+  s.m_vBlockPal[kPalGoalBase] = Block("goal base", kBlockGoalBase, 1);
+  s.m_vBlockPal[kPalBush] = Block("bush", kBlockBush, 0);
+  s.m_vBlockPal[kPalFlowers] = Block("flowers", kBlockFlowers, 0);
+  s.m_vBlockPal[kPalSign] = Block("sign", kBlockSign, 0);
+  s.m_vBlockPal[kPalCloud] = Block("cloud", kBlockCloud, 1);
+
+  s.m_vCharaPal.assign(kPalCharaCount, cCharaDef{});
+  s.m_vCharaPal[kPalHero] = Chara("hero", kCharaHero, kSetHero, 1, 3, 0);
+  s.m_vCharaPal[kPalHero].m_nOperator = 0;
+  s.m_vCharaPal[kPalSlime] = Chara("slime", kCharaSlime, kSetSlime, 2, 1, 1);
+  s.m_vCharaPal[kPalBat] = Chara("bat", kCharaBat, kSetBat, 2, 1, 1);
+  s.m_vCharaPal[kPalBat].m_nFlying = 1;
+  s.m_vCharaPal[kPalMushroom] = Chara("mushroom", kCharaMushroom, kSetMushroom, 2, 2, 1);
+
+  s.m_vItemPal.assign(3, cItemDef{});
+  s.m_vItemPal[1].m_szName = "coin";
+  s.m_vItemPal[1].m_nGraphic = kItemCoin;
+  s.m_vItemPal[2].m_szName = "heart";
+  s.m_vItemPal[2].m_nGraphic = kItemHeart;
+
+  cBackground sky, hills;
+  sky.m_szBitmap = kDemoSkyLayer;
+  sky.m_dScrollX = 0.25;
+  sky.m_dScrollY = 0.0;
+  hills.m_szBitmap = kDemoHillsLayer;
+  hills.m_dScrollX = 0.5;
+  hills.m_dScrollY = 0.0;
+  s.m_vBackground = {sky, hills};
+}
+
+// Ground from column a to b (inclusive) with its top at row `top`, dirt below.
+void Ground(StageBuilder& b, int a, int c, int top, int height) {
+  for (int x = a; x <= c; ++x) {
+    const int grass = x == a ? kPalGrassLeft : x == c ? kPalGrassRight : kPalGrass;
+    b.Block(x, top, grass);
+    for (int y = top + 1; y < height; ++y) b.Block(x, y, kPalDirt);
+  }
+}
+
+void Goal(StageBuilder& b, int column, int groundTop) {
+  b.Block(column, groundTop - 1, kPalGoalBase);
+  for (int y = groundTop - 4; y < groundTop - 1; ++y) b.Block(column, y, kPalGoalPole);
+  b.Block(column, groundTop - 5, kPalGoalFlag);
+}
+
+// The first level: walk, jump, patrolling enemies, a pit, a goal.
+StageBuilder FirstStage() {
+  const int w = 80, h = 15, top = 12;
+  StageBuilder b(w, h);
+  b.Name("1-1 Green Hills");
+  b.Edit([](cStage& s) {
+    DemoPalette(s);
+    s.m_nBgm = 1;
+    s.m_bTimeLimit = 1;
+    s.m_nTimeLimit = 300;
+    s.m_nHitLevel = 2;
+  });
+  Ground(b, 0, 24, top, h);
+  Ground(b, 28, 52, top, h);  // the pit: columns 25-27
+  Ground(b, 55, w - 1, top, h);
+  for (int x = 10; x <= 13; ++x) b.Block(x, 8, kPalBrick);
+  b.Block(11, 8, kPalQuestion);
+  b.Block(20, top - 1, kPalStone).Block(21, top - 1, kPalStone).Block(21, top - 2, kPalStone);
+  for (int x = 33; x <= 36; ++x) b.Block(x, 8, kPalOneWay);
+  b.Block(45, top - 1, kPalSpikes).Block(46, top - 1, kPalSpikes);
+  b.Block(4, top - 1, kPalBush).Block(16, top - 1, kPalFlowers).Block(30, top - 1, kPalSign);
+  b.Block(60, top - 1, kPalFlowers).Block(66, top - 1, kPalBush);
+  Goal(b, 74, top);
+  b.Hero(3, top - 1);
+  b.Chara(17, top - 1, kPalSlime).Chara(40, top - 1, kPalMushroom).Chara(50, 7, kPalBat).Chara(62, top - 1, kPalSlime);
+  for (int x = 10; x <= 13; ++x) b.Item(x, 7, 1);
+  b.Item(34, 7, 1).Item(35, 7, 1).Item(58, top - 3, 2);
+  return b;
+}
+
+// The second stage: a short vertical climb over cloud platforms.
+StageBuilder SecondStage() {
+  const int w = 20, h = 40;
+  StageBuilder b(w, h);
+  b.Name("1-2 Cloud Climb");
+  b.Edit([](cStage& s) {
+    DemoPalette(s);
+    s.m_nBgm = 1;
+    s.m_nHitLevel = 2;
+  });
+  Ground(b, 0, w - 1, h - 2, h);
+  for (int i = 0; i < 9; ++i) {
+    const int row = h - 6 - i * 4;
+    const int col = (i % 2 == 0) ? 4 : 11;
+    for (int x = col; x < col + 5; ++x) b.Block(x, row, kPalCloud);
+  }
+  Goal(b, 13, 3);
+  for (int x = 10; x <= 16; ++x) b.Block(x, 3, kPalStone);
+  b.Hero(2, h - 3);
+  b.Chara(12, h - 14, kPalBat).Chara(6, h - 26, kPalBat);
+  b.Item(6, h - 7, 1).Item(13, h - 11, 1).Item(6, h - 15, 2);
+  return b;
+}
+
+bool Fail(std::string& error, const std::string& what) {
+  error = "cannot write " + what;
+  return false;
+}
+
+}  // namespace
+
+bool WriteDemoProject(const std::string& dir, std::string& error) {
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  if (ec) return Fail(error, dir + ": " + ec.message());
+  if (!WriteDemoAssets(dir, error)) return false;
+
+  InFolder in(dir);
+  const int oldVersion = g_nCurrentVersion;
+  g_nCurrentVersion = 960;
+  BuildPathTable();
+  for (const char* folder : {"data", "data/database", "data/stg4", "user_data"}) fs::create_directories(folder, ec);
+
+  cDatabase db = DemoDatabases();
+  if (!SaveDatabases(db, g_Path.m_szDatabase)) return Fail(error, "the databases");
+  cSystemData sys;
+  sys.m_szTitle = kDemoGameTitle;
+  if (!sys.SaveToFile(g_Path.m_szSystem)) return Fail(error, "data\\System.dat");
+  cCommonPalette palette;
+  if (!palette.SaveToFile(g_Path.m_szCommonPalette)) return Fail(error, "data\\CommonPalette.cplt4");
+
+  // Stages are normalised against the project's own palette and music when saved.
+  g_CommonDefs = palette;
+  g_Database = db;
+  StageBuilder first = FirstStage(), second = SecondStage();
+  if (!first.SaveTo(kDemoStage1)) return Fail(error, kDemoStage1);
+  if (!second.SaveTo(kDemoStage2)) return Fail(error, kDemoStage2);
+
+  {
+    std::ofstream ini("System.ini", std::ios::binary);
+    ini << "Direct3D=1\nWindowMode=1\nBpp=0\nVSync=2\nShowFps=0\nEnglish=0\n"
+        << "FreeStage=" << kDemoStage1 << "\nExit\n";
+    if (!ini) return Fail(error, "System.ini");
+  }
+
+  // The default twin: what "data" is created from when it is missing.
+  fs::remove_all("default", ec);
+  fs::copy("data", "default", fs::copy_options::recursive, ec);
+  if (ec) return Fail(error, "default\\: " + ec.message());
+  g_nCurrentVersion = oldVersion;
+  return true;
+}
+
+}  // namespace zentrel::demo

@@ -105,8 +105,9 @@ void cChara::UpdateBoxX() {
   m_dLeft = m_dX;
   m_dRight = m_dX + m_nWidth - 1;
   const double gw = m_pWorld->GridWidthDots();
-  m_nColFirst = static_cast<int>(std::clamp(m_dLeft, 0.0, gw) / 32);
-  m_nColLast = static_cast<int>(std::clamp(m_dRight, 0.0, gw) / 32);
+  auto column = [gw](double x) { return x >= 0 ? static_cast<int>((x <= gw ? x : gw) / 32) : 0; };
+  m_nColFirst = column(m_dLeft);
+  m_nColLast = column(m_dRight);
 }
 
 void cChara::UpdateBoxY() {

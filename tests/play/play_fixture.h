@@ -37,7 +37,7 @@ class ProjectDir {
 
 // Runs the whole program headless in this process (the current folder is restored).
 inline int RunHeadless(const ProjectDir& project, long long frames, const std::string& dump,
-                       const std::string& screenshot = "") {
+                       const std::string& screenshot = "", bool editor = false) {
   ScopedCwd keep(fs::current_path());
   Options o;
   o.project = project.path().string();
@@ -46,6 +46,7 @@ inline int RunHeadless(const ProjectDir& project, long long frames, const std::s
   o.frames = frames;
   o.dumpFile = dump;
   o.screenshot = screenshot;
+  o.editor = editor;
   auto platform = CreateNullPlatform(true);
   const int code = RunGame(o, *platform);
   // A run that ended by a fatal error leaves its flag set; the next test starts clean.

@@ -69,6 +69,33 @@ TEST(WholeProgram, DirectPlayRunsTheStageAndDumpsItsState) {
   EXPECT_EQ(j["items"][0]["drawn"], true);
 }
 
+TEST(WholeProgram, AStageStartedByTheEditorShowsNoStartBanner) {
+  StageBuilder b(40, 15);
+  b.Floor().Hero(2, 13);
+  ProjectDir project(b);
+  ASSERT_TRUE(project.ok);
+  const fs::path dump = project.path() / "state.json";
+  ASSERT_EQ(RunHeadless(project, 40, dump.string(), "", true), 0);
+  const nlohmann::json j = ReadJson(dump);
+  // 10 frames of fade-in, one frame in which the banner state hands over to play.
+  EXPECT_EQ(j["frames"], 29);
+}
+
+TEST(WholeProgram, TheSameRunGivesTheSameDump) {
+  StageBuilder b(40, 15);
+  b.Floor().Hero(2, 13).Chara(8, 5).Chara(9, 2).Edit([](cStage& s) {
+    s.m_bAutoScrollX = 1;
+    s.m_nAutoScrollX = 13;
+  });
+  ProjectDir project(b);
+  ASSERT_TRUE(project.ok);
+  const fs::path a = project.path() / "a.json", c = project.path() / "b.json";
+  ASSERT_EQ(RunHeadless(project, kLeadIn + 150, a.string()), 0);
+  ASSERT_EQ(RunHeadless(project, kLeadIn + 150, c.string()), 0);
+  EXPECT_EQ(ReadFile(a), ReadFile(c));
+  EXPECT_NE(ReadFile(a).find("\"frames\": 150"), std::string::npos);
+}
+
 TEST(WholeProgram, AMissStartsTheStageAgainInDirectPlay) {
   StageBuilder b(40, 15);
   b.Hero(2, 3);  // no floor: the hero falls out of the map

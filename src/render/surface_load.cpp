@@ -6,6 +6,7 @@
 #include "platform/cp932.h"
 #include "platform/dialog.h"
 #include "platform/fatal.h"
+#include "platform/files.h"
 #include "platform/log.h"
 #include "render/bitmap.h"
 
@@ -177,6 +178,8 @@ bool DDLoadSurfaceTable(DDSURFACEDATA* table, const DDSURFACEDESC_* descs, int d
     DDSURFACEDATA* sd = &table[i];
     DDReleaseSurface(sd);
     if (d.fileName != "E") {
+      // An optional picture the project does not have is simply absent, not a failure.
+      if (d.optional && !FileExists(d.fileName)) continue;
       const int r = DDCreateSurfaceFromFile(sd, d.fileName, d.colorKey, g_DDGlobal.bpp, d.ddMemory, d.dtMemoryType,
                                             d.alias, d.makeIndexMap, d.mirrorCellWidth, d.mirrorCellHeight, 0);
       if (r != 0) {

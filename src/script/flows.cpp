@@ -144,9 +144,9 @@ void ApplyFlowChange(cChara& c, const cCmd& cmd) {
 // --- building -------------------------------------------------------------------------------------
 
 void ExpandLoops(std::vector<cCmd>& cmds) {
-  bool any = false;
-  for (const cCmd& c : cmds) any = any || IsLoop(c);
-  if (!any) return;
+  long long loops = 0;
+  for (const cCmd& c : cmds) loops += IsLoop(c) ? 1 : 0;
+  if (loops == 0) return;
   // The list is worked off a stack (next command on top), so a loop's block is pushed back
   // R times and loops inside it are expanded when they come up, as a rescan from the start
   // would do. Growth stops at the cap.
@@ -154,6 +154,10 @@ void ExpandLoops(std::vector<cCmd>& cmds) {
   std::vector<cCmd> out;
   out.reserve(cmds.size());
   bool capped = false;
+  // Commands the expansion may still add in all; every copy uses some up, so the work
+  // ends even when expanded loops copy further loops.
+  long long budget = std::max(0LL, static_cast<long long>(kMaxExpandedCommands) -
+                                                   (static_cast<long long>(cmds.size()) - loops));
   while (!stack.empty()) {
     cCmd c = std::move(stack.back());
     stack.pop_back();
@@ -165,14 +169,13 @@ void ExpandLoops(std::vector<cCmd>& cmds) {
     long long n = P(c, 1);
     if (n > static_cast<long long>(stack.size())) n = static_cast<long long>(stack.size());
     if (n <= 0 || repeat <= 1) continue;  // the block stays once: only the loop goes
-    const long long size = static_cast<long long>(out.size() + stack.size());
     long long copies = repeat - 1;
-    const long long room = static_cast<long long>(kMaxExpandedCommands) - size;
-    if (copies > room / n) {
-      copies = std::max(0LL, room / n);
+    if (copies > budget / n) {
+      copies = budget / n;
       capped = true;
     }
-    if (copies == 0) continue;
+    if (copies <= 0) continue;
+    budget -= copies * n;
     const size_t top = stack.size();
     // The block, top of the stack first: stack[top - n .. top - 1] in reverse order.
     std::vector<cCmd> block(stack.end() - n, stack.end());

@@ -1,0 +1,87 @@
+// A small stage with the flow scheduler wired in, for the script tests.
+//
+//   ScriptFixture fx;                       // 20 x 15 blocks, floor, hero at (2, 12)
+//   cChara& e = fx.Enemy({MakeFlow(0, {Cmd(1).Time(1)})});
+//   fx.Start(2);                             // steps per frame, builds the world
+//   fx.Step(e);                              // trigger 0 and one flow pass of e
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "data/sysdata.h"
+#include "objects/world.h"
+#include "script/conditions.h"
+#include "script/flows.h"
+#include "script/script_env.h"
+#include "support/object_harness.h"
+#include "support/stage_builder.h"
+
+namespace zentrel {
+
+class ScriptFixture {
+ public:
+  ScriptFixture() : builder(20, 15) {
+    builder.Floor().Hero(2, 12);
+    g_ScriptEnv = ScriptEnv{};
+    g_ScriptEnv.pSys = &sys;
+    ResetCommonVariables();
+    ResetStageVariables();
+    SeedRandom(1);
+  }
+  ~ScriptFixture() {
+    g_ScriptEnv = ScriptEnv{};
+    g_ScriptCurrent = ScriptCurrent{};
+  }
+
+  // Places a computer character with these flows (before Start).
+  void AddEnemy(int column, int row, std::vector<cFlow> flows) {
+    builder.Chara(column, row);
+    for (const cFlow& f : flows) builder.Flow(f);
+  }
+  void Switch(int entry, bool on) { sys.SetEntry(entry, on ? 1 : 0); }
+
+  // Builds the objects with L steps per frame.
+  void Start(int steps = 1) {
+    harness = std::make_unique<ObjectHarness>(builder.Stage(), &sys);
+    MotionConstants k = harness->World().m_K;
+    k.nSteps = steps;
+    k.dSteps = steps;
+    k.dSteps2 = static_cast<double>(steps) * steps;
+    harness->World().SetConstants(k);
+    InstallScriptHooks(harness->World());
+  }
+
+  cObjectWorld& World() { return harness->World(); }
+  cChara& Hero() { return *harness->Hero(); }
+  // The i-th computer character in placing order.
+  cChara& Enemy(size_t i = 0) { return harness->Chara(i + 1); }
+  cFlowSet& Flows(cChara& c) { return FlowsOf(c); }
+  cFlowState& Flow(cChara& c, size_t i) { return FlowsOf(c).m_vState.at(i); }
+
+  // One processing step of one character's flows: trigger 0, then its flow pass.
+  bool Step(cChara& c) {
+    FireFlowTrigger(c, 0, nullptr, 0);
+    return RunFlows(c, false);
+  }
+  // A new frame for every character.
+  void NewFrame() {
+    for (const auto& c : World().Charas()) ClearFrameMarks(*c);
+  }
+
+  cSystemData sys;
+  StageBuilder builder;
+  std::unique_ptr<ObjectHarness> harness;
+};
+
+// A condition on common variable `index` (kind 1).
+inline cCond CommonVarCond(int index, int compare, int value) {
+  cCond c;
+  c.m_nKind = 1;
+  c.m_nIndex = static_cast<int16_t>(index);
+  c.m_nCompare = static_cast<int8_t>(compare);
+  c.m_nValue = value;
+  return c;
+}
+
+}  // namespace zentrel

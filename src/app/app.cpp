@@ -174,7 +174,7 @@ bool AppInit(App& app) {
   app.platform.ShowWindow(false);
   if (app.windowMode == 0 && app.platform.display()) app.platform.display()->ToggleFullscreen();
 
-  ReportPrintf(app.windowMode ? "Mode : Window\n" : "Mode : Fullscreen");
+  ReportWrite(app.windowMode ? "Mode : Window" : "Mode : Fullscreen");
   ReportPrintf("Bpp : %d", g_SystemIni.m_nBpp);
   TraceWrite("DDInit成功");
   // The common palette, then the transparent colour (each failure has shown its box).

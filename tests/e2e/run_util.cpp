@@ -31,6 +31,13 @@ std::string ReadText(const std::filesystem::path& p) {
   return ss.str();
 }
 
+std::string NativePathOf(const std::string& projectPath) {
+  std::string out = projectPath;
+  for (char& c : out)
+    if (c == '\\') c = '/';
+  return out;
+}
+
 std::string Quote(const std::string& s) {
   std::string out = "'";
   for (char c : s) {

@@ -16,6 +16,8 @@ RunResult RunCommand(const std::string& commandLine);
 // The path of a built program (zentrel4, zentrel4-tool).
 std::string ProgramPath(const std::string& name);
 std::string ReadText(const std::filesystem::path& p);
+// A project path ("data\\stg4\\x") with "/" separators, for the command line.
+std::string NativePathOf(const std::string& projectPath);
 // Quotes a string for the shell.
 std::string Quote(const std::string& s);
 

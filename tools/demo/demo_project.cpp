@@ -271,10 +271,13 @@ bool WriteDemoProject(const std::string& dir, std::string& error) {
   cCommonPalette palette;
   if (!palette.SaveToFile(g_Path.m_szCommonPalette)) return Fail(error, "data\\CommonPalette.cplt4");
 
-  // Stages are normalised against the project's own palette and music when saved.
+  // Stages are normalised against the project's own palette and music.
   g_CommonDefs = palette;
   g_Database = db;
+  // Stages are stored in their normal form, as the editor saves them.
   StageBuilder first = FirstStage(), second = SecondStage();
+  first.Stage().Normalize(palette, db.m_lstBgm.size());
+  second.Stage().Normalize(palette, db.m_lstBgm.size());
   if (!first.SaveTo(kDemoStage1)) return Fail(error, kDemoStage1);
   if (!second.SaveTo(kDemoStage2)) return Fail(error, kDemoStage2);
 

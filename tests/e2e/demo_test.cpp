@@ -1,0 +1,114 @@
+// The demo project as the fixture of whole-program runs: make-demo writes it, the runtime
+// loads it without a report-log error, its stages survive inspect and a load-save round
+// trip byte for byte, and the first frames of each stage look as recorded.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "data/database.h"
+#include "data/paths.h"
+#include "demo/demo_project.h"
+#include "demo/stage_builder.h"
+#include "platform/files.h"
+#include "run_util.h"
+#include "stage/stage.h"
+#include "support/temp_dir.h"
+
+namespace zentrel {
+namespace {
+
+namespace fs = std::filesystem;
+
+class DemoTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    dir_ = new TempDir();
+    RunResult r = RunCommand(ProgramPath("zentrel4-tool") + " make-demo " + Quote(Demo().string()));
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+  }
+  static void TearDownTestSuite() {
+    delete dir_;
+    dir_ = nullptr;
+  }
+  static fs::path Demo() { return dir_->path() / "demo"; }
+  static TempDir* dir_;
+};
+TempDir* DemoTest::dir_ = nullptr;
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::stringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+TEST_F(DemoTest, LoadsWithoutASingleReportLogError) {
+  RunResult r = RunCommand(ProgramPath("zentrel4") + " --headless --frames 60 --project " + Quote(Demo().string()));
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  // Every line is one of the start-up report's own lines.
+  const char* known[] = {"App : ver ", "OS : ",  "CPU : ",   "Mem Total : ", "Mem Free : ", "Vir Total : ",
+                         "Vir Free : ", "HD Free : ", "Display : ", "System Font : ", "VSync : ", "Device HAL-",
+                         "X8R8G8B8",   "Mode : ", "Bpp : ",   "Frames : 60"};
+  for (const std::string& line : Lines(ReadText(Demo() / "Report_Game.txt"))) {
+    bool ok = false;
+    for (const char* k : known) ok = ok || line.rfind(k, 0) == 0;
+    EXPECT_TRUE(ok) << "unexpected report line: " << line;
+  }
+}
+
+TEST_F(DemoTest, StagesPassInspectAndSaveBackToTheSameBytes) {
+  for (const char* stage : {demo::kDemoStage1, demo::kDemoStage2}) {
+    const fs::path path = Demo() / NativePathOf(stage);
+    RunResult r = RunCommand(ProgramPath("zentrel4-tool") + " inspect " + Quote(path.string()));
+    EXPECT_EQ(r.exitCode, 0) << stage << "\n" << r.output.substr(0, 400);
+    EXPECT_NE(r.output.find("\"S1\""), std::string::npos) << stage;
+
+    ScopedCwd cwd(Demo());
+    BuildPathTable();
+    ASSERT_TRUE(LoadCommonPalette(g_CommonDefs, g_Path.m_szCommonPalette));
+    ASSERT_TRUE(LoadDatabases(g_Database, g_Path.m_szDatabase));
+    cStage loaded;
+    std::string error;
+    ASSERT_EQ(LoadStageFile(loaded, stage, g_CommonDefs, g_Database.m_lstBgm.size(), &error), StageLoad::Ok) << error;
+    EXPECT_GE(loaded.FindHero(), 0);
+    std::vector<unsigned char> file;
+    ASSERT_TRUE(ReadWholeFile(stage, file));
+    const std::vector<uint8_t> saved = RecordFileBytes(loaded);
+    EXPECT_TRUE(saved == std::vector<uint8_t>(file.begin(), file.end())) << stage;
+  }
+}
+
+// The first frames of each stage, compared with the pictures kept in tests/e2e/golden/.
+// ZENTREL_UPDATE_GOLDEN=1 rewrites them (look at them before committing).
+TEST_F(DemoTest, FirstFramesOfEachStageMatchTheGoldenPictures) {
+  struct Case {
+    const char* stage;
+    const char* golden;
+  } cases[] = {{demo::kDemoStage1, "demo_stage1.png"}, {demo::kDemoStage2, "demo_stage2.png"}};
+  const fs::path goldenDir = fs::path(ZENTREL_SOURCE_DIR) / "tests" / "e2e" / "golden";
+  const bool update = std::getenv("ZENTREL_UPDATE_GOLDEN") != nullptr;
+  for (const Case& c : cases) {
+    const fs::path shot = dir_->path() / c.golden;
+    RunResult r = RunCommand("cd " + Quote(Demo().string()) + " && " + ProgramPath("zentrel4") +
+                             " --headless --frames 30 --screenshot " + Quote(shot.string()) + " " +
+                             Quote(NativePathOf(c.stage)));
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    if (update) {
+      fs::copy_file(shot, goldenDir / c.golden, fs::copy_options::overwrite_existing);
+      continue;
+    }
+    const std::string got = ReadText(shot), want = ReadText(goldenDir / c.golden);
+    if (got != want) {
+      const fs::path kept = fs::path(ZENTREL_BINARY_DIR) / (std::string("failed_") + c.golden);
+      fs::copy_file(shot, kept, fs::copy_options::overwrite_existing);
+      ADD_FAILURE() << c.stage << " differs from tests/e2e/golden/" << c.golden << "; this run's picture: " << kept;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace zentrel

@@ -43,13 +43,13 @@ class ScriptFixture {
 
   // Builds the objects with L steps per frame.
   void Start(int steps = 1) {
+    builder.Stage().SetHitCheckLevel(steps);  // levels 1-10 run that many steps
     harness = std::make_unique<ObjectHarness>(builder.Stage(), &sys);
-    MotionConstants k = harness->World().m_K;
-    k.nSteps = steps;
-    k.dSteps = steps;
-    k.dSteps2 = static_cast<double>(steps) * steps;
-    harness->World().SetConstants(k);
+    // The harness keeps recording the triggers the objects raise and passes them on.
+    auto record = harness->World().m_Hooks.fireTrigger;
     InstallScriptHooks(harness->World());
+    harness->World().m_Hooks.fireTrigger = record;
+    harness->m_OnTrigger = [](cChara& c, int t, cChara* o, int k) { FireFlowTrigger(c, t, o, k); };
   }
 
   cObjectWorld& World() { return harness->World(); }

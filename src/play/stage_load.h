@@ -16,7 +16,7 @@ extern std::string g_szStagePath;
 extern cStage g_PlayStage;
 
 // Loads a stage for play. With resolve, path names a stage without its version and the
-// newest "name.stg4_NNN" is taken (none: false, without a message). Failures show the
+// newest "name.stg4_NNN" is taken in place of its extension (none: false, without a message). Failures show the
 // program's messages (unreadable, damaged, no hero) and the last two close the program.
 bool LoadStageForPlay(std::string path, bool resolve);
 

@@ -9,6 +9,7 @@
 #include "app/app.h"
 #include "app/options.h"
 #include "platform/fatal.h"
+#include "platform/font_files.h"
 #include "platform/platform.h"
 #include "support/mini_project.h"
 #include "support/stage_builder.h"
@@ -49,6 +50,8 @@ inline int RunHeadless(const ProjectDir& project, long long frames, const std::s
   o.editor = editor;
   auto platform = CreateNullPlatform(true);
   const int code = RunGame(o, *platform);
+  platform.reset();
+  ReleaseFontFiles();  // as the program does when it ends
   // A run that ended by a fatal error leaves its flag set; the next test starts clean.
   g_bFatalError = 0;
   if (ClosePosted()) TakeClosePosted();

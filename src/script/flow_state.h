@@ -27,6 +27,7 @@ struct CmdWork {
   std::array<int64_t, 8> n{};
   int nPhase = 0;
   int nTargetIdentity = 0;
+  std::vector<double> vQueue;  // homing: sampled target positions (x, y pairs), oldest first
 };
 
 struct cCmdState {
@@ -107,6 +108,11 @@ struct cFlowSet {
   std::vector<CmdAnime> m_vAnime;     // command animations
   std::vector<cCmd> m_vPendingFlowChange;         // hero: item "flow change" commands
   std::vector<std::vector<int32_t>> m_vArrange;   // hero: arrangements of item command lists
+  // The animation a movement asked for in the current flow pass (-1 none) and the
+  // request's priority; read and reset when the pass chooses the base animation
+  // (TakeMoveAnimeRequest, script/movement.h).
+  int m_nAnimeRequest = -1;
+  int m_nAnimePriority = 0;
 };
 
 }  // namespace zentrel

@@ -8,6 +8,15 @@
 
 namespace zentrel {
 
+namespace {
+cStagePlay::WorldSetup& WorldSetupFn() {
+  static cStagePlay::WorldSetup setup;
+  return setup;
+}
+}  // namespace
+
+void cStagePlay::SetWorldSetup(WorldSetup setup) { WorldSetupFn() = std::move(setup); }
+
 cStagePlay::cStagePlay() = default;
 cStagePlay::~cStagePlay() = default;
 
@@ -21,6 +30,7 @@ void cStagePlay::Start(const cStage& stage, const cSystemData& sysdata, const cD
   m_Map.Build(m_Stage);
   m_pWorld = std::make_unique<cObjectWorld>();
   m_pWorld->Setup(m_Stage, m_Map, sysdata);
+  if (WorldSetupFn()) WorldSetupFn()(*this, *m_pWorld);
   // The hero first, the cameras centred on it, then the other characters.
   m_pWorld->CreateCharacters(m_Stage);
   // Placed items (bound items wait for their character's death).

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <climits>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -52,6 +53,12 @@ enum class MissCause { None, TimeUp, Died, Block, Fell, Crushed, ScreenBottom };
 
 class cStagePlay {
  public:
+  // Fills the hooks of a new world (flows, conditions, effects, items) before its
+  // characters are created; run by every Start. The subsystems that serve the hooks set it
+  // once at start-up. Empty: the hooks stay empty.
+  using WorldSetup = std::function<void(cStagePlay& play, cObjectWorld& world)>;
+  static void SetWorldSetup(WorldSetup setup);
+
   cStagePlay();
   ~cStagePlay();
   cStagePlay(const cStagePlay&) = delete;

@@ -120,3 +120,28 @@ TEST(FrameOrder, FallingOutOfTheMapIsAMiss) {
 
 }  // namespace
 }  // namespace zentrel::playtest
+
+namespace zentrel::playtest {
+namespace {
+
+TEST(FrameOrder, EveryCharacterInPlayRunsItsFlowsOncePerStepInOrder) {
+  StageBuilder b(60, 15);
+  b.Floor().Hero(2, 13).Chara(5, 13).Chara(40, 13).Chara(7, 13).EditChara([](cCharaDef& d) { d.m_bBlockChara = 1; });
+  std::vector<int> order;
+  cStagePlay::SetWorldSetup([&order](cStagePlay&, cObjectWorld& w) {
+    w.m_Hooks.runFlows = [&order](cChara& c, bool) {
+      order.push_back(c.m_nIdentity);
+      return false;
+    };
+  });
+  PlayRig rig;
+  rig.Start(b, 2);
+  cStagePlay::SetWorldSetup(nullptr);
+  rig.Frames(1);
+  // Per step: computer characters taking part in contacts (2; 3 is off screen and waits),
+  // the hero (1), then the block character (4).
+  EXPECT_EQ(order, (std::vector<int>{2, 1, 4, 2, 1, 4}));
+}
+
+}  // namespace
+}  // namespace zentrel::playtest

@@ -1,0 +1,106 @@
+// The first playable hero inside the stage play: the hero's flows (walk right while right
+// is held, jump on button 1) run through the play frame with the script layer connected
+// the way start-up connects it: the world's hooks, the player's input record with its
+// histories, the per-frame marks and the animation request of each flow pass.
+#include <gtest/gtest.h>
+
+#include "data/database.h"
+#include "data/sysdata.h"
+#include "input/pad.h"
+#include "objects/motion.h"
+#include "play/stage_play.h"
+#include "script/flows.h"
+#include "script/movement.h"
+#include "script/script_env.h"
+#include "support/stage_builder.h"
+
+namespace zentrel {
+namespace {
+
+cKeyCond Pressed(int pattern) {
+  cKeyCond k;
+  k.m_bAnyLength = 1;
+  k.m_vKey[static_cast<size_t>(pattern)] = 1;
+  return k;
+}
+
+struct HeroStage {
+  cSystemData sys;
+  cDatabase db;
+  cStagePlay play;
+  cPad pad;
+
+  HeroStage(int level, int speed, int jumpHbl) {
+    StageBuilder b(60, 15);
+    b.Stage().SetHitCheckLevel(level);
+    b.Floor().Hero(2, 13);
+    cEdMove walk;
+    walk.m_nDir = 3;  // right
+    walk.m_nSpeed = static_cast<int16_t>(speed);
+    cFlow right = MakeFlow(0, {Cmd(2).Move(walk)});
+    right.m_bKeyHold = 1;
+    right.m_vKeyCond.push_back(Pressed(2));
+    cFlow jump = MakeFlow(0, {Cmd(10, {0, 0, jumpHbl, 0, 0}).Move(cEdMove{})});
+    jump.m_vKeyCond.push_back(Pressed(11));
+    b.Flow(right).Flow(jump);
+    g_ScriptEnv = ScriptEnv{};
+    g_ScriptEnv.pSys = &sys;
+    g_ScriptEnv.pPad = &pad;
+    SeedRandom(1);
+    play.Start(b.Stage(), sys, db);
+    InstallScriptHooks(play.World());
+  }
+  ~HeroStage() { g_ScriptEnv = ScriptEnv{}; }
+
+  // One frame with these keys held.
+  void Frame(uint16_t dir, uint16_t buttons) {
+    pad.m_wDir = dir;
+    pad.m_wButton = buttons;
+    PadFinish(pad);
+    for (const auto& c : play.World().Charas()) ClearFrameMarks(*c);
+    play.PlayFrame();
+    if (cHero* h = play.Hero()) ChooseBaseSlot(play.StateOf(*h).anim, *h, TakeMoveAnimeRequest(*h));
+  }
+  cHero& Hero() { return *play.Hero(); }
+};
+
+TEST(MovementPlay, HeroWalksRightThenJumps) {
+  for (int level : {1, 2}) {
+    HeroStage s(level, 30, 2);
+    cHero& h = s.Hero();
+    const double x0 = cObjectWorld::CellX(2), ground = cObjectWorld::CellY(13);
+    s.Frame(0, 0);
+    EXPECT_DOUBLE_EQ(h.m_dX, x0);
+    EXPECT_NEAR(h.m_dY, ground, 1.0);
+    // 60 frames with right held. The walk flow (trigger "always", a command of use time
+    // 0) starts at most once per frame, so it moves one step's worth per frame: 3 dots at
+    // L = 1, 1.5 at L = 2.
+    for (int f = 0; f < 60; ++f) s.Frame(kDirRight, 0);
+    EXPECT_NEAR(h.m_dX, x0 + 60 * 3.0 / level, 1e-9) << "level " << level;
+    EXPECT_EQ(h.m_nDir, 1);
+    EXPECT_EQ(s.play.StateOf(h).anim.baseSlot, kSlotMove);
+    s.Frame(0, 0);
+    EXPECT_NEAR(h.m_dX, x0 + 60 * 3.0 / level, 1e-9);
+    EXPECT_EQ(s.play.StateOf(h).anim.baseSlot, kSlotStand);
+    // Button 1: a 2-hbl jump. k steps after its start the hero is k v + g k (k + 1) / 2
+    // from the ground line (gravity g per step, v the jump velocity).
+    const MotionConstants& k = s.play.World().m_K;
+    const double v = JumpVelocityFor(32.0, k.dGravityStep);
+    const double y0 = h.m_dY;  // standing on the floor
+    EXPECT_NEAR(y0, ground, 1.0);
+    s.Frame(0, 1);
+    int steps = k.nSteps;
+    EXPECT_NEAR(h.m_dY, y0 + steps * v + k.dGravityStep * steps * (steps + 1) / 2.0, 1e-9);
+    for (int f = 0; f < 5; ++f) s.Frame(0, 1);  // held: no second jump
+    steps += 5 * k.nSteps;
+    EXPECT_NEAR(h.m_dY, y0 + steps * v + k.dGravityStep * steps * (steps + 1) / 2.0, 1e-9) << "level " << level;
+    EXPECT_TRUE(h.m_bJumping);
+    // It lands again on the floor.
+    for (int f = 0; f < 60; ++f) s.Frame(0, 0);
+    EXPECT_NEAR(h.m_dY, ground, 1.0);
+    EXPECT_FALSE(h.m_bFalling);
+  }
+}
+
+}  // namespace
+}  // namespace zentrel

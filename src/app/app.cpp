@@ -17,6 +17,8 @@
 #include "data/settings.h"
 #include "data/sysdata.h"
 #include "input/input.h"
+#include "play/stage_play.h"
+#include "script/script_env.h"
 #include "platform/clock.h"
 #include "platform/cp932.h"
 #include "platform/dialog.h"
@@ -200,6 +202,12 @@ bool AppInit(App& app) {
   }
   // The user files, music and sound effects and the world map come here.
   if (!LoadCommonPalette()) return false;
+
+  // The common variables and the script layer's program-wide settings; each stage attempt
+  // is seeded from the program's millisecond clock (the virtual clock in headless runs).
+  ResetCommonVariables();
+  g_ScriptEnv.bTestPlay = g_bFromEditor != 0;
+  cStagePlay::SetSeedSource([&app] { return app.platform.clock().Millis(); });
 
   // A stage given on the command line (or by the FreeStage setting) is played directly.
   if (!app.freeStage.empty()) {

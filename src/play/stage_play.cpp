@@ -4,11 +4,23 @@
 
 #include "data/database.h"
 #include "data/sysdata.h"
+#include "input/input.h"
+#include "script/conditions.h"
+#include "script/flows.h"
+#include "script/script_env.h"
 #include "stage/stage.h"
 
 namespace zentrel {
 
 namespace {
+// The trigger of the flows that run before the stage starts.
+constexpr int kTrigBeforeStart = 25;
+
+std::function<uint32_t()>& SeedSourceFn() {
+  static std::function<uint32_t()> source;
+  return source;
+}
+
 cStagePlay::WorldSetup& WorldSetupFn() {
   static cStagePlay::WorldSetup setup;
   return setup;
@@ -16,6 +28,7 @@ cStagePlay::WorldSetup& WorldSetupFn() {
 }  // namespace
 
 void cStagePlay::SetWorldSetup(WorldSetup setup) { WorldSetupFn() = std::move(setup); }
+void cStagePlay::SetSeedSource(std::function<uint32_t()> source) { SeedSourceFn() = std::move(source); }
 
 cStagePlay::cStagePlay() = default;
 cStagePlay::~cStagePlay() = default;
@@ -30,7 +43,18 @@ void cStagePlay::Start(const cStage& stage, const cSystemData& sysdata, const cD
   m_Map.Build(m_Stage);
   m_pWorld = std::make_unique<cObjectWorld>();
   m_pWorld->Setup(m_Stage, m_Map, sysdata);
+  // The characters' flows and conditions run through the script layer.
+  InstallScriptHooks(*m_pWorld);
   if (WorldSetupFn()) WorldSetupFn()(*this, *m_pWorld);
+  // What every attempt starts from: the player's input record, empty key histories, the
+  // stage variables and the random generator's seed.
+  g_ScriptEnv.pSys = &sysdata;
+  g_ScriptEnv.pDb = &db;
+  g_ScriptEnv.pPad = &g_aPad[0];
+  ClearKeyHistories(g_aPad[0]);
+  ResetStageVariables();
+  m_nSeed = SeedSourceFn() ? SeedSourceFn()() : 0;
+  SeedRandom(m_nSeed);
   // The hero first, the cameras centred on it, then the other characters.
   m_pWorld->CreateCharacters(m_Stage);
   // Placed items (bound items wait for their character's death).
@@ -51,6 +75,8 @@ void cStagePlay::Start(const cStage& stage, const cSystemData& sysdata, const cD
     m_vItem.push_back(it);
   }
   for (const auto& c : m_pWorld->Charas()) RebuildSlots(StateOf(*c).anim, db, c->Def().m_nAnimeSet, true);
+  // The flows that run before the stage starts.
+  for (const auto& c : m_pWorld->Charas()) FireTrigger(*c, kTrigBeforeStart);
 
   m_nFrameRate = m_Stage.m_nFps > 0 ? m_Stage.m_nFps : 60;
   m_Counters = PlayCounters{};
@@ -92,6 +118,9 @@ FrameResult cStagePlay::PlayFrame() {
     Miss(MissCause::TimeUp);
     return m_Result;
   }
+  // The per-frame marks of the flows, for the hero and every character that is not dying.
+  for (const auto& c : m_pWorld->Charas())
+    if (c.get() == m_pWorld->Hero() || !c->m_bDying) ClearFrameMarks(*c);
   const int steps = m_pWorld->m_K.nSteps;
   for (int s = 1; s <= steps && m_Result == FrameResult::Continue; ++s) {
     m_nStepIndex = s;

@@ -58,6 +58,10 @@ class cStagePlay {
   // once at start-up. Empty: the hooks stay empty.
   using WorldSetup = std::function<void(cStagePlay& play, cObjectWorld& world)>;
   static void SetWorldSetup(WorldSetup setup);
+  // Where each attempt's random seed comes from (the program's millisecond clock; a
+  // headless run's virtual clock makes it repeatable). Without one the seed is 0.
+  static void SetSeedSource(std::function<uint32_t()> source);
+  uint32_t seed() const { return m_nSeed; }
 
   cStagePlay();
   ~cStagePlay();
@@ -105,6 +109,7 @@ class cStagePlay {
   int m_nFrameRate = 60;  // the stage's frame rate
   FrameResult m_Result = FrameResult::Continue;
   MissCause m_Miss = MissCause::None;
+  uint32_t m_nSeed = 0;
 
  private:
   // The sequence of a computer character in one step; false when its death ended the play.

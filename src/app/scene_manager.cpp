@@ -29,7 +29,7 @@ int cSceneManager::Frame() {
 
   if (m_services.pollInput) {
     const bool inMainPlay = m_scenes[kSceneStagePlay] && currentType == kSceneStagePlay &&
-                            m_scenes[kSceneStagePlay]->state() == 1;
+                            m_scenes[kSceneStagePlay]->state() == 2;  // the play state
     const bool refresh = m_frameCounter == 1 || (m_services.rescanDevicesEveryFrame && !inMainPlay);
     m_services.pollInput(refresh);
   }

@@ -173,7 +173,18 @@ bool AppInit(App& app) {
     TraceWrite("DDInit失敗");
     return false;
   }
-  app.platform.ShowWindow(false);
+  // In a window: the place the window had when the game was last closed (Window.dat); a
+  // resizable window also gets its size back.
+  bool maximised = false;
+  if (app.windowMode && !app.platform.headless()) {
+    cWindowData wd;
+    if (LoadWindowData(g_Path.m_szWindow, wd)) {
+      app.platform.SetPlacement(WindowPlacement{wd.m_nLeft, wd.m_nTop, wd.m_nWidth, wd.m_nHeight, false, false},
+                                g_SystemIni.m_nWindowMode == 2);
+      maximised = wd.m_bMaximized != 0;
+    }
+  }
+  app.platform.ShowWindow(maximised);
   if (app.windowMode == 0 && app.platform.display()) app.platform.display()->ToggleFullscreen();
 
   ReportWrite(app.windowMode ? "Mode : Window" : "Mode : Fullscreen");
@@ -252,7 +263,17 @@ bool AcceptClose(App& app, bool ask) {
   const bool mayAsk = ask && !g_bDirectPlay && !g_bFromEditor && app.windowMode != 0 && !g_bFatalError &&
                       app.scenes && app.scenes->currentType != kSceneTitle;
   if (mayAsk && !ConfirmQuit(app.english)) return false;
-  // Storing the window's placement in Window.dat comes here.
+  // The window's place for the next start (not while minimised, not after a fatal error).
+  WindowPlacement place;
+  if (app.windowMode != 0 && g_bAppReady && !g_bFatalError && app.platform.GetPlacement(place) && !place.minimised) {
+    cWindowData wd;
+    wd.m_nLeft = place.x;
+    wd.m_nTop = place.y;
+    wd.m_nWidth = place.width;
+    wd.m_nHeight = place.height;
+    wd.m_bMaximized = place.maximised ? 1 : 0;
+    SaveWindowData(g_Path.m_szWindow, wd);
+  }
   TraceWrite("WM_CLOSE 成功！");
   return true;
 }

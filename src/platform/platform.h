@@ -36,6 +36,12 @@ struct PlatformEvent {
   int x = 0, y = 0;
 };
 
+// The game window's place on the desktop (outer position, client size).
+struct WindowPlacement {
+  int x = 0, y = 0, width = 0, height = 0;
+  bool maximised = false, minimised = false;
+};
+
 struct DesktopInfo {
   int width = 0, height = 0;
   int bpp = 32;
@@ -60,6 +66,10 @@ class Platform {
   // Blocks until an event arrives or ms pass (the idle wait of an inactive application).
   virtual void WaitEvents(int ms) = 0;
   virtual DesktopInfo Desktop() = 0;
+  // The window's placement; false when there is no window.
+  virtual bool GetPlacement(WindowPlacement&) { return false; }
+  // Moves the window (and resizes it when resize is set).
+  virtual void SetPlacement(const WindowPlacement&, bool /*resize*/) {}
 };
 
 // The headless platform: no window, no sound device, the virtual clock; boxes are written

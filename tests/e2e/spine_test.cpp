@@ -169,6 +169,8 @@ TEST_F(SpineTest, WindowUnderXvfbClosesOnEscapeAndTerm) {
   const std::string report = ReadText(dir_.path() / "Report_Game.txt");
   EXPECT_NE(report.find("Frames : "), std::string::npos);
   EXPECT_EQ(report.find("Frames : 0\n"), std::string::npos) << report;
+  // Closing a window stores its place for the next start.
+  EXPECT_TRUE(fs::exists(dir_.path() / "user_data" / "Window.dat"));
 
   const std::string term =
       "cd " + Quote(dir_.path().string()) + " && ASAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy " + Quote(prog) +

@@ -197,6 +197,24 @@ class SdlPlatform final : public Platform {
     }
   }
 
+  bool GetPlacement(WindowPlacement& p) override {
+    SDL_Window* w = display_.window();
+    if (!w) return false;
+    SDL_GetWindowPosition(w, &p.x, &p.y);
+    SDL_GetWindowSize(w, &p.width, &p.height);
+    const Uint32 flags = SDL_GetWindowFlags(w);
+    p.maximised = (flags & SDL_WINDOW_MAXIMIZED) != 0;
+    p.minimised = (flags & SDL_WINDOW_MINIMIZED) != 0;
+    return true;
+  }
+
+  void SetPlacement(const WindowPlacement& p, bool resize) override {
+    SDL_Window* w = display_.window();
+    if (!w) return;
+    SDL_SetWindowPosition(w, p.x, p.y);
+    if (resize && p.width > 0 && p.height > 0) SDL_SetWindowSize(w, p.width, p.height);
+  }
+
   DesktopInfo Desktop() override {
     DesktopInfo info;
     SDL_DisplayMode mode;

@@ -77,9 +77,10 @@ class HeroWalk : public ::testing::Test {
   double gravity_ = 0;
 };
 
-// Disabled until start-up connects the script layer to the stage play (the world's script
-// hooks, player 1's input record and its histories, the per-frame marks); the same play
-// runs in-process in tests/script/movement_play_test.cpp with that connection made there.
+// Disabled until the frame completes player 1's input record each frame (its histories,
+// PadFinish), which key conditions read: without it no key-driven flow starts in a
+// whole-program run. The same play runs in-process in tests/script/movement_play_test.cpp,
+// which completes the record itself.
 TEST_F(HeroWalk, DISABLED_WalksRightForSixtyFramesThenJumps) {
   // Standing still: the hero's box rests on the floor (row 13) in its column.
   const nlohmann::json still = RunStage(dir_.path(), stage_, "0 -\n", 10);

@@ -176,6 +176,7 @@ double WalkSteps(CommandRig& r, cChara& e, cCmdState& st, int steps, double* min
     if (minX) *minX = std::min(*minX, e.m_dX);
     if (maxX) *maxX = std::max(*maxX, e.m_dX);
   }
+  r.World().m_Hooks.runFlows = nullptr;  // the hook refers to this function's state
   return e.m_dX;
 }
 
@@ -403,6 +404,7 @@ JumpRun RunJump(CommandRig& r, cChara& c, cCmd& cmd, cFlowState* flow = nullptr,
     r.harness->Step();
     out.height = std::max(out.height, y0 - c.m_dY);
   }
+  r.World().m_Hooks.runFlows = nullptr;  // the hook refers to this function's state
   return out;
 }
 

@@ -1,11 +1,12 @@
 // The first playable hero inside the stage play: the hero's flows (walk right while right
-// is held, jump on button 1) run through the play frame with the script layer connected
-// the way start-up connects it: the world's hooks, the player's input record with its
-// histories, the per-frame marks and the animation request of each flow pass.
+// is held, jump on button 1) run through the play frame. The test completes the frame's
+// input record (its histories) and hands each flow pass's animation request to the base
+// animation, as the frame is to do.
 #include <gtest/gtest.h>
 
 #include "data/database.h"
 #include "data/sysdata.h"
+#include "input/input.h"
 #include "input/pad.h"
 #include "objects/motion.h"
 #include "play/stage_play.h"
@@ -28,7 +29,7 @@ struct HeroStage {
   cSystemData sys;
   cDatabase db;
   cStagePlay play;
-  cPad pad;
+  cPad& pad = g_aPad[0];  // the stage reads player 1's input record
 
   HeroStage(int level, int speed, int jumpHbl) {
     StageBuilder b(60, 15);
@@ -43,12 +44,8 @@ struct HeroStage {
     cFlow jump = MakeFlow(0, {Cmd(10, {0, 0, jumpHbl, 0, 0}).Move(cEdMove{})});
     jump.m_vKeyCond.push_back(Pressed(11));
     b.Flow(right).Flow(jump);
-    g_ScriptEnv = ScriptEnv{};
-    g_ScriptEnv.pSys = &sys;
-    g_ScriptEnv.pPad = &pad;
-    SeedRandom(1);
-    play.Start(b.Stage(), sys, db);
-    InstallScriptHooks(play.World());
+    pad = cPad{};
+    play.Start(b.Stage(), sys, db);  // hooks, input record, seed, variables
   }
   ~HeroStage() { g_ScriptEnv = ScriptEnv{}; }
 
@@ -57,7 +54,6 @@ struct HeroStage {
     pad.m_wDir = dir;
     pad.m_wButton = buttons;
     PadFinish(pad);
-    for (const auto& c : play.World().Charas()) ClearFrameMarks(*c);
     play.PlayFrame();
     if (cHero* h = play.Hero()) ChooseBaseSlot(play.StateOf(*h).anim, *h, TakeMoveAnimeRequest(*h));
   }

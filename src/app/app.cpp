@@ -18,6 +18,7 @@
 #include "data/sysdata.h"
 #include "input/input.h"
 #include "play/stage_play.h"
+#include "script/commands.h"
 #include "script/script_env.h"
 #include "platform/clock.h"
 #include "platform/cp932.h"
@@ -213,6 +214,7 @@ bool AppInit(App& app) {
   }
   // The user files, music and sound effects and the world map come here.
   if (!LoadCommonPalette()) return false;
+  CheckPaletteCommandReferences(g_CommonDefs, g_Database);
 
   // The common variables and the script layer's program-wide settings; each stage attempt
   // is seeded from the program's millisecond clock (the virtual clock in headless runs).

@@ -136,6 +136,9 @@ void cStagePlayScene::PlayState() {
     if (pad.m_wButton == 0) m_bSkipInput = 0;
     else pad.m_wButton = 0;
   }
+  // Finish the record: its run-length rings and press histories take this frame's input
+  // (the key-input conditions of the flows read them).
+  PadFinish(pad);
   const FrameResult r = m_Play.PlayFrame();
   if (r == FrameResult::Miss && m_nDeathFrames < 0) m_nDeathFrames = 0;
   DrawStageFrame(true);

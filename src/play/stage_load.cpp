@@ -1,8 +1,10 @@
 #include "play/stage_load.h"
 
+#include "data/database.h"
 #include "platform/fatal.h"
 #include "platform/files.h"
 #include "platform/log.h"
+#include "script/commands.h"
 #include "stage/stage.h"
 
 namespace zentrel {
@@ -22,6 +24,8 @@ bool LoadStageForPlay(std::string path, bool resolve) {
   if (!CheckStageEnd(path)) return false;
   if (!LoadStage(path)) return false;
   if (!RequireHero()) return false;
+  // Commands that name database entries the project does not have are corrected once here.
+  CheckStageCommandReferences(g_Stage, g_Database);
   g_PlayStage = g_Stage;
   return true;
 }

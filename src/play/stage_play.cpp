@@ -7,6 +7,7 @@
 #include "input/input.h"
 #include "script/conditions.h"
 #include "script/flows.h"
+#include "script/movement.h"
 #include "script/script_env.h"
 #include "stage/stage.h"
 
@@ -207,6 +208,8 @@ void cStagePlay::StepCharacter(cChara& c) {
   cObjectWorld& w = *m_pWorld;
   FireTrigger(c, kTrigAlways);
   bool died = c.RunFlows(false) || c.m_nHp <= 0;
+  // The flow pass decides the basic animation (a movement's request, else standing/flying).
+  ChooseBaseSlot(StateOf(c).anim, c, TakeMoveAnimeRequest(c));
   if (!died) {
     c.MoveX();
     if (ScreenEdgesX(c) == 2) died = true;
@@ -225,7 +228,9 @@ void cStagePlay::StepCharacter(cChara& c) {
 
 void cStagePlay::StepHero(cHero& h) {
   FireTrigger(h, kTrigAlways);
-  if (h.RunFlows(false) || h.m_nHp <= 0) {
+  const bool heroDied = h.RunFlows(false) || h.m_nHp <= 0;
+  ChooseBaseSlot(StateOf(h).anim, h, TakeMoveAnimeRequest(h));
+  if (heroDied) {
     Miss(MissCause::Died);
     return;
   }

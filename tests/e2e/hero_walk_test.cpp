@@ -77,24 +77,27 @@ class HeroWalk : public ::testing::Test {
   double gravity_ = 0;
 };
 
-// Disabled until the frame completes player 1's input record each frame (its histories,
-// PadFinish), which key conditions read: without it no key-driven flow starts in a
-// whole-program run. The same play runs in-process in tests/script/movement_play_test.cpp,
-// which completes the record itself.
-TEST_F(HeroWalk, DISABLED_WalksRightForSixtyFramesThenJumps) {
+// Scripted input counts every program frame (fade-in and start banner included), so the
+// play frames start `lead` frames into the script.
+std::string Frames(int from, int to, const char* what) {
+  return std::to_string(from) + "-" + std::to_string(to) + " " + what + "\n";
+}
+
+TEST_F(HeroWalk, WalksRightForSixtyFramesThenJumps) {
   // Standing still: the hero's box rests on the floor (row 13) in its column.
-  const nlohmann::json still = RunStage(dir_.path(), stage_, "0 -\n", 10);
+  const nlohmann::json still = RunStage(dir_.path(), stage_, "0 -\n", 120);  // past the fade-in and banner
   ASSERT_FALSE(still.is_discarded());
   ASSERT_TRUE(still["hero"].is_object()) << still.dump(1);
   const double x0 = cObjectWorld::CellX(kHeroColumn);
   const double ground = cObjectWorld::CellY(13);
   EXPECT_DOUBLE_EQ(still["hero"]["x"].get<double>(), x0);
   EXPECT_NEAR(still["hero"]["y"].get<double>(), ground, 1.0);
-  // Frames the stage ran before input frame 0 reached it.
+  // Program frames before the first play frame (fade-in and start banner).
+  ASSERT_GT(still["frames"].get<int>(), 0);
   const int lead = still["programFrames"].get<int>() - still["frames"].get<int>();
 
   // Right held on 60 frames: 3 dots per frame, facing right.
-  const nlohmann::json walked = RunStage(dir_.path(), stage_, "0-59 right\n", 60 + lead);
+  const nlohmann::json walked = RunStage(dir_.path(), stage_, Frames(lead, lead + 59, "right"), 60 + lead);
   ASSERT_FALSE(walked.is_discarded());
   EXPECT_DOUBLE_EQ(walked["hero"]["x"].get<double>(), x0 + 60 * 3.0);
   const double y0 = walked["hero"]["y"].get<double>();  // standing on the floor
@@ -107,7 +110,8 @@ TEST_F(HeroWalk, DISABLED_WalksRightForSixtyFramesThenJumps) {
   const double g = gravity_;
   const double v = JumpVelocityFor(kJumpHbl * 16.0, g);
   for (int k : {5, 12}) {
-    const nlohmann::json jumped = RunStage(dir_.path(), stage_, "0-59 right\n60 b1\n", 60 + k + lead);
+    const nlohmann::json jumped =
+        RunStage(dir_.path(), stage_, Frames(lead, lead + 59, "right") + Frames(lead + 60, lead + 60, "b1"), 60 + k + lead);
     ASSERT_FALSE(jumped.is_discarded());
     EXPECT_DOUBLE_EQ(jumped["hero"]["x"].get<double>(), x0 + 60 * 3.0);
     EXPECT_NEAR(jumped["hero"]["y"].get<double>(), y0 + k * v + g * k * (k + 1) / 2.0, 1e-9) << "k " << k;

@@ -54,8 +54,7 @@ struct HeroStage {
     pad.m_wDir = dir;
     pad.m_wButton = buttons;
     PadFinish(pad);
-    play.PlayFrame();
-    if (cHero* h = play.Hero()) ChooseBaseSlot(play.StateOf(*h).anim, *h, TakeMoveAnimeRequest(*h));
+    play.PlayFrame();  // each flow pass also picks the basic animation
   }
   cHero& Hero() { return *play.Hero(); }
 };

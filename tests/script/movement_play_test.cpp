@@ -75,7 +75,9 @@ TEST(MovementPlay, HeroWalksRightThenJumps) {
     EXPECT_EQ(h.m_nDir, 1);
     // The basic animation is chosen at the end of every flow pass: at L = 2 the second step's
     // pass makes no movement request, so only at L = 1 does the frame end on "moving".
-    if (level == 1) EXPECT_EQ(s.play.StateOf(h).anim.baseSlot, kSlotMove);
+    if (level == 1) {
+      EXPECT_EQ(s.play.StateOf(h).anim.baseSlot, kSlotMove);
+    }
     s.Frame(0, 0);
     EXPECT_NEAR(h.m_dX, x0 + 60 * 3.0 / level, 1e-9);
     EXPECT_EQ(s.play.StateOf(h).anim.baseSlot, kSlotStand);

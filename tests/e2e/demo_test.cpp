@@ -3,6 +3,9 @@
 // trip byte for byte, and the first frames of each stage look as recorded.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -108,6 +111,69 @@ TEST_F(DemoTest, FirstFramesOfEachStageMatchTheGoldenPictures) {
       ADD_FAILURE() << c.stage << " differs from tests/e2e/golden/" << c.golden << "; this run's picture: " << kept;
     }
   }
+}
+
+// Scripted play of the first stage. Input frames count program frames; `lead` of them pass
+// (fade-in, start banner) before the first play frame.
+class DemoPlayTest : public DemoTest {
+ protected:
+  static nlohmann::json Play(const std::string& input, int frames) {
+    const fs::path script = dir_->path() / "input.txt";
+    std::ofstream(script) << input;
+    const fs::path dump = dir_->path() / "state.json";
+    fs::remove(dump);
+    RunResult r = RunCommand("cd " + Quote(Demo().string()) + " && " + ProgramPath("zentrel4") +
+                             " --headless --input " + Quote(script.string()) + " --frames " + std::to_string(frames) +
+                             " --dump " + Quote(dump.string()));
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    std::ifstream in(dump);
+    return nlohmann::json::parse(in, nullptr, false);
+  }
+  static int Lead() {
+    const nlohmann::json still = Play("0 -\n", 120);
+    return still["programFrames"].get<int>() - still["frames"].get<int>();
+  }
+  static std::string Line(int from, int to, const char* what) {
+    return std::to_string(from) + "-" + std::to_string(to) + " " + what + "\n";
+  }
+};
+
+TEST_F(DemoPlayTest, WalkingRightCoversTwoAndAHalfDotsAFrame) {
+  // The hero's walk: speed 50 (5 dots a frame) at two steps per frame, one step a frame.
+  const int lead = Lead();
+  const nlohmann::json a = Play(Line(lead, lead + 99, "right"), lead + 50);
+  const nlohmann::json b = Play(Line(lead, lead + 99, "right"), lead + 100);
+  ASSERT_FALSE(a.is_discarded());
+  ASSERT_FALSE(b.is_discarded());
+  EXPECT_DOUBLE_EQ(b["hero"]["x"].get<double>() - a["hero"]["x"].get<double>(), 50 * 2.5);
+  EXPECT_EQ(b["hero"]["facing"], "right");
+  EXPECT_DOUBLE_EQ(b["hero"]["y"].get<double>(), a["hero"]["y"].get<double>());  // still on the ground
+}
+
+TEST_F(DemoPlayTest, AJumpRisesFiveHalfBlocks) {
+  const int lead = Lead();
+  const double ground = Play("0 -\n", lead + 20)["hero"]["y"].get<double>();
+  double top = ground;
+  for (int k = 14; k <= 26; ++k) {
+    const nlohmann::json j = Play(Line(lead + 10, lead + 10, "b1"), lead + 10 + k);
+    top = std::min(top, j["hero"]["y"].get<double>());
+  }
+  // 5 hbl = 80 dots, within one step's fall of the apex.
+  EXPECT_NEAR(ground - top, 80.0, 2.0);
+}
+
+TEST_F(DemoPlayTest, FallingIntoThePitIsAMiss) {
+  // Right all the way, jumping every 40 frames to get over the stone steps.
+  const int lead = Lead();
+  std::string input = Line(lead, lead + 800, "right");
+  for (int f = lead + 110; f < lead + 800; f += 40) input += Line(f, f, "b1");
+  const nlohmann::json d = Play(input, lead + 320);
+  ASSERT_FALSE(d.is_discarded());
+  EXPECT_EQ(d["miss"], "fell") << d["hero"].dump();
+  EXPECT_TRUE(d["hero"]["flags"]["dying"].get<bool>());
+  // The pit is columns 25-27 of the map.
+  EXPECT_GE(d["hero"]["x"].get<double>(), (25 + 10) * 32.0 - 32);
+  EXPECT_LE(d["hero"]["x"].get<double>(), (28 + 10) * 32.0);
 }
 
 }  // namespace

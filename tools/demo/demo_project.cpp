@@ -132,6 +132,52 @@ cCharaDef Chara(const char* name, int graphic, int set, int side, int hp, int bo
   return c;
 }
 
+// Flows (as the editor would author them) ---------------------------------------------------
+
+// A key step: the key pattern held (any length). Patterns: 1 left, 2 right, 11.. buttons 1..
+cKeyCond Held(int pattern) {
+  cKeyCond k;
+  k.m_bAnyLength = 1;
+  k.m_vKey[static_cast<size_t>(pattern)] = 1;
+  return k;
+}
+
+cEdMove Walk(int dir, int speed) {
+  cEdMove m;
+  m.m_nDir = static_cast<int8_t>(dir);
+  m.m_nSpeed = static_cast<int16_t>(speed);
+  return m;
+}
+
+// The hero: walks while left or right is held, jumps 5 hbl on button 1. (A walk command of
+// use time 0 starts once per frame, so at two steps per frame it covers one step a frame.)
+std::vector<cFlow> HeroFlows() {
+  cFlow right = MakeFlow(0, {Cmd(2).Move(Walk(3, 50))});
+  right.m_bKeyHold = 1;
+  right.m_vKeyCond.push_back(Held(2));
+  cFlow left = MakeFlow(0, {Cmd(2).Move(Walk(2, 50))});
+  left.m_bKeyHold = 1;
+  left.m_vKeyCond.push_back(Held(1));
+  cFlow jump = MakeFlow(0, {Cmd(10, {0, 0, 5, 0, 0}).Move(cEdMove{})});
+  jump.m_vKeyCond.push_back(Held(11));
+  return {right, left, jump};
+}
+
+// Walking enemies patrol: forward on the ground, turning at walls and ledges.
+std::vector<cFlow> PatrolFlows(int speed) {
+  cEdMove m = Walk(0, speed);
+  return {MakeFlow(0, {Cmd(3).Time(50).Move(m)})};
+}
+
+// The bat circles (radius 2 hbl, one turn in three seconds).
+std::vector<cFlow> CircleFlows() {
+  cEdMove m;
+  m.m_nParam = 2;
+  m.m_nAngle = 0;
+  m.m_nDist = 360;
+  return {MakeFlow(0, {Cmd(4).Time(30).Move(m)})};
+}
+
 void DemoPalette(cStage& s) {
   s.m_vBlockPal.assign(kPalBlockCount, cBlockDef{});
   s.m_vBlockPal[kPalGrass] = Block("grass", kBlockGrass, 1);
@@ -154,10 +200,14 @@ void DemoPalette(cStage& s) {
   s.m_vCharaPal.assign(kPalCharaCount, cCharaDef{});
   s.m_vCharaPal[kPalHero] = Chara("hero", kCharaHero, kSetHero, 1, 3, 0);
   s.m_vCharaPal[kPalHero].m_nOperator = 0;
+  s.m_vCharaPal[kPalHero].m_vFlow = HeroFlows();
   s.m_vCharaPal[kPalSlime] = Chara("slime", kCharaSlime, kSetSlime, 2, 1, 1);
+  s.m_vCharaPal[kPalSlime].m_vFlow = PatrolFlows(6);
   s.m_vCharaPal[kPalBat] = Chara("bat", kCharaBat, kSetBat, 2, 1, 1);
   s.m_vCharaPal[kPalBat].m_nFlying = 1;
+  s.m_vCharaPal[kPalBat].m_vFlow = CircleFlows();
   s.m_vCharaPal[kPalMushroom] = Chara("mushroom", kCharaMushroom, kSetMushroom, 2, 2, 1);
+  s.m_vCharaPal[kPalMushroom].m_vFlow = PatrolFlows(10);
 
   s.m_vItemPal.assign(3, cItemDef{});
   s.m_vItemPal[1].m_szName = "coin";
@@ -231,16 +281,17 @@ StageBuilder SecondStage() {
     s.m_nHitLevel = 2;
   });
   Ground(b, 0, w - 1, h - 2, h);
-  for (int i = 0; i < 9; ++i) {
-    const int row = h - 6 - i * 4;
-    const int col = (i % 2 == 0) ? 4 : 11;
+  // Cloud platforms every two rows (a jump reaches 2.5 rows), left and right by turns.
+  for (int i = 0; i < 15; ++i) {
+    const int row = h - 4 - i * 2;
+    const int col = (i % 2 == 0) ? 3 : 10;
     for (int x = col; x < col + 5; ++x) b.Block(x, row, kPalCloud);
   }
-  Goal(b, 13, 3);
-  for (int x = 10; x <= 16; ++x) b.Block(x, 3, kPalStone);
+  for (int x = 12; x <= 17; ++x) b.Block(x, 6, kPalStone);
+  Goal(b, 15, 6);
   b.Hero(2, h - 3);
-  b.Chara(12, h - 14, kPalBat).Chara(6, h - 26, kPalBat);
-  b.Item(6, h - 7, 1).Item(13, h - 11, 1).Item(6, h - 15, 2);
+  b.Chara(16, h - 14, kPalBat).Chara(1, h - 26, kPalBat);
+  b.Item(5, h - 5, 1).Item(12, h - 7, 1).Item(5, h - 13, 2).Item(12, h - 21, 1);
   return b;
 }
 

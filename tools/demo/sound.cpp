@@ -226,7 +226,9 @@ std::vector<uint8_t> EncodeWav16(const std::vector<float>& samples, int rate) {
   const uint32_t dataBytes = static_cast<uint32_t>(samples.size() * 2);
   std::vector<uint8_t> out;
   out.reserve(44 + dataBytes);
-  auto put = [&out](const char* four) { out.insert(out.end(), four, four + 4); };
+  auto put = [&out](const char* four) {
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(four[i]));
+  };
   auto put16 = [&out](uint32_t v) {
     out.push_back(static_cast<uint8_t>(v));
     out.push_back(static_cast<uint8_t>(v >> 8));

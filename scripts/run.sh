@@ -6,10 +6,12 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/setup.sh"
 cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$root/build" -j2
-project="${1:-}"
-if [ -n "$project" ] && [ -d "$project" ]; then
+project=""
+if [ $# -gt 0 ] && [ -n "$1" ] && [ -d "$1" ]; then
+  project="$1"
   shift
 else
+  if [ $# -gt 0 ] && [ -z "$1" ]; then shift; fi
   project="$root/build/demo"
   if [ -x "$root/build/zentrel4-tool" ] && "$root/build/zentrel4-tool" make-demo "$project" 2>/dev/null; then :; else
     mkdir -p "$project"

@@ -13,8 +13,6 @@ if [ $# -gt 0 ] && [ -n "$1" ] && [ -d "$1" ]; then
 else
   if [ $# -gt 0 ] && [ -z "$1" ]; then shift; fi
   project="$root/build/demo"
-  if [ -x "$root/build/zentrel4-tool" ] && "$root/build/zentrel4-tool" make-demo "$project" 2>/dev/null; then :; else
-    mkdir -p "$project"
-  fi
+  "$root/build/zentrel4-tool" make-demo "$project" >/dev/null
 fi
 exec "$root/build/zentrel4" --project "$project" "$@"

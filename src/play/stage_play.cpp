@@ -5,6 +5,7 @@
 #include "data/database.h"
 #include "data/sysdata.h"
 #include "input/input.h"
+#include "objects/hit_pass.h"
 #include "script/conditions.h"
 #include "script/flows.h"
 #include "script/movement.h"
@@ -199,6 +200,17 @@ void cStagePlay::RunStep() {
   if (m_Result != FrameResult::Continue) return;
 
   if (m_nStepIndex == 1 && !HeroDying()) RemoveOutOfArea();
+
+  // Characters of different sides touch and hurt each other.
+  if (!HeroDying()) {
+    HitPassOptions hits;
+    hits.onScreenOnly = m_Stage.m_bOnScreenHits != 0;
+    hits.eventsAtOnce = m_pSys != nullptr && m_pSys->Entry(60) != 0;
+    const int r = HitPass(w, hits);
+    if (r == kHitCleared) m_Result = FrameResult::Clear;
+    else if (r == kHitHeroDied) Miss(MissCause::Died);
+    if (m_Result != FrameResult::Continue) return;
+  }
   w.RemoveDying();
   PruneStates();
   std::erase_if(m_vItem, [](const PlayItem& it) { return it.removed; });

@@ -176,5 +176,17 @@ TEST_F(DemoPlayTest, FallingIntoThePitIsAMiss) {
   EXPECT_LE(d["hero"]["x"].get<double>(), (28 + 10) * 32.0);
 }
 
+TEST_F(DemoPlayTest, TouchingAnEnemyCostsHp) {
+  // Right from column 3 into the slime patrolling from column 17 (body power 1, no jump).
+  const int lead = Lead();
+  const nlohmann::json d = Play(Line(lead, lead + 400, "right"), lead + 200);
+  ASSERT_FALSE(d.is_discarded());
+  const nlohmann::json& hero = d["hero"];
+  EXPECT_EQ(hero["maxHp"], 3);
+  EXPECT_LT(hero["hp"].get<int>(), hero["maxHp"].get<int>()) << hero.dump();
+  // Met before the stones of column 20.
+  EXPECT_LT(hero["x"].get<double>(), (20 + 10) * 32.0) << hero.dump();
+}
+
 }  // namespace
 }  // namespace zentrel

@@ -9,10 +9,12 @@
 #include "data/paths.h"
 #include "data/record.h"
 #include "data/sysdata.h"
+#include "data/world_map.h"
 #include "demo/demo_assets.h"
 #include "demo/sheets.h"
 #include "demo/sound.h"
 #include "demo/stage_builder.h"
+#include "platform/cp932.h"
 #include "platform/files.h"
 #include "stage/stage.h"
 
@@ -295,6 +297,67 @@ StageBuilder SecondStage() {
   return b;
 }
 
+// The story map: 20 × 15 cells (one screen) of the chips of bmp\MapChip.bmp. A path runs
+// from the start cell over a bridge to the castle; stage 1 lies on the path, stage 2 is the
+// castle and appears once stage 1 is cleared. Rows are 32 cells apart (row shift 5).
+cWorldMap DemoWorldMap() {
+  constexpr int w = 20, h = 15, shift = 5;
+  cWorldMap m;
+  m.m_nWidth = w;
+  m.m_nHeight = h;
+  m.m_nRowShift = shift;
+  m.m_nStartX = 2;
+  m.m_nStartY = 7;
+  m.m_nBackColor = 0;
+  m.m_szName = Utf8ToCp932("そらの国");
+
+  // Chip type c shows picture c; water, trees, mountains, rocks, the castle and the forest
+  // cannot be entered (the castle only through its point).
+  m.m_lstChip.resize(kChipCount);
+  for (int c = 0; c < kChipCount; ++c) {
+    cMapChip& chip = m.m_lstChip[static_cast<size_t>(c)];
+    chip.m_nPicture = c;
+    chip.m_bImpassable = (c == kChipWater || c == kChipTree || c == kChipMountain || c == kChipRock ||
+                          c == kChipCastle || c == kChipForest)
+                             ? 1
+                             : 0;
+    chip.m_szName = Utf8ToCp932(chip.m_bImpassable ? "移動不可" : "移動可");
+  }
+
+  std::vector<int32_t> cells(static_cast<size_t>(h) << shift, kChipGrass);
+  auto set = [&](int x, int y, int chip) { cells[static_cast<size_t>(x + (y << shift))] = chip; };
+  for (int x = 0; x < w; ++x) set(x, 0, kChipForest), set(x, h - 1, kChipForest);
+  for (int y = 0; y < h; ++y) set(0, y, kChipForest), set(w - 1, y, kChipForest);
+  for (int y = 1; y < h - 1; ++y) set(9, y, kChipShore), set(10, y, kChipWater), set(11, y, kChipShore);
+  for (int x = 2; x <= 14; ++x) set(x, 7, kChipPathH);
+  set(10, 7, kChipBridge);
+  set(15, 7, kChipCastle);
+  for (int x = 13; x <= 17; ++x) set(x, 2, kChipMountain), set(x + 1, 3, kChipMountain);
+  for (int y = 10; y <= 12; ++y) set(3, y, kChipTree), set(6, y, kChipFlowers), set(14, y, kChipSand);
+  set(5, 4, kChipHouse);
+  set(16, 11, kChipRock);
+  m.m_lstCell = cells;
+
+  auto point = [](int x, int y, int icon, int stage, int required, const char* name, const char* path) {
+    cMapVariant v;
+    v.m_nKind = cMapVariant::kKindStage;
+    v.m_nIcon = icon;
+    v.m_nStage = stage;
+    v.m_bReplay = 1;
+    v.m_nRequiredStage = required;
+    v.m_szName = Utf8ToCp932(name);
+    v.m_szStagePath = path;
+    cMapPoint p;
+    p.m_nX = x;
+    p.m_nY = y;
+    p.m_lstVariant = {v};
+    return p;
+  };
+  m.m_lstPoint = {point(4, 7, kPointStage, 1, 0, "みどりの丘", kDemoStage1),
+                  point(15, 7, kPointCastle, 2, 1, "くもの城", kDemoStage2)};
+  return m;
+}
+
 bool Fail(std::string& error, const std::string& what) {
   error = "cannot write " + what;
   return false;
@@ -331,6 +394,8 @@ bool WriteDemoProject(const std::string& dir, std::string& error) {
   second.Stage().Normalize(palette, db.m_lstBgm.size());
   if (!first.SaveTo(kDemoStage1)) return Fail(error, kDemoStage1);
   if (!second.SaveTo(kDemoStage2)) return Fail(error, kDemoStage2);
+  cWorldMap map = DemoWorldMap();
+  if (!map.SaveToFile(g_Path.m_szWorldMap)) return Fail(error, "data\\WorldMap.dat");
 
   {
     std::ofstream ini("System.ini", std::ios::binary);

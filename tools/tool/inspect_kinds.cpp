@@ -6,6 +6,7 @@
 #include "data/sysdata.h"
 #include "inspect.h"
 #include "inspect_stage.h"
+#include "inspect_worldmap.h"
 
 namespace zentrel::tool {
 
@@ -49,6 +50,7 @@ const std::vector<InspectKind>& InspectKinds() {
       {"window", "window placement (user_data\\Window.dat)", ZT_NAME_IS("window.dat"), InspectRecord<cWindowData>},
       {"stage", "stage file (data\\stg4\\*.stg4_*)", IsStageFileName, InspectStage},
       {"commonpalette", "common palette (data\\CommonPalette.cplt4)", IsCommonPaletteFileName, InspectCommonPalette},
+      {"worldmap", "world map (data\\WorldMap.dat)", IsWorldMapFileName, InspectWorldMap},
   };
   return kinds;
 }

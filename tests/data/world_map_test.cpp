@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 
 #include <vector>
 
@@ -48,7 +49,8 @@ class WorldMapFile : public ::testing::Test {
     return {b.begin(), b.end()};
   }
   void WriteBytes(const std::string& path, const std::vector<uint8_t>& b) {
-    ASSERT_TRUE(WriteFileAtomic(path, b.data(), b.size()));
+    std::ofstream(dir.path() / path, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+    InvalidatePathCache();
   }
 };
 

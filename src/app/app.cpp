@@ -16,6 +16,7 @@
 #include "data/record.h"
 #include "data/settings.h"
 #include "data/sysdata.h"
+#include "data/world_map.h"
 #include "input/input.h"
 #include "play/stage_play.h"
 #include "script/commands.h"
@@ -212,7 +213,8 @@ bool AppInit(App& app) {
       return false;
     }
   }
-  // The user files, music and sound effects and the world map come here.
+  // The user files, music and sound effects come here. Then the world map and the common palette.
+  if (!LoadWorldMap()) return false;
   if (!LoadCommonPalette()) return false;
   CheckPaletteCommandReferences(g_CommonDefs, g_Database);
 

@@ -108,6 +108,14 @@ TEST_F(SpineTest, ProjectFileFailuresAtStartUp) {
       << ReadText(dir_.path() / "Report_Game.txt");
   fs::rename(dir_.path() / "bmp" / "Palette.bak", dir_.path() / "bmp" / "Palette.bmp");
 
+  // A missing world map ends start-up with its message.
+  fs::rename(dir_.path() / "data" / "WorldMap.dat", dir_.path() / "data" / "WorldMap.bak");
+  r = RunCommand(run);
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(ReadText(dir_.path() / "Report_Game.txt").find("WorldMap.dat のロードに失敗！"), std::string::npos)
+      << ReadText(dir_.path() / "Report_Game.txt");
+  fs::rename(dir_.path() / "data" / "WorldMap.bak", dir_.path() / "data" / "WorldMap.dat");
+
   // A missing common palette ends start-up with its message.
   fs::rename(dir_.path() / "data" / "CommonPalette.cplt4", dir_.path() / "data" / "CommonPalette.bak");
   r = RunCommand(run);

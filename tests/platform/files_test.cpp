@@ -98,6 +98,13 @@ TEST(Files, ListDeleteAndAtomicWrite) {
   EXPECT_FALSE(DeleteFolder("sub"));
 }
 
+TEST(Files, AtomicWriteOfAnEmptyFile) {
+  TempDir dir;
+  ScopedCwd cwd(dir.path());
+  ASSERT_TRUE(WriteFileAtomic("empty.dat", nullptr, 0));
+  EXPECT_EQ(std::filesystem::file_size(dir.path() / "empty.dat"), 0u);
+}
+
 TEST(Files, AtomicWriteFailureKeepsTheOldFile) {
   TempDir dir;
   ScopedCwd cwd(dir.path());

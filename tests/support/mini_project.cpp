@@ -6,6 +6,7 @@
 #include "data/paths.h"
 #include "data/record.h"
 #include "data/sysdata.h"
+#include "data/world_map.h"
 #include "demo/demo_assets.h"
 #include "platform/cp932.h"
 #include "stage/stage.h"
@@ -23,6 +24,8 @@ bool WriteMiniProject(const std::filesystem::path& dir, const std::string& title
   cSystemData sys;
   sys.m_szTitle = Utf8ToCp932(title);
   if (!sys.SaveToFile(g_Path.m_szSystem)) return false;
+  cWorldMap map;
+  if (!map.SaveToFile(g_Path.m_szWorldMap)) return false;
   cCommonPalette palette;
   if (!palette.SaveToFile(g_Path.m_szCommonPalette)) return false;
   std::string error;

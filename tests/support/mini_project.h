@@ -1,5 +1,5 @@
 // A minimal project folder for whole-program tests: System.ini (window mode, ending with
-// "Exit"), the system data, the ten databases and the common palette with their defaults, and the demo's
+// "Exit"), the system data, the ten databases, the world map and the common palette with their defaults, and the demo's
 // pictures, sounds and tunes. Tests add what they need on top (stages).
 #pragma once
 

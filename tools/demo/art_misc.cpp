@@ -601,3 +601,33 @@ Canvas PaintPaletteSwatch() {
 }
 
 }  // namespace zentrel::demo
+
+namespace zentrel::demo {
+
+// Effect strips: 32 × 32 frames side by side.
+Canvas PaintSparkleEffect() {
+  Canvas c(4 * kCell, kCell);
+  for (int f = 0; f < 4; ++f) {
+    const int cx = f * kCell + 16, cy = 16, r = 4 + f * 3;
+    const Colour bright = Shade(Ramp::Gold, 7 - f), dim = Shade(Ramp::Gold, 5 - f);
+    c.Line(cx - r, cy, cx + r, cy, bright);
+    c.Line(cx, cy - r, cx, cy + r, bright);
+    c.Line(cx - r / 2, cy - r / 2, cx + r / 2, cy + r / 2, dim);
+    c.Line(cx - r / 2, cy + r / 2, cx + r / 2, cy - r / 2, dim);
+    if (f < 3) c.FillCircle(cx, cy, 2 - f / 2, Shade(Ramp::Cloud, 7));
+  }
+  return c;
+}
+
+Canvas PaintSmokeEffect() {
+  Canvas c(4 * kCell, kCell);
+  for (int f = 0; f < 4; ++f) {
+    const int cx = f * kCell + 16, cy = 18 - f * 2, r = 5 + f * 2;
+    c.FillCircle(cx - r / 2, cy, r - 1, Shade(Ramp::Cloud, 5 - f));
+    c.FillCircle(cx + r / 2, cy + 1, r - 2, Shade(Ramp::Cloud, 6 - f));
+    c.FillCircle(cx, cy - r / 2, r - 2, Shade(Ramp::Cloud, 7 - f));
+  }
+  return c;
+}
+
+}  // namespace zentrel::demo

@@ -37,6 +37,8 @@ std::vector<Asset> Assets() {
   picture("bmp\\MapPoint.bmp", PaintMapPoints);
   picture(kDemoSkyLayer, PaintSkyLayer);
   picture(kDemoHillsLayer, PaintHillsLayer);
+  picture(kDemoSparkleEffect, PaintSparkleEffect);
+  picture(kDemoSmokeEffect, PaintSmokeEffect);
   for (const DemoSound& s : DemoSounds()) {
     const std::string path = s.path;
     a.push_back({path, [path] { return EncodeWav16(SynthesizeDemoSound(path), kSoundRate); }});

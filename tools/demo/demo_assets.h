@@ -21,6 +21,10 @@ inline constexpr const char* kDemoTitleTune = "bgm\\Title.mid";
 inline constexpr const char* kDemoSkyLayer = "bmp\\back\\Sky.bmp";
 inline constexpr const char* kDemoHillsLayer = "bmp\\back\\Hills.bmp";
 
+// Effect pictures (effect database entries name these files).
+inline constexpr const char* kDemoSparkleEffect = "bmp\\effect\\Sparkle.bmp";
+inline constexpr const char* kDemoSmokeEffect = "bmp\\effect\\Smoke.bmp";
+
 // Every file WriteDemoAssets writes, as project paths, in writing order.
 std::vector<std::string> DemoAssetPaths();
 

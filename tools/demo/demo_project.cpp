@@ -84,7 +84,25 @@ cDatabase DemoDatabases() {
                    Loop("hurt", {kHeroHurt, kHeroStand}, 1)};
   db.m_lstCharaBmp.resize(1);
   db.m_lstSwordType.resize(1);
-  db.m_lstEffect.resize(1);
+  // Effects: a sparkle (items, hits) and a puff of smoke (defeated enemies), 4 frames each.
+  db.m_lstEffect.resize(3);
+  const std::pair<const char*, const char*> effects[] = {{"sparkle", kDemoSparkleEffect}, {"smoke", kDemoSmokeEffect}};
+  for (size_t i = 0; i < 2; ++i) {
+    cDbEffect& e = db.m_lstEffect[i + 1];
+    e.m_szName = effects[i].first;
+    e.m_szFile = effects[i].second;
+    e.m_nCellWidth = 32;
+    e.m_nCellHeight = 32;
+    for (int f = 0; f < 4; ++f) {
+      cDbEffectFrame fr;
+      fr.m_nCell = f;
+      fr.m_nDuration = 1;
+      e.m_lstFrame.push_back(fr);
+    }
+    cDbEffectFrame end;
+    end.m_nCell = -4;  // finished
+    e.m_lstFrame.push_back(end);
+  }
   db.m_lstCharaEffect.resize(1);
   db.m_lstScrEffect.resize(1);
   cDbPicture title;

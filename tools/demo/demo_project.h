@@ -3,7 +3,7 @@
 //
 // It holds every file start-up needs: System.ini (window mode, ending with "Exit"; its
 // FreeStage starts the first stage until the title menu exists), data\System.dat, the ten
-// databases, data\CommonPalette.cplt4, the stages in data\stg4\, a "default\" twin of
+// databases, data\WorldMap.dat, data\CommonPalette.cplt4, the stages in data\stg4\, a "default\" twin of
 // data\ (so the folder-copy path can be seen), and the media of demo_assets.h.
 #pragma once
 

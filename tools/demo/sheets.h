@@ -131,6 +131,10 @@ Canvas PaintMapChips();
 Canvas PaintMapPoints();
 Canvas PaintSkyLayer();
 Canvas PaintHillsLayer();
+// Effect strips (four 32 × 32 frames side by side): "bmp\effect\Sparkle.bmp" (a star burst
+// that grows and fades) and "bmp\effect\Smoke.bmp" (a puff that rises and thins).
+Canvas PaintSparkleEffect();
+Canvas PaintSmokeEffect();
 Canvas PaintPaletteSwatch();
 
 }  // namespace zentrel::demo

@@ -317,8 +317,8 @@ bool FindLatestVersion(std::string& dst, std::string_view path, std::string_view
   std::string extz(ext);
   ChangeExtension(base, path, extz.c_str());
   for (int v = 999; v >= 0; --v) {
-    char suffix[8];
-    std::snprintf(suffix, sizeof suffix, "_%d%d%d", v / 100, (v / 10) % 10, v % 10);
+    const char suffix[5] = {'_', static_cast<char>('0' + v / 100), static_cast<char>('0' + (v / 10) % 10),
+                            static_cast<char>('0' + v % 10), '\0'};
     std::string candidate = base + suffix;
     if (FileExists(candidate)) {
       dst = candidate;

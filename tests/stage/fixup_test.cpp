@@ -457,7 +457,7 @@ TEST(StageFixUp, CommandAttachmentsOfOlderFiles) {
   EXPECT_EQ(c513.m_spMove->m_bAngleMirror, 1);
   EXPECT_EQ(LoadCmd(charge, 514).m_spMove->m_nAngle, 45);
 
-  // Warp: spec numbers, used axes and reference point.
+  // Warp: the movement kinds, used axes and reference point.
   cCmd warp = Cmd(20);
   warp.m_spMove->m_nSpec = 2;
   cCmd w766 = LoadCmd(warp, 766);

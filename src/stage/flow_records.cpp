@@ -88,7 +88,7 @@ void cCondList::Tail(RecordTail& io) {
 
 void cEdMove::RegisterFields(int v) {
   cRecord::RegisterFields(v);
-  AddField(m_nSpec, "spec");
+  AddField(m_nSpec, "aimMode");  // 0 by direction, 1 towards a target point
   AddField(m_nDir, "dir");
   AddField(m_nAngle, "angle");
   AddField(m_nAngleAdd, "angleAdd");

@@ -22,7 +22,7 @@ cCmd MoveCmd(int type, const cEdMove& m, int time = 0) {
 TEST(MovementCommand, SpeedAndDistanceSetTheCommandsTime) {
   // Speed 20 (2 dots per frame) over 4 hbl (64 dots).
   struct Case {
-    int level, spec, speed, dist, unit, time;
+    int level, speedMode, speed, dist, unit, time;
     int total;
     double speedPerStep;
   } cases[] = {
@@ -38,13 +38,13 @@ TEST(MovementCommand, SpeedAndDistanceSetTheCommandsTime) {
     CommandRig r(c.level);
     cChara& e = r.Add(10, 5, true);
     cEdMove m = MoveWith(c.speed);
-    m.m_nSpeedSpec = static_cast<int8_t>(c.spec);
+    m.m_nSpeedSpec = static_cast<int8_t>(c.speedMode);
     m.m_nDist = static_cast<int16_t>(c.dist);
     m.m_nDistUnit = static_cast<int8_t>(c.unit);
     cCmd cmd = MoveCmd(2, m, c.time);
     cCmdState st = r.State(e, cmd);
-    EXPECT_EQ(st.m_nTotal, c.total) << "level " << c.level << " spec " << c.spec << " speed " << c.speed;
-    EXPECT_NEAR(st.m_dMoveSpeed, c.speedPerStep, 1e-12) << "spec " << c.spec;
+    EXPECT_EQ(st.m_nTotal, c.total) << "level " << c.level << " speed mode " << c.speedMode << " speed " << c.speed;
+    EXPECT_NEAR(st.m_dMoveSpeed, c.speedPerStep, 1e-12) << "speed mode " << c.speedMode;
   }
 }
 

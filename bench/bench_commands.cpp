@@ -54,10 +54,9 @@ void BM_PatrolFlows(benchmark::State& state) {
     state.PauseTiming();
     ScriptEnv env;
     env.pSys = &sys;
-    g_ScriptEnv = env;
-    SeedRandom(1);
+    env.random.Seed(1);
     ObjectHarness h(b.Stage(), &sys);
-    InstallScriptHooks(h.World());
+    InstallScriptHooks(h.World(), env);
     state.ResumeTiming();
     for (int f = 0; f < kFrames; ++f) {
       for (const auto& c : h.World().Charas()) ClearFrameMarks(*c);
@@ -66,7 +65,6 @@ void BM_PatrolFlows(benchmark::State& state) {
     steps += static_cast<int64_t>(kFrames) * h.World().m_K.nSteps;
     passes += static_cast<int64_t>(kFrames) * h.World().m_K.nSteps * static_cast<int64_t>(h.Count());
   }
-  g_ScriptEnv = ScriptEnv{};
   state.counters["flowPasses/s"] = benchmark::Counter(static_cast<double>(passes), benchmark::Counter::kIsRate);
   state.counters["steps/s"] = benchmark::Counter(static_cast<double>(steps), benchmark::Counter::kIsRate);
   state.counters["xRealTime"] =

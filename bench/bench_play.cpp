@@ -8,6 +8,7 @@
 
 #include "data/database.h"
 #include "data/sysdata.h"
+#include "input/pad.h"
 #include "demo/demo_assets.h"
 #include "demo/sheets.h"
 #include "platform/null/virtual_clock.h"
@@ -22,6 +23,8 @@
 
 namespace zentrel {
 namespace {
+
+const cPad kNoInput{};  // a frame with nothing held
 
 StageBuilder BusyStage() {
   StageBuilder b(60, 15);
@@ -84,7 +87,7 @@ struct Screen {
   Screen() {
     if (!WriteMiniProject(dir.path())) return;
     ScopedCwd cwd(dir.path());
-    ok = DDInit(1, nullptr, &clock, 640, 480, 32, 0, 1, 1, 60, 0, g_SurfaceTable, g_SurfaceDescTable, SURFACE_COUNT) &&
+    ok = DDInit(1, 640, 480, 32, 0, 1, 1, 60, 0, g_SurfaceTable, g_SurfaceDescTable, SURFACE_COUNT) &&
          DDStartupPalette(1, false, 0, 0, 0) && DDLoadSurfaceTable(g_SurfaceTable, kStartupSurfaces, 3) &&
          DDLoadSurfaceTable(g_SurfaceTable, kStageSurfaces, 64);
   }
@@ -110,10 +113,10 @@ void BM_PlayFrame(benchmark::State& state, bool draw) {
   }
   DrawOptions o;
   o.playFrame = o.advance = true;
-  for (int i = 0; i < 30; ++i) play.PlayFrame();  // let everything land first
+  for (int i = 0; i < 30; ++i) play.PlayFrame(kNoInput);  // let everything land first
   int64_t frames = 0;
   for (auto _ : state) {
-    play.PlayFrame();
+    play.PlayFrame(kNoInput);
     if (draw) DrawStage(play, gfx, &g_BackBuffer, o);
     else play.AdvanceFrameTimers();
     ++frames;

@@ -52,7 +52,7 @@ std::vector<SpritePos> Positions() {
 
 void BM_BusyFrame_Zentrel(benchmark::State& state) {
   VirtualClock clock;
-  DDInit(1, nullptr, &clock, kW, kH, 32, 0, 1, 1, 60, 0, nullptr, nullptr, 0);
+  DDInit(1, kW, kH, 32, 0, 1, 1, 60, 0, nullptr, nullptr, 0);
   DDSetTransmit(255, 0, 255);
   std::vector<uint32_t> cells, sprites;
   FillSheets(cells, sprites);

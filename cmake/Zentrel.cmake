@@ -13,14 +13,15 @@ function(zentrel_library name dir)
   endif()
 endfunction()
 
-# zentrel_test(NAME DIR DEPS...): one GoogleTest binary per test folder.
+# zentrel_test(NAME DIR DEPS...): one GoogleTest binary per test folder, with the project's
+# test main (every test starts from fresh program state).
 function(zentrel_test name dir)
   file(GLOB srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
   if(NOT srcs)
     return()
   endif()
   add_executable(${name} ${srcs})
-  target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${ARGN} zentrel_test_main GTest::gtest GTest::gmock)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_compile_definitions(${name} PRIVATE
     ZENTREL_SOURCE_DIR="${PROJECT_SOURCE_DIR}"

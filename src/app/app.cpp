@@ -2,25 +2,17 @@
 
 #include <unistd.h>
 
+#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <vector>
 
-#include "app/globals.h"
-#include "app/placeholder_scene.h"
-#include "app/scene_manager.h"
+#include "app/project_load.h"
+#include "app/version.h"
 #include "app/window_dialogs.h"
-#include "data/database.h"
 #include "data/paths.h"
-#include "data/record.h"
-#include "data/settings.h"
-#include "data/sysdata.h"
-#include "data/world_map.h"
 #include "input/input.h"
-#include "play/stage_play.h"
-#include "script/commands.h"
-#include "script/script_env.h"
 #include "platform/clock.h"
 #include "platform/cp932.h"
 #include "platform/dialog.h"
@@ -31,13 +23,15 @@
 #include "platform/log.h"
 #include "platform/platform.h"
 #include "platform/system_report.h"
-#include "play/play_scene.h"
+#include "play/project_data.h"
 #include "render/dd.h"
-#include "stage/stage.h"
 #include "render/palette.h"
 #include "render/png_write.h"
 #include "render/simple_text.h"
 #include "render/surface_load.h"
+#include "scenes/placeholder_scene.h"
+#include "scenes/scene_manager.h"
+#include "scenes/stage_play_scene.h"
 
 namespace zentrel {
 namespace {
@@ -46,6 +40,12 @@ namespace {
 struct App {
   const Options& options;
   Platform& platform;
+  ProjectData project;                   // loaded once at start-up, read-only afterwards
+  std::array<cPad, kPadRecords> pads{};  // the input records, filled every frame
+  bool fromEditor = false;               // started by the editor for a test play
+  bool directPlay = false;               // a stage is played directly (command line or FreeStage)
+  bool ready = false;                    // start-up finished, frames are running
+  bool active = true;                    // frames run only while the window is active
   std::string title = "Zentrel4";
   int windowMode = 1;  // 1 window, 0 full screen
   bool english = false;
@@ -63,7 +63,7 @@ struct App {
 // The editor notifications: "tag value" lines to the file or fifo given by --editor-notify
 // (created window: 1 1; failed start-up: 0 0; destroyed window: 0 1), always to the report log.
 void NotifyEditor(const App& app, int tag, int value) {
-  if (!g_bFromEditor) return;
+  if (!app.fromEditor) return;
   ReportPrintf("editor notification %d %d", tag, value);
   if (app.options.editorNotify.empty()) return;
   if (std::FILE* f = std::fopen(app.options.editorNotify.c_str(), "a")) {
@@ -82,9 +82,12 @@ bool WriteScreenshot(const App& app) {
 std::unique_ptr<cScene> CreateScene(App& app, cSceneManager& manager, int type) {
   if (type == kSceneStagePlay) {
     StagePlayConfig config;
-    // Direct play names its stage; a stage chosen in a menu is loaded before the switch.
-    if (g_bDirectPlay && !app.freeStage.empty()) config.stagePath = Utf8ToCp932(app.freeStage);
+    // Direct play names its stage.
+    if (app.directPlay && !app.freeStage.empty()) config.stagePath = Utf8ToCp932(app.freeStage);
     config.font = &app.uiFont;
+    // Each attempt is seeded from the program's millisecond clock (the virtual clock in
+    // headless runs, so a headless run repeats exactly).
+    config.seedSource = [&app] { return app.platform.clock().Millis(); };
     return std::make_unique<cStagePlayScene>(manager, std::move(config));
   }
   // Scenes whose screens are not built yet show the test picture with their name.
@@ -94,52 +97,43 @@ std::unique_ptr<cScene> CreateScene(App& app, cSceneManager& manager, int type) 
 // Start-up after the window exists. Steps that belong to subsystems still to come are
 // marked where they go; each is called here once its subsystem exists.
 bool AppInit(App& app) {
-  // The readers expect files of this program's version.
-  g_nCurrentVersion = 960;
-
+  ProjectData& project = app.project;
   // "data" (copied from "default" after a question), the user and project folders.
-  BuildPathTable();
   if (!EnsureDataFolder()) {
     ReportErrorPrintf("%s", kDataFolderFailedMessage);
     return false;
   }
   CreateUserFolders();
 
-  // Databases, then the system data (each loader shows its own failure box first).
-  if (!LoadDatabases()) {
-    ReportErrorPrintf("%s", kDatabaseFailedMessage);
-    return false;
-  }
-  BuildDatabaseTables();
-  if (!LoadSystemData(g_Path.m_szSystem)) return false;
-
-  // System.ini over the defaults (a failure shows its box and keeps the defaults).
-  ReadSystemIni(g_SystemIni);
-  ApplyReplayOnKey(g_SystemIni, g_SystemData);
+  // Databases, then the system data, then System.ini over its defaults.
+  if (!LoadProjectDatabases(project)) return false;
+  if (!LoadProjectSystemData(project)) return false;
+  ReadProjectSystemIni(project);
+  cSystemIni& ini = project.m_SystemIni;
 
   // The start dialog chose between two renderers; this runtime has one, so the choice is
   // only read (Boot.dat) and never asked.
-  if (g_SystemIni.m_nDirect3D == 2) {
+  if (ini.m_nDirect3D == 2) {
     cBootData boot;
     LoadBootData(g_Path.m_szBoot, boot);
   }
-  g_SystemIni.m_nDirect3D = 1;
+  ini.m_nDirect3D = 1;
 
-  app.english = g_SystemIni.m_nEnglish != 0;
-  app.showFps = g_SystemIni.m_nShowFps;
+  app.english = ini.m_nEnglish != 0;
+  app.showFps = ini.m_nShowFps;
   // A stage named on the command line wins over the FreeStage setting.
-  if (app.freeStage.empty() && !g_SystemIni.m_szFreeStage.empty()) {
-    std::string path = g_SystemIni.m_szFreeStage;
+  if (app.freeStage.empty() && !ini.m_szFreeStage.empty()) {
+    std::string path = ini.m_szFreeStage;
     ToAbsolutePath(path);
     app.freeStage = NativePath(path);
   }
 
   // Window mode and colour depth: the picture is always drawn in 32 bits; a depth the
   // settings ask for must be one the screen can show.
-  app.windowMode = g_SystemIni.m_nWindowMode != 0 ? 1 : 0;
+  app.windowMode = ini.m_nWindowMode != 0 ? 1 : 0;
   if (app.platform.headless()) app.windowMode = 1;
   const DesktopInfo desktop = app.platform.Desktop();
-  int bpp = g_SystemIni.m_nBpp;
+  int bpp = ini.m_nBpp;
   if (bpp == 0) bpp = app.windowMode ? desktop.bpp : 32;
   if ((bpp != 16 && bpp != 32) || (app.windowMode && bpp != desktop.bpp && !app.platform.headless())) {
     ShowErrorBox(app.windowMode && (bpp == 16 || bpp == 32)
@@ -147,8 +141,8 @@ bool AppInit(App& app) {
                      : "画面モードが不正です！\nSystem.iniと画面の設定を見直して下さい！");
     return false;
   }
-  g_SystemIni.m_nBpp = bpp;
-  app.title = Cp932ToUtf8(g_SystemData.m_szTitle);
+  ini.m_nBpp = bpp;
+  app.title = Cp932ToUtf8(project.m_SystemData.m_szTitle);
   if (app.title.empty()) app.title = "Zentrel4";
 
   // Frame rate and fade length.
@@ -157,21 +151,25 @@ bool AppInit(App& app) {
   services.showFps = app.showFps;
   services.rescanDevicesEveryFrame = false;
   services.fpsFont = &app.uiFont;
-  services.pollInput = [&app](bool refresh) { InputUpdate(g_aPad, refresh, app.scenes->frameRate); };
-  services.prepareMenuInput = [](int keyMask) { PadMenuFilter(g_aPad[0], static_cast<uint16_t>(keyMask)); };
+  services.display = app.platform.display();
+  services.pads = app.pads;
+  services.pollInput = [&app](bool refresh) {
+    InputUpdate(app.pads, refresh, app.scenes->frameRate, app.project.m_KeyConfig);
+  };
+  services.prepareMenuInput = [&app](int keyMask) { PadMenuFilter(app.pads[0], static_cast<uint16_t>(keyMask)); };
   app.scenes = std::make_unique<cSceneManager>(
-      [&app](cSceneManager& m, int type) { return CreateScene(app, m, type); }, services);
+      project, [&app](cSceneManager& m, int type) { return CreateScene(app, m, type); }, services);
   app.scenes->frameRate = 60;
   app.scenes->fadeLength = 10;
-  for (cPad& pad : g_aPad) pad = cPad{};
+  app.scenes->fromEditor = app.fromEditor;
+  for (cPad& pad : app.pads) pad = cPad{};
 
   // Window mode, depth and vsync: the software renderer always draws 32-bit, paces by the
   // timer and shows the picture in a window or full screen.
   app.platform.SetTitle(app.title);
 
   BuildSurfaceDescTable();
-  if (!DDInit(1, app.platform.display(), &app.platform.clock(), 640, 480, 32, 0, app.windowMode, 1, 60, 0,
-              g_SurfaceTable, g_SurfaceDescTable, SURFACE_COUNT)) {
+  if (!DDInit(1, 640, 480, 32, 0, app.windowMode, 1, 60, 0, g_SurfaceTable, g_SurfaceDescTable, SURFACE_COUNT)) {
     TraceWrite("DDInit失敗");
     return false;
   }
@@ -182,7 +180,7 @@ bool AppInit(App& app) {
     cWindowData wd;
     if (LoadWindowData(g_Path.m_szWindow, wd)) {
       app.platform.SetPlacement(WindowPlacement{wd.m_nLeft, wd.m_nTop, wd.m_nWidth, wd.m_nHeight, false, false},
-                                g_SystemIni.m_nWindowMode == 2);
+                                ini.m_nWindowMode == 2);
       maximised = wd.m_bMaximized != 0;
     }
   }
@@ -190,7 +188,7 @@ bool AppInit(App& app) {
   if (app.windowMode == 0 && app.platform.display()) app.platform.display()->ToggleFullscreen();
 
   ReportWrite(app.windowMode ? "Mode : Window" : "Mode : Fullscreen");
-  ReportPrintf("Bpp : %d", g_SystemIni.m_nBpp);
+  ReportPrintf("Bpp : %d", ini.m_nBpp);
   TraceWrite("DDInit成功");
   // The common palette, then the transparent colour (each failure has shown its box).
   if (!DDStartupPalette(app.windowMode, false, 0, 0, 0)) return false;
@@ -205,7 +203,7 @@ bool AppInit(App& app) {
 
   // Input devices and the key configuration.
   if (!InputInit(&app.platform.inputDevices())) return false;
-  if (!KeyConfigLoad("user_data\\KeyConfig.dat", g_KeyConfig)) KeyConfigDefault(g_KeyConfig);
+  LoadProjectKeyConfig(project);
   if (!app.options.inputFile.empty()) {
     std::string error;
     if (!InputLoadScript(app.options.inputFile, error)) {
@@ -214,15 +212,8 @@ bool AppInit(App& app) {
     }
   }
   // The user files, music and sound effects come here. Then the world map and the common palette.
-  if (!LoadWorldMap()) return false;
-  if (!LoadCommonPalette()) return false;
-  CheckPaletteCommandReferences(g_CommonDefs, g_Database);
-
-  // The common variables and the script layer's program-wide settings; each stage attempt
-  // is seeded from the program's millisecond clock (the virtual clock in headless runs).
-  ResetCommonVariables();
-  g_ScriptEnv.bTestPlay = g_bFromEditor != 0;
-  cStagePlay::SetSeedSource([&app] { return app.platform.clock().Millis(); });
+  if (!LoadProjectWorldMap(project)) return false;
+  if (!LoadProjectCommonPalette(project)) return false;
 
   // A stage given on the command line (or by the FreeStage setting) is played directly.
   if (!app.freeStage.empty()) {
@@ -230,7 +221,8 @@ bool AppInit(App& app) {
       ReportPrintf("「%s」の読み込みに失敗しました！", app.freeStage.c_str());
       app.freeStage.clear();
     } else {
-      g_bDirectPlay = 1;
+      app.directPlay = true;
+      app.scenes->directPlay = true;
       app.scenes->gameMode = 3;
       app.scenes->playKind = 2;
       app.scenes->currentType = kSceneStagePlay;
@@ -264,12 +256,12 @@ void AppExit(App& app) {
 // The close path. ask: the close came from the window or Escape (not from the process
 // being asked to end). Returns false when the player answered that the game goes on.
 bool AcceptClose(App& app, bool ask) {
-  const bool mayAsk = ask && !g_bDirectPlay && !g_bFromEditor && app.windowMode != 0 && !g_bFatalError &&
+  const bool mayAsk = ask && !app.directPlay && !app.fromEditor && app.windowMode != 0 && !g_bFatalError &&
                       app.scenes && app.scenes->currentType != kSceneTitle;
   if (mayAsk && !ConfirmQuit(app.english)) return false;
   // The window's place for the next start (not while minimised, not after a fatal error).
   WindowPlacement place;
-  if (app.windowMode != 0 && g_bAppReady && !g_bFatalError && app.platform.GetPlacement(place) && !place.minimised) {
+  if (app.windowMode != 0 && app.ready && !g_bFatalError && app.platform.GetPlacement(place) && !place.minimised) {
     cWindowData wd;
     wd.m_nLeft = place.x;
     wd.m_nTop = place.y;
@@ -298,8 +290,8 @@ void MainLoop(App& app) {
           close = true;
           ask = false;
           break;
-        case WindowEvent::Activated: g_bActive = 1; break;
-        case WindowEvent::Deactivated: g_bActive = 0; break;
+        case WindowEvent::Activated: app.active = true; break;
+        case WindowEvent::Deactivated: app.active = false; break;
         default: break;
       }
     }
@@ -313,7 +305,7 @@ void MainLoop(App& app) {
     }
     if (close && AcceptClose(app, ask)) return;
 
-    if (!g_bActive) {
+    if (!app.active) {
       app.platform.WaitEvents(10);
       continue;
     }
@@ -338,9 +330,6 @@ void ProjectError(Platform& platform, const std::string& text) {
 
 int RunGame(const Options& options, Platform& platform) {
   g_bFatalError = 0;
-  g_bAppReady = 0;
-  g_bActive = 1;
-  g_bDirectPlay = 0;
   SetDialogBackend(&platform.systemDialogs());
 
   // The project folder becomes the working folder; every project path is relative to it.
@@ -374,7 +363,7 @@ int RunGame(const Options& options, Platform& platform) {
   }
 
   App app(options, platform);
-  g_bFromEditor = options.editor ? 1 : 0;
+  app.fromEditor = options.editor;
   app.freeStage = stage;
 
   // One running game per project folder.
@@ -407,7 +396,7 @@ int RunGame(const Options& options, Platform& platform) {
     NotifyEditor(app, 0, 0);
     return 1;
   }
-  g_bAppReady = 1;
+  app.ready = true;
   MainLoop(app);
   AppExit(app);
   NotifyEditor(app, 0, 1);

@@ -9,7 +9,6 @@
 
 namespace zentrel {
 
-std::array<cPad, kPadRecords> g_aPad;
 
 namespace {
 
@@ -254,7 +253,7 @@ void PadReadMapped(std::span<cPad> pads, const KEYCONFIG& config) {
   pads[0].m_wButton = buttons;
 }
 
-void InputUpdate(std::span<cPad> pads, bool scanAllowed, int frameRate) {
+void InputUpdate(std::span<cPad> pads, bool scanAllowed, int frameRate, const KEYCONFIG& keys) {
   g_input.readFrame = g_input.frame;
   if (scanAllowed) PadScan(frameRate, pads);
   if (g_input.script && !pads.empty()) {
@@ -269,8 +268,8 @@ void InputUpdate(std::span<cPad> pads, bool scanAllowed, int frameRate) {
     pads[0].m_nDirNum = num;
     pads[0].m_wDir = f.wDir;
     pads[0].m_wButton = f.wButton;
-  } else if (g_KeyConfig.bUseKeyConfig == 1) {
-    PadReadMapped(pads, g_KeyConfig);
+  } else if (keys.bUseKeyConfig == 1) {
+    PadReadMapped(pads, keys);
   } else {
     for (size_t i = 0; i < pads.size(); ++i)
       PadRead(pads[i], static_cast<int>(i), i == 0 ? (kPadSourcePad | kPadSourceKeyboard) : kPadSourcePad);

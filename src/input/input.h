@@ -2,9 +2,10 @@
 //
 // Start-up:   InputInit(backend) once; then for each record PadSetRepeat(pad, 18, 6) and
 //             PadSetDefaultMasks(pad) (a fresh cPad already has both); then
-//             if (!KeyConfigLoad("user_data\\KeyConfig.dat", g_KeyConfig)) KeyConfigDefault(g_KeyConfig);
+//             if (!KeyConfigLoad("user_data\\KeyConfig.dat", keys)) KeyConfigDefault(keys);
 //             and, for --input FILE, InputLoadScript(FILE, error).
-// Per frame:  InputUpdate(g_aPad, scanAllowed, frameRate) before the scene runs.
+// Per frame:  InputUpdate(pads, scanAllowed, frameRate, keys) before the scene runs; the
+//             program owns the records (kPadRecords of them) and the key configuration.
 // Shut-down:  InputShutdown() before the backend is destroyed.
 #pragma once
 
@@ -22,9 +23,9 @@ namespace zentrel {
 
 class InputScript;
 
-// The program's input records; record 0 is player 1 (the keyboard always feeds it).
+// The number of input records the program keeps; record 0 is player 1 (the keyboard
+// always feeds it).
 constexpr int kPadRecords = 1;
-extern std::array<cPad, kPadRecords> g_aPad;
 
 // Source bits of PadRead.
 enum : int { kPadSourcePad = 1, kPadSourceKeyboard = 2 };
@@ -49,9 +50,10 @@ void PadRead(cPad& pad, int padIndex, int sources);
 void PadReadMapped(std::span<cPad> pads, const KEYCONFIG& config);
 
 // The per-frame entry point: PadScan when scanAllowed, then the records are read (through
-// g_KeyConfig when its use flag is 1, else with the fixed keys). With a script installed,
-// record 0 takes the script's directions and buttons for this frame instead of the devices.
-void InputUpdate(std::span<cPad> pads, bool scanAllowed, int frameRate);
+// the key configuration keys when its use flag is 1, else with the fixed keys). With a
+// script installed, record 0 takes the script's directions and buttons for this frame
+// instead of the devices.
+void InputUpdate(std::span<cPad> pads, bool scanAllowed, int frameRate, const KEYCONFIG& keys);
 
 // Whether a key is down now, by Windows virtual-key code (the pause key, the replay and
 // ranking keys). With a script installed, only the script's keys of the frame being read

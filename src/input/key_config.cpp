@@ -10,7 +10,6 @@
 
 namespace zentrel {
 
-KEYCONFIG g_KeyConfig;
 
 namespace {
 

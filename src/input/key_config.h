@@ -36,9 +36,6 @@ struct KEYCONFIG {
   int32_t bUseKeyConfig = 0;
 };
 
-// The program-wide key configuration that the per-frame read uses.
-extern KEYCONFIG g_KeyConfig;
-
 // Keyboard arrows, then Z X C V A S D F; 12 entries, one player, table not used.
 void KeyConfigDefault(KEYCONFIG& config);
 

@@ -25,6 +25,7 @@ namespace zentrel {
 
 class cStage;
 class cSystemData;
+struct ScriptEnv;
 
 class cObjectWorld {
  public:
@@ -103,6 +104,9 @@ class cObjectWorld {
   MotionConstants m_K;
   ObjectSwitches m_Sw;
   ObjectHooks m_Hooks;
+  // The attempt's script environment (variables, random generator, input), for the script
+  // layer that serves the hooks; the objects never read it. Not owned.
+  ScriptEnv* m_pScript = nullptr;
   cCamera m_CamX, m_CamY;
   long long m_nStageScore = 0;  // 0..999999
   int m_bStageCleared = 0;      // set by whoever clears the stage during a death's flows

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "objects/chara_graphics.h"
+#include "play/sprite_sheets.h"
 #include "render/surface.h"
 
 namespace zentrel {

@@ -1,7 +1,8 @@
 #include "play/stage_load.h"
 
 #include "data/database.h"
-#include "platform/fatal.h"
+#include "data/record.h"
+#include "platform/cp932.h"
 #include "platform/files.h"
 #include "platform/log.h"
 #include "script/commands.h"
@@ -9,25 +10,56 @@
 
 namespace zentrel {
 
-std::string g_szStagePath;
-cStage g_PlayStage;
+std::string StageForPlay::Message() const {
+  switch (status) {
+    case Status::Ok:
+    case Status::NoVersion: return {};
+    case Status::Unreadable: return Format(kStageReadFailedMessage, Cp932ToUtf8(path).c_str());
+    case Status::TooNew: return LoadFailureMessage(path, true);
+    case Status::Damaged: return Format(kStageDamagedMessage, Cp932ToUtf8(path).c_str());
+    case Status::NoHero: return kStageNoHeroMessage;
+  }
+  return {};
+}
 
-bool LoadStageForPlay(std::string path, bool resolve) {
+StageForPlay LoadStageForPlay(std::string path, bool resolve, const cCommonPalette& common, const cDatabase& db,
+                              cStage& stage) {
+  StageForPlay r;
   if (resolve) {
     std::string latest;
-    if (!FindLatestVersion(latest, path, "stg4")) return false;
+    if (!FindLatestVersion(latest, path, "stg4")) {
+      r.status = StageForPlay::Status::NoVersion;
+      r.path = path;
+      r.detail = Cp932ToUtf8(path) + ": no version of this stage";
+      return r;
+    }
     path = latest;
   }
-  g_szStagePath = path;
   std::string relative = path;
   if (ToRelativePath(relative, false)) path = relative;
-  if (!CheckStageEnd(path)) return false;
-  if (!LoadStage(path)) return false;
-  if (!RequireHero()) return false;
+  r.path = path;
+
+  cStage loaded;
+  std::string error;
+  switch (LoadStageFile(loaded, path, common, db.m_lstBgm.size(), &error)) {
+    case StageLoad::Ok: break;
+    case StageLoad::Unreadable: r.status = StageForPlay::Status::Unreadable; break;
+    case StageLoad::TooNew: r.status = StageForPlay::Status::TooNew; break;
+    case StageLoad::Damaged: r.status = StageForPlay::Status::Damaged; break;
+  }
+  if (!r.ok()) {
+    r.detail = Cp932ToUtf8(error);
+    return r;
+  }
+  if (loaded.FindHero() < 0) {
+    r.status = StageForPlay::Status::NoHero;
+    r.detail = Cp932ToUtf8(path) + ": no hero is placed";
+    return r;
+  }
   // Commands that name database entries the project does not have are corrected once here.
-  CheckStageCommandReferences(g_Stage, g_Database);
-  g_PlayStage = g_Stage;
-  return true;
+  CheckStageCommandReferences(loaded, db);
+  stage = std::move(loaded);
+  return r;
 }
 
 }  // namespace zentrel

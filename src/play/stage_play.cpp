@@ -17,20 +17,7 @@ namespace zentrel {
 namespace {
 // The trigger of the flows that run before the stage starts.
 constexpr int kTrigBeforeStart = 25;
-
-std::function<uint32_t()>& SeedSourceFn() {
-  static std::function<uint32_t()> source;
-  return source;
-}
-
-cStagePlay::WorldSetup& WorldSetupFn() {
-  static cStagePlay::WorldSetup setup;
-  return setup;
-}
 }  // namespace
-
-void cStagePlay::SetWorldSetup(WorldSetup setup) { WorldSetupFn() = std::move(setup); }
-void cStagePlay::SetSeedSource(std::function<uint32_t()> source) { SeedSourceFn() = std::move(source); }
 
 cStagePlay::cStagePlay() = default;
 cStagePlay::~cStagePlay() = default;
@@ -46,17 +33,17 @@ void cStagePlay::Start(const cStage& stage, const cSystemData& sysdata, const cD
   m_pWorld = std::make_unique<cObjectWorld>();
   m_pWorld->Setup(m_Stage, m_Map, sysdata);
   // The characters' flows and conditions run through the script layer.
-  InstallScriptHooks(*m_pWorld);
-  if (WorldSetupFn()) WorldSetupFn()(*this, *m_pWorld);
-  // What every attempt starts from: the player's input record, empty key histories, the
-  // stage variables and the random generator's seed.
-  g_ScriptEnv.pSys = &sysdata;
-  g_ScriptEnv.pDb = &db;
-  g_ScriptEnv.pPad = &g_aPad[0];
-  ClearKeyHistories(g_aPad[0]);
-  ResetStageVariables();
-  m_nSeed = SeedSourceFn() ? SeedSourceFn()() : 0;
-  SeedRandom(m_nSeed);
+  InstallScriptHooks(*m_pWorld, m_Env);
+  if (m_WorldSetup) m_WorldSetup(*this, *m_pWorld);
+  // What every attempt starts from: no input until the first frame, the stage variables
+  // and the random generator's seed.
+  m_Env.pSys = &sysdata;
+  m_Env.pDb = &db;
+  m_Env.pPad = nullptr;
+  m_Env.current = ScriptCurrent{};
+  m_Env.ResetStageVariables();
+  m_nSeed = m_SeedSource ? m_SeedSource() : 0;
+  m_Env.random.Seed(m_nSeed);
   // The hero first, the cameras centred on it, then the other characters.
   m_pWorld->CreateCharacters(m_Stage);
   // Placed items (bound items wait for their character's death).
@@ -110,9 +97,15 @@ bool cStagePlay::HeroDying() const {
 
 // --- the frame -----------------------------------------------------------------------------------
 
-FrameResult cStagePlay::PlayFrame() {
+FrameResult cStagePlay::PlayFrame(const cPad& input) {
   m_Result = FrameResult::Continue;
   if (!m_pWorld) return m_Result;
+  // The frame's input, for the flows' key conditions and the movements that read keys.
+  struct InputScope {
+    ScriptEnv& env;
+    InputScope(ScriptEnv& e, const cPad& pad) : env(e) { env.pPad = &pad; }
+    ~InputScope() { env.pPad = nullptr; }
+  } scope(m_Env, input);
   ++m_nFrameCount;
   m_Counters.PlayTimeTick();
   // A time limit that runs out while the hero is already dying starts no second death.

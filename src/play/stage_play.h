@@ -1,12 +1,15 @@
-// The running stage: the object world built from the stage's play copy, the items, the
-// counters of the attempt and the play frame with its processing steps in their fixed
-// order. The stage play scene owns one and draws it; tests and benchmarks drive it
-// directly.
+// The running stage: one attempt. It owns everything the attempt changes: the stage's play
+// copy, the object world built from it, the items, the counters, and the script
+// environment (stage variables, the random generator, the object being run, the frame's
+// input). The play frame is a function of the attempt's state and the frame's input
+// record, which is the only way input enters the simulation. The stage play scene owns
+// one and draws it; tests and benchmarks drive it directly.
 //
 //   cStagePlay play;
-//   play.Start(stage, g_SystemData, g_Database);  // block map, hero, cameras, characters,
+//   play.SetSeedSource(...);                      // optional: where attempt seeds come from
+//   play.Start(stage, sysdata, database);         // block map, hero, cameras, characters,
 //                                                 // items, frame rate, time limit
-//   FrameResult r = play.PlayFrame();             // one frame of play (L steps)
+//   FrameResult r = play.PlayFrame(pad);          // one frame of play (L steps)
 //   play.AdvanceFrameTimers();                    // the draw step's timers, once per frame
 #pragma once
 
@@ -16,9 +19,10 @@
 #include <memory>
 #include <vector>
 
-#include "objects/chara_graphics.h"
+#include "objects/chara_anim.h"
 #include "objects/world.h"
 #include "play/play_counters.h"
+#include "script/script_env.h"
 #include "stage/block_map.h"
 #include "stage/stage.h"
 
@@ -27,6 +31,7 @@ namespace zentrel {
 class cSystemData;
 struct cDatabase;
 class cItemDef;
+class cPad;
 
 // An item on the stage.
 struct PlayItem {
@@ -53,14 +58,18 @@ enum class MissCause { None, TimeUp, Died, Block, Fell, Crushed, ScreenBottom };
 
 class cStagePlay {
  public:
-  // Fills the hooks of a new world (flows, conditions, effects, items) before its
-  // characters are created; run by every Start. The subsystems that serve the hooks set it
-  // once at start-up. Empty: the hooks stay empty.
+  // Fills the hooks of a new world (effects, items …) after the script layer's hooks and
+  // before its characters are created; run by every Start. Empty: nothing more is filled.
   using WorldSetup = std::function<void(cStagePlay& play, cObjectWorld& world)>;
-  static void SetWorldSetup(WorldSetup setup);
+  void SetWorldSetup(WorldSetup setup) { m_WorldSetup = std::move(setup); }
   // Where each attempt's random seed comes from (the program's millisecond clock; a
   // headless run's virtual clock makes it repeatable). Without one the seed is 0.
-  static void SetSeedSource(std::function<uint32_t()> source);
+  void SetSeedSource(std::function<uint32_t()> source) { m_SeedSource = std::move(source); }
+  // The program's common variables, which outlive attempts (null: the attempt keeps its
+  // own, all 0); the editor's test play (test-play flows stay); where command sounds go.
+  void SetCommonVariables(std::vector<int32_t>* common) { m_Env.pCommonVar = common; }
+  void SetTestPlay(bool on) { m_Env.bTestPlay = on; }
+  void SetCommandSoundSink(CommandSoundSink sink) { m_Env.commandSound = std::move(sink); }
   uint32_t seed() const { return m_nSeed; }
 
   cStagePlay();
@@ -73,8 +82,10 @@ class cStagePlay {
   void Start(const cStage& stage, const cSystemData& sysdata, const cDatabase& db);
   bool started() const { return m_pWorld != nullptr; }
 
-  // One play frame: frame count, play time, time limit, then the processing steps.
-  FrameResult PlayFrame();
+  // One play frame with the player's finished input record of this frame (its run-length
+  // rings and press histories already hold this frame): frame count, play time, time
+  // limit, then the processing steps.
+  FrameResult PlayFrame(const cPad& input);
   // The timers of the drawing step (animations), advanced once per play frame, whether or
   // not a picture is made.
   void AdvanceFrameTimers();
@@ -93,6 +104,8 @@ class cStagePlay {
   const cStage& Stage() const { return m_Stage; }
   const cBlockMap& Map() const { return m_Map; }
   const cDatabase& Database() const { return *m_pDb; }
+  ScriptEnv& Env() { return m_Env; }
+  const ScriptEnv& Env() const { return m_Env; }
   std::vector<PlayItem>& Items() { return m_vItem; }
   const std::vector<PlayItem>& Items() const { return m_vItem; }
   // The play state of a character (made on first use).
@@ -124,7 +137,10 @@ class cStagePlay {
   // Forgets the play state of characters that left the stage.
   void PruneStates();
 
-  cStage m_Stage;
+  cStage m_Stage;  // the play copy: the attempt may change it
+  ScriptEnv m_Env;
+  std::function<uint32_t()> m_SeedSource;
+  WorldSetup m_WorldSetup;
   const cSystemData* m_pSys = nullptr;
   const cDatabase* m_pDb = nullptr;
   cBlockMap m_Map;

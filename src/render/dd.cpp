@@ -3,12 +3,9 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/clock.h"
-#include "platform/display.h"
 #include "platform/fatal.h"
 #include "platform/log.h"
 #include "render/blit.h"
-#include "render/frame_pacer.h"
 
 namespace zentrel {
 
@@ -20,10 +17,6 @@ DDSURFACEDATA g_VirBackBuffer;
 DDSURFACEDATA g_WorkSD;
 
 namespace {
-
-Display* g_display = nullptr;
-Clock* g_clock = nullptr;
-FramePacer g_pacer;
 
 // One queued blit of an open batch.
 struct QueuedBlit {
@@ -148,8 +141,7 @@ void FillNow(DDSURFACEDATA* dst, int x, int y, int w, int h, uint32_t colour) {
 
 }  // namespace
 
-bool DDInit(int bD3D, Display* display, Clock* clock, int width, int height, int bpp, int vsync, int windowMode,
-            int backBufferSel, int refreshRate, int useRefreshRate, DDSURFACEDATA* surfaceTable,
+bool DDInit(int bD3D, int width, int height, int bpp, int vsync, int windowMode, int backBufferSel, int refreshRate, int useRefreshRate, DDSURFACEDATA* surfaceTable,
             const DDSURFACEDESC_* surfaceDescTable, int surfaceCount) {
   g_DDGlobal.bD3D = bD3D;
   g_DDGlobal.width = width;
@@ -170,9 +162,6 @@ bool DDInit(int bD3D, Display* display, Clock* clock, int width, int height, int
     ReportWrite("CreateDevice Err");
     return false;
   }
-  g_display = display;
-  g_clock = clock;
-  g_pacer.Reset();
   g_context = DTCONTEXT{};
   lpDTCon = &g_context;
   ReportWrite("Device HAL-SOFT");
@@ -200,7 +189,6 @@ void DDEnd() {
   g_batches.clear();
   g_fills.clear();
   g_fillOpen = false;
-  g_display = nullptr;
   g_DDGlobal.initialised = 0;
 }
 
@@ -220,7 +208,7 @@ void DDSetVirBackBuffer(int on) {
   lpDTCon->restoreTarget = on ? &g_BackBuffer : &g_VirBackBuffer;
 }
 
-bool DDPresent(int frameRate, int /*showFps*/, void* /*fpsFont*/) {
+void DDFinishFrame() {
   if (lpDTCon->virBackBufferMode && g_VirBackBuffer.HasPicture()) {
     lpDTCon->forceCopy = 1;
     DrawState st = CurrentState();
@@ -230,14 +218,7 @@ bool DDPresent(int frameRate, int /*showFps*/, void* /*fpsFont*/) {
              st, lpDTCon->transmitARGB);
     lpDTCon->forceCopy = 0;
   }
-  if (!g_DDGlobal.vsync && g_clock) {
-    while (!g_pacer.Due(*g_clock, frameRate)) g_clock->Sleep(1);
-  }
   DDEndScene();
-  if (g_display && g_BackBuffer.HasPicture())
-    g_display->Present(g_BackBuffer.lpDT->texels.data(), g_BackBuffer.width, g_BackBuffer.height,
-                       g_BackBuffer.texWidth);
-  return true;
 }
 
 bool DDBeginScene() {
@@ -247,8 +228,6 @@ bool DDBeginScene() {
 
 void DDEndScene() { lpDTCon->inScene = 0; }
 
-bool FramePacerDue(int fps) { return g_clock ? g_pacer.Due(*g_clock, fps) : true; }
-void FramePacerReset() { g_pacer.Reset(); }
 
 void DDBlt(DDSURFACEDATA* dst, int x, int y, int w, int h, DDSURFACEDATA* src, int sx, int sy, int nTransmit) {
   if (!dst || !src) return;

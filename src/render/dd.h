@@ -14,9 +14,6 @@
 
 namespace zentrel {
 
-class Display;
-class Clock;
-
 // How texture colour and diffuse colour combine (colour op) and how alpha is formed (alpha op).
 enum DDCOLOROP : int {
   DDOP_DISABLE = 1,
@@ -81,14 +78,15 @@ struct DDDRAWPARAMS {
 };
 
 // --- device and frame ---------------------------------------------------------
-// display and clock are not owned; display may be null (no picture is shown).
-bool DDInit(int bD3D, Display* display, Clock* clock, int width, int height, int bpp, int vsync, int windowMode,
-            int backBufferSel, int refreshRate, int useRefreshRate, DDSURFACEDATA* surfaceTable,
-            const DDSURFACEDESC_* surfaceDescTable, int surfaceCount);
+// The back buffers of width × height; the renderer never shows a picture itself.
+bool DDInit(int bD3D, int width, int height, int bpp, int vsync, int windowMode, int backBufferSel, int refreshRate,
+            int useRefreshRate, DDSURFACEDATA* surfaceTable, const DDSURFACEDESC_* surfaceDescTable,
+            int surfaceCount);
 void DDEnd();
 void DDSetVirBackBuffer(int on);
-// Presents "BackBuffer" after pacing the frame (frames per second; 0 = no pacing).
-bool DDPresent(int frameRate, int showFps, void* fpsFont);
+// Finishes the frame's picture in "BackBuffer" (the virtual back buffer is composed onto it
+// and the scene ends). Pacing and showing it on a display are the presenting loop's job.
+void DDFinishFrame();
 bool DDBeginScene();
 void DDEndScene();
 
@@ -131,9 +129,5 @@ extern PALETTEENTRY_ g_CommonPalette[256];
 
 // Sets the transparent colour from red, green, blue.
 bool DDSetTransmit(uint8_t r, uint8_t g, uint8_t b);
-
-// The frame pacer of the presenting path (fps frames per one-second window).
-bool FramePacerDue(int fps);
-void FramePacerReset();
 
 }  // namespace zentrel

@@ -17,11 +17,6 @@
 
 namespace zentrel {
 
-CommandSoundSink g_CommandSoundSink = nullptr;
-
-void RequestCommandSound(int number) {
-  if (g_CommandSoundSink != nullptr) g_CommandSoundSink(number + 16);
-}
 
 int CharaCommandType(const cCmd& cmd) {
   if (cmd.m_nSet == 0) return cmd.m_nType >= 0 && cmd.m_nType < kCharaCommandTypes ? cmd.m_nType : -1;
@@ -69,7 +64,8 @@ int32_t Param(const cCmd& cmd, int index) {
 void PlayCommandSound(const cChara& self, const cCmd& cmd, bool onScreenRule) {
   if (cmd.m_nSound == 0) return;
   if (onScreenRule && cmd.m_bSoundOnScreen != 0 && self.m_bOnScreen == 0) return;
-  RequestCommandSound(cmd.m_nSound);
+  const ScriptEnv& env = EnvOf(self);
+  if (env.commandSound) env.commandSound(cmd.m_nSound + 16);
 }
 
 CmdResult ExecuteNotBuiltYet(cChara&, cFlowState*, cCmdState&) { return CmdResult{}; }
@@ -252,8 +248,11 @@ int16_t* MoveField(cEdMove& m, int T, int J) {
   }
 }
 
-bool ValidEntry(DbRef db, int32_t n) {
-  const cDatabase& d = g_Database;
+// An entry of the databases (none given: every database is empty).
+bool ValidEntry(const cDatabase* databases, DbRef db, int32_t n) {
+  if (db == DbRef::None) return true;
+  static const cDatabase kEmpty;
+  const cDatabase& d = databases ? *databases : kEmpty;
   size_t size = 0;
   switch (db) {
     case DbRef::None: return true;
@@ -307,7 +306,7 @@ void ApplyArrangements(cCmd& cmd, cChara& self, const std::vector<std::vector<in
     // makes the arrangement do nothing.
     int32_t var = 0;
     if (source == 0 || source == 1) {
-      const std::vector<int32_t>& list = source == 0 ? g_vCommonVar : g_vStageVar;
+      const std::vector<int32_t>& list = source == 0 ? EnvOf(self).CommonVar() : EnvOf(self).vStageVar;
       if (number <= 0 || static_cast<size_t>(number) >= list.size()) continue;
       var = list[static_cast<size_t>(number)];
     } else if (source == 2) {
@@ -319,7 +318,7 @@ void ApplyArrangements(cCmd& cmd, cChara& self, const std::vector<std::vector<in
     int32_t current = 0;
     if (!ReadArrangeable(cmd, T, J, current)) continue;
     const int32_t value = ApplyOperator(op, current, var, row->lo, row->hi);
-    if (!ValidEntry(row->db, value)) continue;
+    if (!ValidEntry(EnvOf(self).pDb, row->db, value)) continue;
     if (T == 9 || T == 10) {
       cmd.m_nSound = static_cast<int16_t>(value);
     } else if (const int k = ParamIndex(T, J); k >= 0) {

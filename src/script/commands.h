@@ -47,15 +47,9 @@ int32_t Param(const cCmd& cmd, int index);
 
 // The command's own sound: when m_nSound is not 0 and either the on-screen rule is off
 // (m_bSoundOnScreen 0, or onScreenRule false) or the object is on the screen, sound
-// effect m_nSound is requested.
+// effect m_nSound of the database is requested through the attempt's command-sound sink
+// (as slot m_nSound + 16, the program's fixed sounds coming first).
 void PlayCommandSound(const cChara& self, const cCmd& cmd, bool onScreenRule = true);
-
-// Where command sounds go: a request for sound effect `number` of the database (the
-// request carries number + 16, the program's fixed sounds coming first). The sound layer
-// sets g_CommandSoundSink; until it does, requests are dropped silently.
-using CommandSoundSink = void (*)(int slot);
-extern CommandSoundSink g_CommandSoundSink;
-void RequestCommandSound(int number);
 
 // Executor of the command types whose executors are not built yet (shots, swords,
 // summons, messages, effects, code, the other commands): the command does nothing and

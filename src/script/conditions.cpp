@@ -163,7 +163,8 @@ bool ReadStatus(cChara* s, int status, int charaVar, int coordKind, int refPoint
     StatusInfo info;
     if (!SystemStatusInfo(status, info)) return false;
     int32_t v = 0;
-    if (g_ScriptEnv.systemStatus && !g_ScriptEnv.systemStatus(status, v)) return false;
+    const ScriptEnv* env = current != nullptr ? &EnvOf(*current) : nullptr;
+    if (env && env->systemStatus && !env->systemStatus(status, v)) return false;
     value = v;
     return true;
   }
@@ -204,9 +205,9 @@ bool ReadStatus(cChara* s, int status, int charaVar, int coordKind, int refPoint
 
 namespace {
 
-std::vector<int32_t>* VariableList(int scope) {
-  if (scope == 0) return &g_vCommonVar;
-  if (scope == 1) return &g_vStageVar;
+std::vector<int32_t>* VariableList(ScriptEnv& env, int scope) {
+  if (scope == 0) return &env.CommonVar();
+  if (scope == 1) return &env.vStageVar;
   return nullptr;
 }
 
@@ -215,7 +216,7 @@ bool StatusCondition(const cCond& c, cChara& object) {
   int64_t r = 0;
   switch (c.m_nOpKind) {
     case 0: r = c.m_nValue; break;
-    case 1: r = Random(c.m_nRandLow, c.m_nRandHigh); break;
+    case 1: r = EnvOf(object).random.Next(c.m_nRandLow, c.m_nRandHigh); break;
     case 2: {
       cChara* s = c.m_nOpSubject == 5 ? nullptr : ResolveSubject(object, c.m_nOpSubject);
       if (s == nullptr && c.m_nOpSubject != 5) return false;
@@ -227,7 +228,7 @@ bool StatusCondition(const cCond& c, cChara& object) {
       break;
     }
     case 3: {
-      std::vector<int32_t>* list = VariableList(c.m_nOpScope);
+      std::vector<int32_t>* list = VariableList(EnvOf(object), c.m_nOpScope);
       if (list == nullptr) return false;
       r = At(*list, c.m_nOpIndex);
       break;
@@ -237,7 +238,7 @@ bool StatusCondition(const cCond& c, cChara& object) {
   }
 
   if (c.m_nLeftKind == 1) {
-    std::vector<int32_t>* list = VariableList(c.m_nScope);
+    std::vector<int32_t>* list = VariableList(EnvOf(object), c.m_nScope);
     if (list == nullptr) return false;
     const int64_t v = At(*list, c.m_nIndex);
     if (c.m_bPercent) r = 0;
@@ -252,7 +253,7 @@ bool StatusCondition(const cCond& c, cChara& object) {
     int32_t v = 0;
     if (!ReadStatus(nullptr, status, 0, 0, 0, &object, v)) return false;
     if (status == kSysLives && v == 999999) {
-      if (ScriptSwitch(72)) return false;
+      if (EnvOf(object).Switch(72)) return false;
       v = 100;
     }
     if (c.m_bPercent) r = std::clamp<int64_t>(0, info.lo, info.hi);
@@ -366,15 +367,15 @@ bool SubjectWithin(const cChara& o, const cChara& s, int shape, int d) {
     last = rs.top + rs.height - 1;
     // A subject that rose fast in this step keeps its box bottom (the lower inset is not
     // taken off), so a quick jump does not pass through the band between two tests.
-    if (!ScriptSwitch(56) && s.m_dPrevY - s.m_dY >= s.m_nHeight - rs.insetTop - 1) last += rs.insetBottom;
+    if (!EnvOf(o).Switch(56) && s.m_dPrevY - s.m_dY >= s.m_nHeight - rs.insetTop - 1) last += rs.insetBottom;
   }
   return first <= hi && last >= lo;
 }
 
 bool TestCondition(const cCond& c, cChara& object) {
   switch (c.m_nKind) {
-    case 1: return Compare(c.m_nCompare, At(g_vCommonVar, c.m_nIndex), c.m_nValue);
-    case 2: return Compare(c.m_nCompare, At(g_vStageVar, c.m_nIndex), c.m_nValue);
+    case 1: return Compare(c.m_nCompare, At(EnvOf(object).CommonVar(), c.m_nIndex), c.m_nValue);
+    case 2: return Compare(c.m_nCompare, At(EnvOf(object).vStageVar, c.m_nIndex), c.m_nValue);
     case 3: {
       std::span<int32_t> vars(object.m_nVar);
       return Compare(c.m_nCompare, At(vars, c.m_nIndex), c.m_nValue);
@@ -518,7 +519,7 @@ class KeyMatcher {
 }  // namespace
 
 bool MatchKeySequence(const cPad& pad, const std::vector<const cKeyCond*>& steps, int gap, bool facesLeft,
-                      bool holdShortcut) {
+                      bool holdShortcut, bool laterStepCheck) {
   if (steps.empty()) return true;
   KeyMatcher m(pad, facesLeft);
   int64_t d = 0;
@@ -541,7 +542,7 @@ bool MatchKeySequence(const cPad& pad, const std::vector<const cKeyCond*>& steps
       if (!ok) {
         m.Forward(moved + 1);
         ok = m.Match(step, di);
-        if (ok && !ScriptSwitch(49)) {
+        if (ok && laterStepCheck) {
           int64_t dLater = 0;
           if (m.Match(*steps[static_cast<size_t>(i + 1)], dLater)) ok = false;
         }
@@ -557,15 +558,17 @@ bool TestKeyCondition(cChara& object, cFlowState& f) {
   if (f.m_vKeyStep.empty()) return true;
   const cFlow& def = f.Def();
   static const cPad kNoInput{};
-  const cPad& pad = g_ScriptEnv.pPad ? *g_ScriptEnv.pPad : kNoInput;
+  const ScriptEnv& env = EnvOf(object);
+  const cPad& pad = env.pPad ? *env.pPad : kNoInput;
   const bool facesLeft = object.m_nDir == 0;
   if (def.m_bKeyHold == 1) {
-    const bool r = MatchKeySequence(pad, f.m_vKeyStep, def.m_nKeyGap, facesLeft, f.m_bKeyStillMatched);
+    const bool r = MatchKeySequence(pad, f.m_vKeyStep, def.m_nKeyGap, facesLeft, f.m_bKeyStillMatched,
+                                    !env.Switch(49));
     f.m_bKeyStillMatched = r;
     return r;
   }
   f.m_bKeyStillMatched = false;
-  if (!MatchKeySequence(pad, f.m_vKeyStep, def.m_nKeyGap, facesLeft, false)) {
+  if (!MatchKeySequence(pad, f.m_vKeyStep, def.m_nKeyGap, facesLeft, false, !env.Switch(49))) {
     f.m_bKeyWasTrue = false;
     return false;
   }

@@ -62,13 +62,15 @@ HitRect ScreenHitRect(const cChara& c);
 // The distance condition (kind 7) between the tested object and the subject.
 bool SubjectWithin(const cChara& object, const cChara& subject, int shape, int distance);
 
-// The key condition of a flow state against the player's input record (g_ScriptEnv.pPad),
+// The key condition of a flow state against the player's input record of the frame,
 // with the hold and edge rules; a flow without key steps passes.
 bool TestKeyCondition(cChara& object, cFlowState& flow);
 // The sequence match alone over `pad` (no hold or edge bookkeeping): `facesLeft` mirrors
-// relative steps. hold/stillMatched: the hold-mode shortcut.
+// relative steps. hold/stillMatched: the hold-mode shortcut. laterStepCheck: a step found
+// only by moving forward fails when the next step also matches there (behaviour switch 49
+// turns this check off).
 bool MatchKeySequence(const cPad& pad, const std::vector<const cKeyCond*>& steps, int gap, bool facesLeft,
-                      bool holdShortcut);
+                      bool holdShortcut, bool laterStepCheck = true);
 
 // The first of the ten direction patterns pressed now in the input record (1-9), 0 none.
 int InputDirectionNow(const cPad* pad);

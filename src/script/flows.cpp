@@ -14,7 +14,6 @@
 
 namespace zentrel {
 
-ScriptCurrent g_ScriptCurrent;
 
 namespace {
 
@@ -95,7 +94,7 @@ void InitState(cChara& c, cFlowSet& set, cFlowState& f, cFlow& def) {
 }
 
 // Whether a flow stays in this run: flows for test play only are dropped outside it.
-bool KeepFlow(const cFlow& f) { return !f.m_bTestPlayOnly || g_ScriptEnv.bTestPlay || ScriptSwitch(9); }
+bool KeepFlow(const ScriptEnv& env, const cFlow& f) { return !f.m_bTestPlayOnly || env.bTestPlay || env.Switch(9); }
 
 void StartDueAnimes(cFlowSet& set) {
   for (const cFlowState& f : set.m_vState) {
@@ -190,7 +189,7 @@ void ExpandLoops(std::vector<cCmd>& cmds) {
 
 void BuildAnimeSchedule(cChara& c, cFlowState& f) {
   f.m_vAnimeSchedule.clear();
-  const cDatabase* db = g_ScriptEnv.pDb;
+  const cDatabase* db = EnvOf(c).pDb;
   if (db == nullptr) return;
   const long long L = StepsPerFrame(c);
   const std::vector<cCmdState>& cmds = f.m_vCmd;
@@ -239,10 +238,11 @@ void BuildAnimeSchedule(cChara& c, cFlowState& f) {
 
 void BuildFlows(cChara& c, const std::vector<cFlow>& flows, BuildMode mode, int insertAt) {
   cFlowSet& set = EnsureSet(c);
+  const ScriptEnv& env = EnvOf(c);
   std::vector<cFlow> copies;
   copies.reserve(flows.size());
   for (const cFlow& f : flows) {
-    if (!KeepFlow(f)) continue;
+    if (!KeepFlow(env, f)) continue;
     copies.push_back(f);
     ExpandLoops(copies.back().m_vCmd);
   }
@@ -295,7 +295,7 @@ void StartCommand(cChara& c, cFlowState* flow, cCmdState& cs) {
 }
 
 bool StepCommand(cChara& c, cFlowState* flow, cCmdState& cs, int* status) {
-  g_ScriptCurrent.pCmd = &cs;
+  EnvOf(c).current.pCmd = &cs;
   const CmdResult r = ExecuteCommand(c, flow, cs);
   if (status) *status = r.nStatus;
   if (r.nStatus == kCmdStageCleared) c.World().m_bStageCleared = 1;
@@ -328,8 +328,8 @@ void StartFlow(cChara& c, cFlowState& f) {
   }
   if (f.Trigger() == 25 && !f.m_vCmd.empty()) {
     // Before the stage starts, only the instant commands run, at once.
-    cFlowState* savedFlow = g_ScriptCurrent.pFlow;
-    g_ScriptCurrent.pFlow = &f;
+    cFlowState* savedFlow = EnvOf(c).current.pFlow;
+    EnvOf(c).current.pFlow = &f;
     f.m_bAbort = false;
     for (cCmdState& cs : f.m_vCmd) {
       const cCmd& cmd = *cs.m_pCmd;
@@ -340,13 +340,13 @@ void StartFlow(cChara& c, cFlowState& f) {
       if (f.m_bAbort) break;
       cs.m_bDone = true;
     }
-    g_ScriptCurrent.pFlow = savedFlow;
+    EnvOf(c).current.pFlow = savedFlow;
     EndFlow(c, f);
   }
 }
 
 bool StepFlow(cChara& c, cFlowState& f) {
-  g_ScriptCurrent.pFlow = &f;
+  EnvOf(c).current.pFlow = &f;
   f.m_bAbort = false;
   const int n = static_cast<int>(f.m_vCmd.size());
   if (n == 0) return true;
@@ -399,7 +399,7 @@ void EndFlow(cChara& c, cFlowState& f) {
     set.m_abGroupEnded[static_cast<size_t>(g)] = 1;
     set.m_bGroupReleasePending = true;
   }
-  if (!ScriptSwitch(kSwKeepKeyEdge) && f.Trigger() != 0) f.m_bKeyWasTrue = false;
+  if (!EnvOf(c).Switch(kSwKeepKeyEdge) && f.Trigger() != 0) f.m_bKeyWasTrue = false;
 }
 
 void RemoveFlowAnimes(cChara& c, int serial) {
@@ -467,8 +467,9 @@ bool FlowConditionsHold(cChara& c, cFlowState& f) {
 
 void FireFlowTrigger(cChara& c, int trigger, cChara* other, int key) {
   cFlowSet& set = FlowsOf(c);
-  g_ScriptCurrent.pObject = &c;
-  const bool s1 = ScriptSwitch(kSwOncePerFrame), s2 = ScriptSwitch(kSwOncePerFrame2), s3 = ScriptSwitch(kSwMarkEarly);
+  ScriptEnv& env = EnvOf(c);
+  env.current.pObject = &c;
+  const bool s1 = env.Switch(kSwOncePerFrame), s2 = env.Switch(kSwOncePerFrame2), s3 = env.Switch(kSwMarkEarly);
   const int subKey = static_cast<int8_t>(static_cast<uint8_t>(key & 0xff));
   for (size_t i = 0; i < set.m_vState.size(); ++i) {
     cFlowState& f = set.m_vState[i];
@@ -499,15 +500,16 @@ void FireFlowTrigger(cChara& c, int trigger, cChara* other, int key) {
       continue;
     }
     if (!s3) f.m_bFiredThisFrame = true;
-    f.m_nInputDir = InputDirectionNow(g_ScriptEnv.pPad);
+    f.m_nInputDir = InputDirectionNow(env.pPad);
     StartFlow(c, f);
   }
-  g_ScriptCurrent = ScriptCurrent{};
+  env.current = ScriptCurrent{};
 }
 
 bool RunFlows(cChara& c, bool dying) {
   cFlowSet& set = FlowsOf(c);
-  g_ScriptCurrent.pObject = &c;
+  ScriptEnv& env = EnvOf(c);
+  env.current.pObject = &c;
   StartDueAnimes(set);
   for (size_t i = 0; i < set.m_vState.size(); ++i) {
     cFlowState& f = set.m_vState[i];
@@ -527,15 +529,15 @@ bool RunFlows(cChara& c, bool dying) {
       if (at >= 0) EndFlow(c, set.m_vState[static_cast<size_t>(at)]);
     }
     if (c.m_bDying && !dying) {
-      g_ScriptCurrent = ScriptCurrent{};
+      env.current = ScriptCurrent{};
       return true;  // removed by its own commands
     }
     if (!dying && trigger != 5 && c.m_nHp <= 0) {
-      g_ScriptCurrent = ScriptCurrent{};
+      env.current = ScriptCurrent{};
       return true;
     }
   }
-  g_ScriptCurrent = ScriptCurrent{};
+  env.current = ScriptCurrent{};
 
   if (set.m_bDeletePending) {
     for (int i = static_cast<int>(set.m_vState.size()) - 1; i >= 0; --i)
@@ -634,7 +636,8 @@ CmdResult ExecuteFlowOperation(cChara& self, cFlowState* flow, cCmdState& cs) {
 
 // --- wiring -------------------------------------------------------------------------------------------
 
-void InstallScriptHooks(cObjectWorld& world) {
+void InstallScriptHooks(cObjectWorld& world, ScriptEnv& env) {
+  world.m_pScript = &env;
   world.m_Hooks.fireTrigger = [](cChara& c, int trigger, cChara* other, int key) {
     FireFlowTrigger(c, trigger, other, key);
   };

@@ -20,6 +20,7 @@ namespace zentrel {
 
 class cChara;
 class cObjectWorld;
+struct ScriptEnv;
 
 // Loop expansion never lets a command list grow beyond this many commands; a list that
 // would is cut there and the report log says so.
@@ -73,16 +74,9 @@ void RemoveFlowAnimes(cChara& c, int serial);
 // The flow operation command (type 16) for the current object and flow.
 CmdResult ExecuteFlowOperation(cChara& self, cFlowState* flow, cCmdState& cmd);
 
-// The flow state and command state being stepped, the object whose flows run.
-struct ScriptCurrent {
-  cChara* pObject = nullptr;
-  cFlowState* pFlow = nullptr;
-  cCmdState* pCmd = nullptr;
-};
-extern ScriptCurrent g_ScriptCurrent;
-
 // Connects the world's fireTrigger, runFlows and testConditions hooks to the scheduler
-// and the condition tests.
-void InstallScriptHooks(cObjectWorld& world);
+// and the condition tests, and gives the world the attempt's script environment (kept by
+// reference: it must outlive the world).
+void InstallScriptHooks(cObjectWorld& world, ScriptEnv& env);
 
 }  // namespace zentrel

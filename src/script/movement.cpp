@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "input/pad.h"
-#include "objects/chara_graphics.h"
+#include "objects/chara_anim.h"
 #include "objects/world.h"
 #include "script/commands.h"
 #include "script/conditions.h"
@@ -643,7 +643,8 @@ CmdResult ExecuteJump(cChara& self, cFlowState* flow, cCmdState& cmd) {
   }
   if (mode == 1 && !w.n[kCut] && self.m_dSpeedY < 0 && flow != nullptr && !flow->m_vKeyStep.empty()) {
     static const cPad kNoInput{};
-    const cPad& pad = g_ScriptEnv.pPad != nullptr ? *g_ScriptEnv.pPad : kNoInput;
+    const cPad* input = EnvOf(self).pPad;
+    const cPad& pad = input != nullptr ? *input : kNoInput;
     const std::vector<const cKeyCond*> last = {flow->m_vKeyStep.back()};
     if (!MatchKeySequence(pad, last, 0, self.m_nDir == 0, true)) {
       self.m_dSpeedY *= 0.3;

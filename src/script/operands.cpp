@@ -42,7 +42,7 @@ bool EvaluateOperand(const cCmd& cmd, int k, cChara& self, int32_t& value, int c
       value = Param(cmd, k + 1);
       return true;
     case 1:
-      value = Random(Param(cmd, k + 2), Param(cmd, k + 3));
+      value = EnvOf(self).random.Next(Param(cmd, k + 2), Param(cmd, k + 3));
       return true;
     case 2: {
       const int subject = Param(cmd, k + 6);
@@ -57,8 +57,8 @@ bool EvaluateOperand(const cCmd& cmd, int k, cChara& self, int32_t& value, int c
     case 3: {
       const int scope = Param(cmd, k + 4);
       const int number = Param(cmd, k + 5);
-      if (scope == 0) value = At(g_vCommonVar, number);
-      else if (scope == 1) value = At(g_vStageVar, number);
+      if (scope == 0) value = At(EnvOf(self).CommonVar(), number);
+      else if (scope == 1) value = At(EnvOf(self).vStageVar, number);
       else return false;
       return true;
     }

@@ -1,10 +1,15 @@
 // What flows, conditions and commands read besides the characters: the common and stage
-// variables, the one random generator of the game thread, and the running stage's
-// environment (behaviour switches, the player's input record, system statuses).
+// variables, the one random generator, and the running attempt's environment (behaviour
+// switches, the player's input record of the frame, system statuses, where command sounds
+// go).
 //
-// The stage play sets g_ScriptEnv when an attempt starts (SeedRandom with the attempt's
-// seed, ResetStageVariables) and clears it when the stage ends; start-up resets the common
-// variables (ResetCommonVariables).
+// One ScriptEnv belongs to one stage attempt (cStagePlay owns it); InstallScriptHooks
+// hands it to the attempt's object world, and the script code reaches it through the
+// character it works on:
+//   ScriptEnv& env = EnvOf(c);
+//   int r = env.random.Next(1, 6);
+// The common variables outlive attempts: the program owns them and the attempt refers to
+// them (an attempt without program-wide variables uses its own).
 #pragma once
 
 #include <cstdint>
@@ -15,39 +20,69 @@ namespace zentrel {
 
 class cSystemData;
 class cPad;
+class cChara;
+struct cFlowState;
+struct cCmdState;
 struct cDatabase;
 
 constexpr int kCommonVarCount = 1001;  // indices 0-1000
 constexpr int kStageVarCount = 1000;
 
-// Program-wide common variables and the running stage's variables (signed 32-bit each).
-extern std::vector<int32_t> g_vCommonVar;
-extern std::vector<int32_t> g_vStageVar;
-void ResetCommonVariables();
-void ResetStageVariables();
+// A fresh set of common variables (all 0).
+inline std::vector<int32_t> MakeCommonVariables() { return std::vector<int32_t>(kCommonVarCount, 0); }
 
 // The C library's generator: state = state × 214013 + 2531011, value = bits 16-30.
-void SeedRandom(uint32_t seed);
-uint32_t RandomState();
-// A value in [min(a, b), max(a, b)].
-int Random(int a, int b);
+class RandomGenerator {
+ public:
+  void Seed(uint32_t seed) { state_ = seed; }
+  uint32_t State() const { return state_; }
+  // A value in [min(a, b), max(a, b)].
+  int Next(int a, int b);
+
+ private:
+  uint32_t state_ = 1;
+};
 
 // System statuses (subject "system").
 enum : int { kSysTime = 0, kSysScrollX = 1, kSysScrollY = 2, kSysScore = 3, kSysLives = 4 };
 
+// The flow state and command state being stepped, the object whose flows run.
+struct ScriptCurrent {
+  cChara* pObject = nullptr;
+  cFlowState* pFlow = nullptr;
+  cCmdState* pCmd = nullptr;
+};
+
+// Where command sounds go: a request for sound slot `slot` (the database's sound n is slot
+// n + 16, the program's fixed sounds coming first). Empty: requests are dropped silently.
+using CommandSoundSink = std::function<void(int slot)>;
+
 struct ScriptEnv {
   const cSystemData* pSys = nullptr;  // behaviour switches; null: every switch off
-  const cPad* pPad = nullptr;         // the player's input record (player 1); null: no input
+  const cPad* pPad = nullptr;         // the player's input record of this frame; null: no input
   const cDatabase* pDb = nullptr;     // animation lengths of command animations; null: none
   int nReplayVersion = 0;             // file version of a replay being played back, 0: none
   bool bTestPlay = false;             // started by the editor's test play: test-play flows stay
   // Reads system status 0-4 into value (lives: the stored count, 999999 = unlimited);
   // false when it cannot be read. Empty: every system status reads 0.
   std::function<bool(int status, int32_t& value)> systemStatus;
-};
-extern ScriptEnv g_ScriptEnv;
+  CommandSoundSink commandSound;
 
-// Behaviour switch entry n of the system data is on.
-bool ScriptSwitch(int entry);
+  // The program's common variables (kCommonVarCount of them); null: ownCommonVar.
+  std::vector<int32_t>* pCommonVar = nullptr;
+  std::vector<int32_t> ownCommonVar = MakeCommonVariables();
+  std::vector<int32_t> vStageVar = std::vector<int32_t>(kStageVarCount, 0);
+  RandomGenerator random;
+  ScriptCurrent current;
+
+  std::vector<int32_t>& CommonVar() { return pCommonVar ? *pCommonVar : ownCommonVar; }
+  void ResetStageVariables() { vStageVar.assign(kStageVarCount, 0); }
+  // Behaviour switch entry n of the system data is on.
+  bool Switch(int entry) const;
+};
+
+// The environment of the attempt a character plays in (the one InstallScriptHooks gave its
+// world). Script code runs only in worlds that have one.
+ScriptEnv& EnvOf(const cChara& c);
 
 }  // namespace zentrel

@@ -4,17 +4,12 @@
 #include <cstdint>
 
 #include "data/database.h"
-#include "data/paths.h"
 #include "platform/cp932.h"
-#include "platform/dialog.h"
-#include "platform/fatal.h"
 #include "platform/files.h"
 #include "platform/log.h"
 
 namespace zentrel {
 
-cStage g_Stage;
-cCommonPalette g_CommonDefs;
 
 // --- cAreaRule -----------------------------------------------------------------------------
 
@@ -345,7 +340,7 @@ void cStage::FixUp(int v) {
 }
 
 bool cStage::Save(RecordWriter& out) {
-  Normalize();
+  NormalizeOwn();
   return cRecord::Save(out);
 }
 
@@ -378,9 +373,7 @@ void cStage::RecomputeDerived() {
   m_nAirborne = 8 * steps;
 }
 
-void cStage::Normalize() { Normalize(g_CommonDefs, g_Database.m_lstBgm.size()); }
-
-void cStage::Normalize(const cCommonPalette& common, size_t bgmCount) {
+void cStage::NormalizeOwn() {
   // Scroll limits: only upper bounds.
   auto atMost = [](int32_t& value, long long limit) {
     if (value > limit) value = static_cast<int32_t>(std::max<long long>(limit, INT32_MIN));
@@ -390,10 +383,14 @@ void cStage::Normalize(const cCommonPalette& common, size_t bgmCount) {
   atMost(m_nLimitTop, static_cast<long long>(m_nHeight) - 15);
   atMost(m_nLimitBottom, static_cast<long long>(m_nHeight) - 1);
   RecomputeDerived();
-  if (m_nBgm < 0 || static_cast<size_t>(m_nBgm) >= bgmCount) m_nBgm = 0;
   if (m_vBlockPal.size() < 2) m_vBlockPal.resize(2);
   if (m_vCharaPal.size() < 2) m_vCharaPal.resize(2);
   if (m_vItemPal.size() < 2) m_vItemPal.resize(2);
+}
+
+void cStage::Normalize(const cCommonPalette& common, size_t bgmCount) {
+  NormalizeOwn();
+  if (m_nBgm < 0 || static_cast<size_t>(m_nBgm) >= bgmCount) m_nBgm = 0;
   // Each definition copies its source's current contents, in list order.
   for (auto& d : m_vBlockPal) ResolveInheritance(d, common.m_vBlock, m_vBlockPal);
   for (auto& d : m_vCharaPal) ResolveInheritance(d, common.m_vChara, m_vCharaPal);
@@ -466,44 +463,6 @@ StageLoad LoadStageFile(cStage& stage, const std::string& path, const cCommonPal
   return LoadStageBytes(stage, std::move(bytes), path, common, bgmCount, error);
 }
 
-namespace {
-void ReportDamaged(const std::string& path) {
-  ShowErrorBox(Format(kStageDamagedMessage, Cp932ToUtf8(path).c_str()));
-  FatalClose();
-}
-}  // namespace
-
-bool CheckStageEnd(const std::string& path) {
-  std::vector<unsigned char> bytes;
-  if (path.empty() || !ReadWholeFile(path, bytes)) return true;
-  if (StageEndOk(bytes)) return true;
-  ReportPrintf("stage %s: the end marker is missing", Cp932ToUtf8(path).c_str());
-  ReportDamaged(path);
-  return false;
-}
-
-bool LoadStage(const std::string& path) {
-  std::string error;
-  const StageLoad result = LoadStageFile(g_Stage, path, g_CommonDefs, g_Database.m_lstBgm.size(), &error);
-  if (result == StageLoad::Ok) return true;
-  ReportWrite(Cp932ToUtf8(error));
-  if (result == StageLoad::Damaged) {
-    ReportDamaged(path);
-  } else if (g_bFileTooNew) {
-    ShowErrorBox(LoadFailureMessage(path));
-  } else {
-    ShowErrorBox(Format(kStageReadFailedMessage, Cp932ToUtf8(path).c_str()));
-  }
-  return false;
-}
-
-bool RequireHero() {
-  if (g_Stage.FindHero() >= 0) return true;
-  ShowErrorBox(kStageNoHeroMessage);
-  FatalClose();
-  return false;
-}
-
 bool LoadCommonPalette(cCommonPalette& palette, const std::string& path, std::string* error) {
   cCommonPalette loaded;
   auto in = OpenForRead(path);
@@ -519,12 +478,5 @@ bool LoadCommonPalette(cCommonPalette& palette, const std::string& path, std::st
   return true;
 }
 
-bool LoadCommonPalette() {
-  std::string error;
-  if (LoadCommonPalette(g_CommonDefs, g_Path.m_szCommonPalette, &error)) return true;
-  ReportWrite(Cp932ToUtf8(error));
-  ShowErrorBox(Format(kPaletteLoadFailedMessage, Cp932ToUtf8(g_Path.m_szCommonPalette).c_str()));
-  return false;
-}
 
 }  // namespace zentrel

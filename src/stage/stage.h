@@ -5,9 +5,9 @@
 // objects placed on the map (each a full definition plus its cell), the background layers,
 // the stage variables' names and the end marker 123456789.
 //
-// Loading for play: LoadStage(path) reads the file into g_Stage (end-marker check, read,
-// version fix-ups, Normalize) and reports failures with the program's messages;
-// RequireHero() then refuses a stage without a hero.
+// Loading: LoadStageFile(stage, path, …) reads the file once (end-marker check, read,
+// version fix-ups, geometry check, Normalize) and says why it failed; play/stage_load.h
+// adds the hero check and the program's messages.
 #pragma once
 
 #include <array>
@@ -180,14 +180,15 @@ class cStage : public cRecord {
   cStage();
 
   void RegisterFields(int version) override;
-  // Normalizes first (as the stage is saved in its normal form), then writes the body.
+  // Applies the stage's own normal form first (NormalizeOwn), then writes the body.
   bool Save(RecordWriter& out) override;
 
   // The post-load pass: scroll-limit clamps, derived settings, BGM number check, palette
-  // fill-up, inheritance, the empty-block rule. The first form uses the common palette and
-  // the BGM database of the program.
-  void Normalize();
+  // fill-up, inheritance from the common palette, the empty-block rule.
   void Normalize(const cCommonPalette& common, size_t bgmCount);
+  // The part of it that needs nothing from the project: scroll-limit clamps, derived
+  // settings, palette fill-up.
+  void NormalizeOwn();
   // Stores the hit-check level S23 and recomputes S88-S94.
   void SetHitCheckLevel(int level);
   void RecomputeDerived();
@@ -203,11 +204,6 @@ class cStage : public cRecord {
   void Tail(RecordTail& io) override;
   void FixUp(int fileVersion) override;
 };
-
-// The program's current stage and the common palette of definitions (the colour palette
-// of the same file name is the rendering layer's g_CommonPalette).
-extern cStage g_Stage;
-extern cCommonPalette g_CommonDefs;
 
 // --- loading ---------------------------------------------------------------------------------
 
@@ -229,24 +225,9 @@ StageLoad LoadStageBytes(cStage& stage, std::vector<uint8_t> bytes, const std::s
 StageLoad LoadStageFile(cStage& stage, const std::string& path, const cCommonPalette& common, size_t bgmCount,
                         std::string* error = nullptr);
 
-// The end-marker check with its message: "ステージファイル %s が破損しています！", then the
-// fatal close. True when the stage may be loaded.
-bool CheckStageEnd(const std::string& path);
-
-// Loads the stage file at path into g_Stage for play (the stage is replaced only on
-// success). Messages: unreadable "ステージファイル %s の読み込みに失敗しました！" (or the
-// too-new message of the record stream); damaged "ステージファイル %s が破損しています！"
-// followed by the fatal close.
-bool LoadStage(const std::string& path);
-
-// After LoadStage: true when g_Stage has a hero; otherwise the box
-// "主人公が配置されていないのでプレイできません！" and the fatal close.
-bool RequireHero();
-
-// The common palette at start-up: reads g_Path's common palette into g_CommonDefs.
-// A failure shows "%s のロードに失敗！" with the path and returns false.
+// Reads a common palette file (palette is replaced only on success); *error (if given)
+// receives the reason. Start-up shows kPaletteLoadFailedMessage when it fails.
 bool LoadCommonPalette(cCommonPalette& palette, const std::string& path, std::string* error = nullptr);
-bool LoadCommonPalette();
 
 inline constexpr const char* kStageDamagedMessage = "ステージファイル %s が破損しています！";
 inline constexpr const char* kStageNoHeroMessage = "主人公が配置されていないのでプレイできません！";

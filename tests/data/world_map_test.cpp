@@ -299,13 +299,11 @@ TEST_F(WorldMapFile, CellLookupClampsToTheMapAndUsesTheRowShift) {
   cWorldMap shortMap = m;
   shortMap.m_lstCell.resize(5);
   EXPECT_EQ(shortMap.CellChip(2, 1), 10);
-  EXPECT_EQ(g_bFatalError, 1);
-  g_bFatalError = 0;
+  EXPECT_TRUE(TakeFatalError());
   cWorldMap badShift = m;
   badShift.m_nRowShift = 40;
   EXPECT_EQ(badShift.CellChip(0, 1), 10);
-  EXPECT_EQ(g_bFatalError, 1);
-  g_bFatalError = 0;
+  EXPECT_TRUE(TakeFatalError());
   cWorldMap empty;
   EXPECT_EQ(empty.CellChip(0, 0), -1);
   EXPECT_EQ(g_bFatalError, 1);

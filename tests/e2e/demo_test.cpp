@@ -138,6 +138,48 @@ class DemoPlayTest : public DemoTest {
   }
 };
 
+// A scripted play of each stage (tests/e2e/golden/demo_play.input: walking, jumping,
+// turning, a miss and the next attempt) ends in exactly the recorded state: the whole
+// state dump but the stage's file name is compared with tests/e2e/golden/. The play is a
+// function of the project, the stage, the seed and the input, so any change here is a
+// change of what the game does. ZENTREL_UPDATE_GOLDEN=1 rewrites the dumps.
+TEST_F(DemoPlayTest, ScriptedPlayOfEachStageEndsInTheGoldenState) {
+  struct Case {
+    const char* stage;
+    int frames;
+    const char* golden;
+  } cases[] = {{demo::kDemoStage1, 600, "demo_stage1.dump.json"}, {demo::kDemoStage2, 500, "demo_stage2.dump.json"}};
+  const fs::path goldenDir = fs::path(ZENTREL_SOURCE_DIR) / "tests" / "e2e" / "golden";
+  const bool update = std::getenv("ZENTREL_UPDATE_GOLDEN") != nullptr;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stage);
+    const fs::path dump = dir_->path() / c.golden;
+    fs::remove(dump);
+    RunResult r = RunCommand("cd " + Quote(Demo().string()) + " && " + ProgramPath("zentrel4") +
+                             " --headless --input " + Quote((goldenDir / "demo_play.input").string()) + " --frames " +
+                             std::to_string(c.frames) + " --dump " + Quote(dump.string()) + " " +
+                             Quote(NativePathOf(c.stage)));
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    if (update) {
+      fs::copy_file(dump, goldenDir / c.golden, fs::copy_options::overwrite_existing);
+      continue;
+    }
+    nlohmann::json got = nlohmann::json::parse(ReadText(dump), nullptr, false);
+    nlohmann::json want = nlohmann::json::parse(ReadText(goldenDir / c.golden), nullptr, false);
+    ASSERT_FALSE(got.is_discarded());
+    ASSERT_FALSE(want.is_discarded());
+    got.erase("stage");  // an absolute path that depends on where the test runs
+    want.erase("stage");
+    EXPECT_GT(got["frames"].get<int>(), 100) << "the play got going";
+    if (got != want) {
+      const fs::path kept = fs::path(ZENTREL_BINARY_DIR) / (std::string("failed_") + c.golden);
+      fs::copy_file(dump, kept, fs::copy_options::overwrite_existing);
+      ADD_FAILURE() << "the state differs from tests/e2e/golden/" << c.golden << "; this run's dump: " << kept
+                    << "\n" << nlohmann::json::diff(want, got).dump(1).substr(0, 2000);
+    }
+  }
+}
+
 TEST_F(DemoPlayTest, WalkingRightCoversTwoAndAHalfDotsAFrame) {
   // The hero's walk: speed 50 (5 dots a frame) at two steps per frame, one step a frame.
   const int lead = Lead();

@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/placeholder_scene.h"
+#include "scenes/placeholder_scene.h"
 #include "run_util.h"
 #include "support/mini_project.h"
 #include "support/temp_dir.h"

@@ -99,11 +99,11 @@ TEST(InputScript, LoadFromFileAndInstall) {
   EXPECT_FALSE(InputLoadScript(dir.path().string(), error));  // a folder is no script
 
   std::array<cPad, 1> pads{};
-  InputUpdate(pads, false, 60);
+  InputUpdate(pads, false, 60, KEYCONFIG{});
   EXPECT_EQ(pads[0].m_wDir, 0) << "nothing installed after failures";
   InputShutdown();
   ASSERT_TRUE(InputLoadScript(good.string(), error)) << error;
-  InputUpdate(pads, false, 60);
+  InputUpdate(pads, false, 60, KEYCONFIG{});
   EXPECT_EQ(pads[0].m_wDir, kDirLeft);
   EXPECT_EQ(pads[0].m_nDirNum, 4);
   InputShutdown();

@@ -21,20 +21,18 @@ class InputTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(InputInit(&devices_));
-    KeyConfigDefault(g_KeyConfig);
+    KeyConfigDefault(keys_);
     PadReset(pads_[0]);
   }
-  void TearDown() override {
-    InputShutdown();
-    KeyConfigDefault(g_KeyConfig);
-  }
+  void TearDown() override { InputShutdown(); }
   // One frame as the scene manager runs it.
   cPad& Frame(bool scanAllowed = true) {
-    InputUpdate(pads_, scanAllowed, 60);
+    InputUpdate(pads_, scanAllowed, 60, keys_);
     return pads_[0];
   }
 
   NullInputDevices devices_;
+  KEYCONFIG keys_;
   std::array<cPad, 1> pads_{};
 };
 
@@ -233,7 +231,7 @@ TEST_F(InputTest, KeyConfigTableDecidesWhenUsed) {
   KeyConfigDefault(c);
   c.bUseKeyConfig = 1;
   c.aEntry[4] = KEYENTRY{kKeyDeviceKeyboard, kVkSpace, 0};  // button 1 on Space
-  g_KeyConfig = c;
+  keys_ = c;
 
   devices_.SetKey(kKeySpace, true);
   EXPECT_EQ(Frame().m_wButton, 0x01);  // Space decides
@@ -254,7 +252,7 @@ TEST_F(InputTest, KeyConfigTableDecidesWhenUsed) {
   EXPECT_EQ(p.m_nDirNum, 7);
 
   // Without the use flag the same table is ignored: Z is button 1 again.
-  g_KeyConfig.bUseKeyConfig = 0;
+  keys_.bUseKeyConfig = 0;
   devices_.ReleaseAllKeys();
   devices_.SetKey(kKeyZ, true);
   EXPECT_EQ(Frame().m_wButton, 0x01);
@@ -271,7 +269,7 @@ TEST_F(InputTest, KeyConfigPadEntriesAndUnknownDevices) {
   c.aEntry[6] = KEYENTRY{-7, 0x01, 0};      // button 3: a nonsense device
   c.aEntry[7] = KEYENTRY{kKeyDeviceKeyboard, 0x2C, 0};    // button 4: Print Screen, not mapped
   c.aEntry[8] = KEYENTRY{kKeyDeviceKeyboard, -200, 0};    // button 5: not a key code
-  g_KeyConfig = c;
+  keys_ = c;
 
   devices_.SetController(id, ControllerState{.wButtons = kPadB, .sThumbLX = -32768});
   cPad p = Frame();
@@ -285,7 +283,7 @@ TEST_F(InputTest, KeyConfigPadEntriesAndUnknownDevices) {
   EXPECT_EQ(p.m_wButton & 0x1E, 0) << "unknown devices and keys must never be held";
 
   // An entry count below 12 leaves the later buttons unread.
-  g_KeyConfig.nEntryCount = 6;
+  keys_.nEntryCount = 6;
   devices_.ReleaseAllKeys();
   devices_.SetKey(kKeyF, true);  // button 8's key
   devices_.SetKey(kKeyX, true);  // button 2's default key, but entry 5 is a missing pad now
@@ -338,7 +336,7 @@ TEST(InputInit, FailureIsReportedAndGivesFalse) {
   EXPECT_NE(text.str().find("DirectInputの初期化に失敗しました。"), std::string::npos);
   // Reading without a backend gives an empty record and no crash.
   std::array<cPad, 1> pads{};
-  InputUpdate(pads, true, 60);
+  InputUpdate(pads, true, 60, KEYCONFIG{});
   EXPECT_EQ(pads[0].m_nDirNum, 5);
   InputShutdown();
 }

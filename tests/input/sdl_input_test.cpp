@@ -24,7 +24,7 @@ class SdlInputTest : public ::testing::Test {
     ASSERT_TRUE(ok_) << SDL_GetError();
     backend_ = CreateSdlInput();
     ASSERT_TRUE(InputInit(backend_.get()));
-    KeyConfigDefault(g_KeyConfig);
+    KeyConfigDefault(keys_);
   }
   void TearDown() override {
     InputShutdown();
@@ -39,12 +39,13 @@ class SdlInputTest : public ::testing::Test {
   }
   cPad& Frame() {
     Pump();
-    InputUpdate(pads_, true, 60);
+    InputUpdate(pads_, true, 60, keys_);
     return pads_[0];
   }
 
   static inline bool ok_ = false;
   std::unique_ptr<InputDevices> backend_;
+  KEYCONFIG keys_;
   std::array<cPad, 1> pads_{};
 };
 

@@ -26,13 +26,6 @@ class LogTest : public ::testing::Test {
   void SetUp() override {
     report_ = (dir_.path() / "Report_Game.txt").string();
     ASSERT_TRUE(ReportOpen(report_));
-    g_bFatalError = 0;
-    TakeClosePosted();
-  }
-  void TearDown() override {
-    g_bFatalError = 0;
-    TakeClosePosted();
-    TraceSetup(false, "");
   }
   TempDir dir_;
   std::string report_;

@@ -57,7 +57,7 @@ TEST(Camera, AutoScrollMovesBySpeedPerStepUpToTheMapEnd) {
     cCamera& cam = rig.play.World().m_CamX;
     EXPECT_DOUBLE_EQ(cam.m_dSpeed, c.perStep) << c.level;
     const double before = cam.m_dPos;
-    rig.play.PlayFrame();
+    rig.play.PlayFrame(kNoInput);
     EXPECT_NEAR(cam.m_dPos - before, c.value / 10.0, 1e-9) << c.level;
   }
   // At the end of the map the camera stops.
@@ -119,7 +119,7 @@ TEST(Camera, TheBottomScreenEdgeOfAnAutoScrollingAxisIsAMiss) {
   cStagePlay& p = rig.play;
   const double camY = p.World().m_CamY.m_dPos;
   FrameResult r = FrameResult::Continue;
-  for (int i = 0; i < 120 && r == FrameResult::Continue; ++i) r = p.PlayFrame();
+  for (int i = 0; i < 120 && r == FrameResult::Continue; ++i) r = p.PlayFrame(kNoInput);
   EXPECT_EQ(r, FrameResult::Miss);
   EXPECT_EQ(p.m_Miss, MissCause::ScreenBottom);
   EXPECT_DOUBLE_EQ(p.World().m_CamY.m_dPos, camY);  // the camera did not follow the fall

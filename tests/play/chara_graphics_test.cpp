@@ -3,7 +3,8 @@
 
 #include <array>
 
-#include "objects/chara_graphics.h"
+#include "objects/chara_anim.h"
+#include "play/sprite_sheets.h"
 #include "play_fixture.h"
 #include "render/surface_load.h"
 
@@ -203,11 +204,11 @@ TEST(CharaAnimation, AnimationsAdvanceOncePerPlayFrameAtEveryLevel) {
     rig.Start(b, level);
     cHero& hero = *rig.play.Hero();
     for (int f = 0; f < 5; ++f) {
-      rig.play.PlayFrame();
+      rig.play.PlayFrame(kNoInput);
       rig.play.AdvanceFrameTimers();
     }
     EXPECT_EQ(rig.play.CellOf(hero, false), 0) << level;
-    rig.play.PlayFrame();
+    rig.play.PlayFrame(kNoInput);
     rig.play.AdvanceFrameTimers();
     EXPECT_EQ(rig.play.CellOf(hero, false), 1) << level;
   }

@@ -82,14 +82,14 @@ TEST(FrameOrder, TimeRunningOutIsOneMiss) {
   PlayRig rig;
   rig.Start(b, 3);
   cStagePlay& p = rig.play;
-  for (int i = 0; i < 59; ++i) ASSERT_EQ(p.PlayFrame(), FrameResult::Continue) << i;
-  EXPECT_EQ(p.PlayFrame(), FrameResult::Miss);
+  for (int i = 0; i < 59; ++i) ASSERT_EQ(p.PlayFrame(kNoInput), FrameResult::Continue) << i;
+  EXPECT_EQ(p.PlayFrame(kNoInput), FrameResult::Miss);
   EXPECT_EQ(p.m_Miss, MissCause::TimeUp);
   EXPECT_EQ(p.m_Counters.timeLeft, 0);
   ASSERT_NE(p.Hero(), nullptr);
   EXPECT_TRUE(p.Hero()->m_bDying);
   // The clock stays at 0 while the hero is dying, without a second death.
-  for (int i = 0; i < 30; ++i) EXPECT_EQ(p.PlayFrame(), FrameResult::Continue);
+  for (int i = 0; i < 30; ++i) EXPECT_EQ(p.PlayFrame(kNoInput), FrameResult::Continue);
   EXPECT_EQ(p.m_Counters.timeLeft, 0);
   EXPECT_EQ(p.m_nFrameCount, 90);
 }
@@ -113,7 +113,7 @@ TEST(FrameOrder, FallingOutOfTheMapIsAMiss) {
   PlayRig rig;
   rig.Start(b, 1);
   FrameResult r = FrameResult::Continue;
-  for (int i = 0; i < 300 && r == FrameResult::Continue; ++i) r = rig.play.PlayFrame();
+  for (int i = 0; i < 300 && r == FrameResult::Continue; ++i) r = rig.play.PlayFrame(kNoInput);
   EXPECT_EQ(r, FrameResult::Miss);
   EXPECT_EQ(rig.play.m_Miss, MissCause::Fell);
 }
@@ -128,15 +128,14 @@ TEST(FrameOrder, EveryCharacterInPlayRunsItsFlowsOncePerStepInOrder) {
   StageBuilder b(60, 15);
   b.Floor().Hero(2, 13).Chara(5, 13).Chara(40, 13).Chara(7, 13).EditChara([](cCharaDef& d) { d.m_bBlockChara = 1; });
   std::vector<int> order;
-  cStagePlay::SetWorldSetup([&order](cStagePlay&, cObjectWorld& w) {
+  PlayRig rig;
+  rig.play.SetWorldSetup([&order](cStagePlay&, cObjectWorld& w) {
     w.m_Hooks.runFlows = [&order](cChara& c, bool) {
       order.push_back(c.m_nIdentity);
       return false;
     };
   });
-  PlayRig rig;
   rig.Start(b, 2);
-  cStagePlay::SetWorldSetup(nullptr);
   rig.Frames(1);
   // Per step: computer characters taking part in contacts (2; 3 is off screen and waits),
   // the hero (1), then the block character (4).

@@ -11,6 +11,7 @@
 #include "platform/fatal.h"
 #include "platform/font_files.h"
 #include "platform/platform.h"
+#include "support/fresh_state.h"
 #include "support/mini_project.h"
 #include "support/stage_builder.h"
 #include "support/temp_dir.h"
@@ -52,9 +53,7 @@ inline int RunHeadless(const ProjectDir& project, long long frames, const std::s
   const int code = RunGame(o, *platform);
   platform.reset();
   ReleaseFontFiles();  // as the program does when it ends
-  // A run that ended by a fatal error leaves its flag set; the next test starts clean.
-  g_bFatalError = 0;
-  if (ClosePosted()) TakeClosePosted();
+  TakeFatalError();    // the next run starts clean, as a new process would
   return code;
 }
 
@@ -62,9 +61,13 @@ inline int RunHeadless(const ProjectDir& project, long long frames, const std::s
 
 #include "data/database.h"
 #include "data/sysdata.h"
+#include "input/pad.h"
 #include "play/stage_play.h"
 
 namespace zentrel::playtest {
+
+// A frame's input record with nothing held.
+inline const cPad kNoInput{};
 
 // A running stage without a window: the play core with its own system data and databases.
 struct PlayRig {
@@ -77,7 +80,7 @@ struct PlayRig {
     play.Start(b.Stage(), sys, db);
   }
   void Frames(int n) {
-    for (int i = 0; i < n; ++i) play.PlayFrame();
+    for (int i = 0; i < n; ++i) play.PlayFrame(kNoInput);
   }
   cChara& Chara(size_t i) { return *play.World().Charas().at(i); }
 };

@@ -14,7 +14,7 @@ constexpr uint32_t kKey = 0xFFFF00FFu;  // the transparent colour (magenta), as 
 class DDBltTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(DDInit(1, nullptr, &clock_, 64, 32, 32, 0, 1, 1, 60, 0, nullptr, nullptr, 0));
+    ASSERT_TRUE(DDInit(1, 64, 32, 32, 0, 1, 1, 60, 0, nullptr, nullptr, 0));
     DDSetTransmit(255, 0, 255);
     Clear(0xFF000000u);
   }

@@ -29,10 +29,6 @@ class SurfaceLoad : public ::testing::Test {
     ReportOpen((dir_.path() / "Report_Game.txt").string());
     DDSetTransmit(0xFF, 0x00, 0xFF);
   }
-  void TearDown() override {
-    g_bFatalError = 0;
-    if (ClosePosted()) TakeClosePosted();
-  }
   void Write(const std::string& relative, const std::vector<uint8_t>& bytes) {
     WriteFile(dir_.path() / relative, bytes);
     InvalidatePathCache();

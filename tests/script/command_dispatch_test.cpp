@@ -8,19 +8,17 @@
 #include "data/database.h"
 #include "platform/fatal.h"
 #include "script/operands.h"
+#include "support/fresh_state.h"
 
 namespace zentrel {
 namespace {
 
-std::vector<int> g_vSounds;
-void RecordSound(int slot) { g_vSounds.push_back(slot); }
-
+// The command sounds an attempt's environment receives.
 struct SoundCapture {
-  SoundCapture() {
-    g_vSounds.clear();
-    g_CommandSoundSink = RecordSound;
+  explicit SoundCapture(ScriptEnv& env) {
+    env.commandSound = [this](int slot) { slots.push_back(slot); };
   }
-  ~SoundCapture() { g_CommandSoundSink = nullptr; }
+  std::vector<int> slots;
 };
 
 TEST(CommandDispatch, EveryTenthOfASecondActsOncePerSixLSteps) {
@@ -37,35 +35,35 @@ TEST(CommandDispatch, EveryTenthOfASecondActsOncePerSixLSteps) {
     cCmd cmd = Cmd(9, {0}).Time(c.time);
     cmd.m_nSound = 3;
     cCmdState st = r.State(e, cmd);
-    SoundCapture sounds;
+    SoundCapture sounds(r.env);
     std::vector<int> acted;
     const int steps = std::max(1, st.m_nTotal);
     for (int i = 0; i < steps; ++i) {
-      const size_t before = g_vSounds.size();
+      const size_t before = sounds.slots.size();
       ExecuteCommand(e, nullptr, st);
-      if (g_vSounds.size() != before) acted.push_back(i);
+      if (sounds.slots.size() != before) acted.push_back(i);
     }
     EXPECT_EQ(acted, c.actSteps) << "level " << c.level << " time " << c.time;
-    for (int s : g_vSounds) EXPECT_EQ(s, 3 + 16);
+    for (int s : sounds.slots) EXPECT_EQ(s, 3 + 16);
   }
 }
 
 TEST(CommandDispatch, CommandSoundOnScreenRule) {
   CommandRig r(1);
   cChara& e = r.Add(10, 5, true);
-  SoundCapture sounds;
+  SoundCapture sounds(r.env);
   cCmd cmd = Cmd(1);
   cmd.m_nSound = 7;
   cmd.m_bSoundOnScreen = 1;
   e.m_bOnScreen = 0;
   PlayCommandSound(e, cmd);
-  EXPECT_TRUE(g_vSounds.empty());
+  EXPECT_TRUE(sounds.slots.empty());
   PlayCommandSound(e, cmd, false);  // the turn plays without the on-screen test
   e.m_bOnScreen = 1;
   PlayCommandSound(e, cmd);
   cmd.m_nSound = 0;
   PlayCommandSound(e, cmd);
-  EXPECT_EQ(g_vSounds, (std::vector<int>{23, 23}));
+  EXPECT_EQ(sounds.slots, (std::vector<int>{23, 23}));
 }
 
 TEST(CommandDispatch, CommandsOfLaterKindsDoNothingAndTakeTheirTime) {
@@ -94,13 +92,10 @@ TEST(CommandDispatch, ParamOutsideTheListReportsAndYieldsElementZero) {
   cmd.m_vParam = {5, 6, 7};
   EXPECT_EQ(Param(cmd, 2), 7);
   EXPECT_EQ(Param(cmd, 3), 5);
-  EXPECT_EQ(g_bFatalError, 1);
-  g_bFatalError = 0;
-  TakeClosePosted();
+  EXPECT_TRUE(TakeFatalError());
   cmd.m_vParam.clear();
   EXPECT_EQ(Param(cmd, 0), 0);  // an empty list reads 0 instead of throwing
-  g_bFatalError = 0;
-  TakeClosePosted();
+  EXPECT_TRUE(TakeFatalError());
 }
 
 // An arrangement's parameters: target type, parameter number, operator, source, variable.
@@ -109,9 +104,9 @@ std::vector<int32_t> Arr(int T, int J, int op, int source, int var) { return {T,
 TEST(CommandDispatch, ArrangementsApplyInOrderWithTheirRanges) {
   CommandRig r(1);
   cChara& e = r.Add(10, 5, true);
-  g_vCommonVar[5] = 10;
-  g_vCommonVar[6] = 3;
-  g_vStageVar[2] = 2000000;
+  r.env.CommonVar()[5] = 10;
+  r.env.CommonVar()[6] = 3;
+  r.env.vStageVar[2] = 2000000;
   e.m_nVar[0] = -5;
   cCmd op = Cmd(22);
   op.m_vParam.assign(22, 0);
@@ -135,7 +130,9 @@ TEST(CommandDispatch, ArrangementsApplyInOrderWithTheirRanges) {
   ApplyArrangements(straight, e, {Arr(2, 4, 1, 0, 5)});
   EXPECT_EQ(straight.m_spMove->m_nAngle, 40);
   // A database entry that does not exist is ignored: sounds 0…3 exist.
-  g_Database.m_lstSound.resize(4);
+  cDatabase db;
+  db.m_lstSound.resize(4);
+  r.env.pDb = &db;
   cCmd sound = Cmd(35, {1});
   ApplyArrangements(sound, e, {Arr(35, 0, 0, 0, 6)});  // 3: valid
   EXPECT_EQ(sound.m_vParam[0], 3);
@@ -145,7 +142,6 @@ TEST(CommandDispatch, ArrangementsApplyInOrderWithTheirRanges) {
   cCmd itemSound = ItemCmd(20, {0});
   ApplyArrangements(itemSound, e, {Arr(35, 0, 1, 0, 6)});
   EXPECT_EQ(itemSound.m_vParam[0], 3);
-  g_Database = cDatabase{};
 }
 
 TEST(CommandDispatch, ArrangementCommandQueuesForTheNextCommand) {
@@ -166,8 +162,10 @@ TEST(CommandDispatch, ItemCommandListsRunInOrderAndStopWhenTheHeroDies) {
   CommandRig r(1);
   r.Start();
   cHero& h = r.Hero();
-  g_Database.m_lstSound.resize(10);
-  g_vCommonVar[1] = 8;
+  cDatabase db;
+  db.m_lstSound.resize(10);
+  r.env.pDb = &db;
+  r.env.CommonVar()[1] = 8;
   std::vector<cCmd> list = {
       ItemCmd(23, {35, 0, 0, 0, 1}),  // arrangement of the next "効果音の再生"
       ItemCmd(20, {2}),
@@ -185,7 +183,6 @@ TEST(CommandDispatch, ItemCommandListsRunInOrderAndStopWhenTheHeroDies) {
   std::vector<cCmd> two = {ItemCmd(20, {1}), ItemCmd(23, {35, 0, 0, 0, 1})};
   EXPECT_EQ(ExecuteItemCommands(h, two), 2);
   EXPECT_TRUE(FlowsOf(h).m_vArrange.empty());
-  g_Database = cDatabase{};
 }
 
 TEST(CommandDispatch, LoadTimeChecksReplaceMissingDatabaseEntries) {

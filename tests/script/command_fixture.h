@@ -28,21 +28,14 @@ class CommandRig {
   explicit CommandRig(int steps = 1, int width = 30, int height = 15) : builder(width, height) {
     builder.Floor().Hero(2, height - 2);
     builder.Stage().SetHitCheckLevel(steps);
-    g_ScriptEnv = ScriptEnv{};
-    g_ScriptEnv.pSys = &sys;
-    ResetCommonVariables();
-    ResetStageVariables();
-    SeedRandom(1);
-  }
-  ~CommandRig() {
-    g_ScriptEnv = ScriptEnv{};
-    g_ScriptCurrent = ScriptCurrent{};
+    env.pSys = &sys;
+    env.random.Seed(1);
   }
 
   // Builds the world (after the builder has the stage it needs).
   void Start() {
     harness = std::make_unique<ObjectHarness>(builder.Stage(), &sys);
-    InstallScriptHooks(harness->World());
+    InstallScriptHooks(harness->World(), env);
   }
   cObjectWorld& World() { return harness->World(); }
   cHero& Hero() { return *harness->Hero(); }
@@ -77,6 +70,7 @@ class CommandRig {
   }
 
   cSystemData sys;
+  ScriptEnv env;  // the attempt's variables, random generator and input
   StageBuilder builder;
   std::unique_ptr<ObjectHarness> harness;
 };

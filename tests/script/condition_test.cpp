@@ -84,8 +84,8 @@ class ConditionKinds : public ::testing::Test {
 };
 
 TEST_F(ConditionKinds, VariablesStatusesAndPercent) {
-  g_vCommonVar[10] = 7;
-  g_vStageVar[3] = -2;
+  fx.env.CommonVar()[10] = 7;
+  fx.env.vStageVar[3] = -2;
   cCond percent = Status(0, 1, 3, 25);  // HP ≤ 25 % of max HP (30)
   percent.m_bPercent = 1;
   cCond percentOther = Status(0, 5, 0, 50);  // base 0 for other statuses: ID = 0?
@@ -99,7 +99,7 @@ TEST_F(ConditionKinds, VariablesStatusesAndPercent) {
   opVar.m_nOpKind = 3;
   opVar.m_nOpScope = 0;
   opVar.m_nOpIndex = 11;
-  g_vCommonVar[11] = 30;
+  fx.env.CommonVar()[11] = 30;
   cCond opStatus = Status(0, 1, 4, 0);  // HP > target 1's HP?
   opStatus.m_nOpKind = 2;
   opStatus.m_nOpSubject = 1;
@@ -148,7 +148,7 @@ TEST_F(ConditionKinds, VariablesStatusesAndPercent) {
 
 TEST_F(ConditionKinds, SystemFlagsStatesAndLists) {
   int32_t lives = 999999;
-  g_ScriptEnv.systemStatus = [&](int s, int32_t& v) {
+  fx.env.systemStatus = [&](int s, int32_t& v) {
     v = s == kSysLives ? lives : 0;
     return true;
   };
@@ -299,7 +299,7 @@ TEST(KeySequences, EdgeAndHoldModes) {
     fx.Start(1);
     cChara& e = fx.Enemy();
     cPad pad = Feed({{8, 0, 2}, {2, 0, 1}});
-    g_ScriptEnv.pPad = &pad;
+    fx.env.pPad = &pad;
     cFlowState& st = fx.Flow(e, 0);
     EXPECT_TRUE(TestKeyCondition(e, st)) << hold;
     pad.m_wDir = 2;

@@ -250,7 +250,7 @@ TEST(FlowOperations, ConditionListGuardsTheOperation) {
   StartFlow(e, fx.Flow(e, 1));
   RunFlows(e, false);
   EXPECT_TRUE(fx.Flow(e, 0).m_bRunning) << "condition false: nothing happens";
-  g_vCommonVar[3] = 1;
+  fx.env.CommonVar()[3] = 1;
   RunFlows(e, false);
   EXPECT_FALSE(fx.Flow(e, 0).m_bRunning);
 }

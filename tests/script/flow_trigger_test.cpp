@@ -34,7 +34,7 @@ TEST(FlowTriggers, OncePerFrameSwitches) {
     cChara& e = fx.Enemy();
     FireFlowTrigger(e, 11, nullptr, 0);
     EXPECT_FALSE(fx.Flow(e, 0).m_bRunning);
-    g_vCommonVar[1] = 1;
+    fx.env.CommonVar()[1] = 1;
     FireFlowTrigger(e, 11, nullptr, 0);
     EXPECT_EQ(fx.Flow(e, 0).m_bRunning, c.startsOnSecondFiring) << c.s1 << c.s2 << c.s3;
     // In the next frame the flow may start in every case.
@@ -89,7 +89,7 @@ TEST(FlowGroups, ExclusiveGroup) {
   fx.Step(e);
   EXPECT_TRUE(fx.Flow(e, 0).m_bRunning);
   EXPECT_FALSE(fx.Flow(e, 1).m_bRunning);
-  g_vCommonVar[1] = 1;
+  fx.env.CommonVar()[1] = 1;
   // A lasts 6 steps (one per frame at L = 1); B stays out while it runs.
   for (int frame = 2; frame <= 6; ++frame) {
     fx.NewFrame();

@@ -7,7 +7,7 @@
 
 #include "command_fixture.h"
 #include "input/pad.h"
-#include "objects/chara_graphics.h"
+#include "objects/chara_anim.h"
 
 namespace zentrel {
 namespace {
@@ -465,7 +465,7 @@ TEST(MovementCommand, HeroJumpModeOneIsCutWhenTheKeyIsReleased) {
   cHero& h = r.Hero();
   for (int i = 0; i < 3; ++i) r.harness->Step();
   cPad pad;
-  g_ScriptEnv.pPad = &pad;
+  r.env.pPad = &pad;
   cFlow flow = MakeFlow(0, {Cmd(10, {1, 0, 4, 0, 0})});
   cKeyCond key;
   key.m_bAnyLength = 1;
@@ -487,7 +487,7 @@ TEST(MovementCommand, HeroJumpModeOneIsCutWhenTheKeyIsReleased) {
   EXPECT_NEAR(full.height, 32.0, 1.0);
   EXPECT_LT(cut.height, full.height * 0.5);
   EXPECT_GT(cut.height, 0);
-  g_ScriptEnv.pPad = nullptr;
+  r.env.pPad = nullptr;
 }
 
 }  // namespace

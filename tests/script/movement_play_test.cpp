@@ -29,7 +29,7 @@ struct HeroStage {
   cSystemData sys;
   cDatabase db;
   cStagePlay play;
-  cPad& pad = g_aPad[0];  // the stage reads player 1's input record
+  cPad pad;  // player 1's input record, handed to every frame
 
   HeroStage(int level, int speed, int jumpHbl) {
     StageBuilder b(60, 15);
@@ -45,16 +45,15 @@ struct HeroStage {
     jump.m_vKeyCond.push_back(Pressed(11));
     b.Flow(right).Flow(jump);
     pad = cPad{};
-    play.Start(b.Stage(), sys, db);  // hooks, input record, seed, variables
+    play.Start(b.Stage(), sys, db);  // hooks, seed, variables
   }
-  ~HeroStage() { g_ScriptEnv = ScriptEnv{}; }
 
   // One frame with these keys held.
   void Frame(uint16_t dir, uint16_t buttons) {
     pad.m_wDir = dir;
     pad.m_wButton = buttons;
     PadFinish(pad);
-    play.PlayFrame();  // each flow pass also picks the basic animation
+    play.PlayFrame(pad);  // each flow pass also picks the basic animation
   }
   cHero& Hero() { return *play.Hero(); }
 };

@@ -40,30 +40,31 @@ TEST(Operand, OperatorsTable) {
 }
 
 TEST(Operand, RandomGeneratorFromSeedOne) {
-  SeedRandom(1);
-  EXPECT_EQ(Random(0, 32767), 41);
-  EXPECT_EQ(Random(0, 32767), 18467);
-  EXPECT_EQ(Random(0, 32767), 6334);
+  RandomGenerator random;
+  random.Seed(1);
+  EXPECT_EQ(random.Next(0, 32767), 41);
+  EXPECT_EQ(random.Next(0, 32767), 18467);
+  EXPECT_EQ(random.Next(0, 32767), 6334);
   // Bounds in either order: (10, 3) gives 3…10.
-  SeedRandom(1);
-  EXPECT_EQ(Random(10, 3), 3 + 41 % 8);
+  random.Seed(1);
+  EXPECT_EQ(random.Next(10, 3), 3 + 41 % 8);
   for (int i = 0; i < 200; ++i) {
-    const int v = Random(10, 3);
+    const int v = random.Next(10, 3);
     EXPECT_GE(v, 3);
     EXPECT_LE(v, 10);
   }
   // A range wider than int: no overflow, the value stays inside it.
-  SeedRandom(1);
-  EXPECT_EQ(Random(INT_MIN, INT_MAX), INT_MIN + 41);
-  EXPECT_EQ(Random(INT_MAX, INT_MAX), INT_MAX);
+  random.Seed(1);
+  EXPECT_EQ(random.Next(INT_MIN, INT_MAX), INT_MIN + 41);
+  EXPECT_EQ(random.Next(INT_MAX, INT_MAX), INT_MAX);
 }
 
 TEST(Operand, EvaluateOperandKinds) {
   CommandRig r(1);
   cChara& e = r.Add(10, 5, true);
   e.m_nHp = 7;
-  g_vCommonVar[4] = 11;
-  g_vStageVar[4] = -12;
+  r.env.CommonVar()[4] = 11;
+  r.env.vStageVar[4] = -12;
   // A status operation's operand at k = 6.
   auto op = [](std::vector<int32_t> v) {
     cCmd c = Cmd(22);
@@ -75,7 +76,7 @@ TEST(Operand, EvaluateOperandKinds) {
   ASSERT_TRUE(EvaluateOperand(op({0, 123}), 6, e, v));
   EXPECT_EQ(v, 123);
   // Random from seed 1: 41, 18467, 6334 into 1…6.
-  SeedRandom(1);
+  r.env.random.Seed(1);
   const cCmd rnd = op({1, 0, 6, 1});
   std::vector<int32_t> got;
   for (int i = 0; i < 3; ++i) {

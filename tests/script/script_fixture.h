@@ -23,15 +23,8 @@ class ScriptFixture {
  public:
   ScriptFixture() : builder(20, 15) {
     builder.Floor().Hero(2, 12);
-    g_ScriptEnv = ScriptEnv{};
-    g_ScriptEnv.pSys = &sys;
-    ResetCommonVariables();
-    ResetStageVariables();
-    SeedRandom(1);
-  }
-  ~ScriptFixture() {
-    g_ScriptEnv = ScriptEnv{};
-    g_ScriptCurrent = ScriptCurrent{};
+    env.pSys = &sys;
+    env.random.Seed(1);
   }
 
   // Places a computer character with these flows (before Start).
@@ -47,7 +40,7 @@ class ScriptFixture {
     harness = std::make_unique<ObjectHarness>(builder.Stage(), &sys);
     // The harness keeps recording the triggers the objects raise and passes them on.
     auto record = harness->World().m_Hooks.fireTrigger;
-    InstallScriptHooks(harness->World());
+    InstallScriptHooks(harness->World(), env);
     harness->World().m_Hooks.fireTrigger = record;
     harness->m_OnTrigger = [](cChara& c, int t, cChara* o, int k) { FireFlowTrigger(c, t, o, k); };
   }
@@ -70,6 +63,7 @@ class ScriptFixture {
   }
 
   cSystemData sys;
+  ScriptEnv env;  // the attempt's variables, random generator and input
   StageBuilder builder;
   std::unique_ptr<ObjectHarness> harness;
 };

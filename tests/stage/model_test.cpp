@@ -9,6 +9,7 @@
 #include "platform/files.h"
 #include "stage/block_map.h"
 #include "stage/stage.h"
+#include "support/fresh_state.h"
 #include "support/stage_builder.h"
 #include "support/temp_dir.h"
 #include "bytes.h"
@@ -25,21 +26,6 @@ long FirstDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& 
     if (a[i] != b[i]) return static_cast<long>(i);
   return a.size() == b.size() ? -1 : static_cast<long>(n);
 }
-
-class RecordedBoxes : public DialogBackend {
- public:
-  RecordedBoxes() { SetDialogBackend(this); }
-  ~RecordedBoxes() override {
-    SetDialogBackend(nullptr);
-    g_bFatalError = 0;
-    TakeClosePosted();
-  }
-  BoxAnswer Show(const std::string& text, const std::string&, BoxButtons) override {
-    texts.push_back(text);
-    return BoxAnswer::Ok;
-  }
-  std::vector<std::string> texts;
-};
 
 StageLoad Load(cStage& stage, const std::vector<uint8_t>& file, const cCommonPalette& common = cCommonPalette(),
                std::string* error = nullptr) {
@@ -172,13 +158,6 @@ TEST(StageModel, FindHero) {
   EXPECT_EQ(b.Stage().FindHero(), 3);
   b.Stage().m_vChara[3].m_nOperator = 1;
   EXPECT_EQ(b.Stage().FindHero(), -1);
-
-  RecordedBoxes boxes;
-  g_Stage = b.Stage();
-  EXPECT_FALSE(RequireHero());
-  ASSERT_EQ(boxes.texts.size(), 1u);
-  EXPECT_EQ(boxes.texts[0], "主人公が配置されていないのでプレイできません！");
-  EXPECT_TRUE(g_bFatalError);
 }
 
 // --- the block map -------------------------------------------------------------------------
@@ -222,12 +201,10 @@ TEST(StageModel, BlockMapSkipsCellsOutsideTheMapAndChecksIndices) {
   EXPECT_EQ(map.Cell(map.CellIndex(2, 2)).m_nGraphic, 1);
   EXPECT_EQ(map.Cell(map.CellIndex(-1, 0)).m_nGraphic, 0);
 
-  RecordedBoxes boxes;  // resets the fatal flag afterwards
   EXPECT_EQ(map.Cell(-1).m_nGraphic, 0);
-  EXPECT_TRUE(g_bFatalError) << "an index outside the grid is a fatal data error";
-  g_bFatalError = 0;
+  EXPECT_TRUE(TakeFatalError()) << "an index outside the grid is a fatal data error";
   map.SetCell(static_cast<long long>(map.CellCount()), b.Stage().m_vBlockPal[1]);
-  EXPECT_TRUE(g_bFatalError);
+  EXPECT_TRUE(TakeFatalError());
   map.SetCell(map.CellIndex(7, 7), b.Stage().m_vBlockPal[1]);
   EXPECT_EQ(map.Cell(map.CellIndex(7, 7)).m_nGraphic, 1);
   map.ClearCell(map.CellIndex(7, 7));
@@ -326,59 +303,6 @@ TEST(StageModel, ImpossibleMapSizesAreDamaged) {
     cStage s;
     EXPECT_EQ(Load(s, b.Bytes()), c.expect);
   }
-}
-
-TEST(StageModel, MessagesOfLoadStage) {
-  TempDir dir;
-  ScopedCwd cwd(dir.path());
-  ASSERT_TRUE(CreateFolder("data"));
-  StageBuilder b(20, 15);
-  b.Floor().Hero(1, 13);
-  ASSERT_TRUE(b.SaveTo("data\\ok.stg4_000"));
-  std::vector<uint8_t> bad = b.Bytes();
-  bad.back() = 0;
-  ASSERT_TRUE(WriteFileAtomic("data\\bad.stg4_000", bad.data(), bad.size()));
-  std::vector<uint8_t> newer = b.Bytes();
-  newer[0] = 0xC1;  // 961
-  ASSERT_TRUE(WriteFileAtomic("data\\new.stg4_000", newer.data(), newer.size()));
-  std::vector<uint8_t> cut(b.Bytes());
-  cut.erase(cut.begin() + 200, cut.end() - 4);  // end marker kept, body cut short
-  ASSERT_TRUE(WriteFileAtomic("data\\cut.stg4_000", cut.data(), cut.size()));
-
-  {
-    RecordedBoxes boxes;
-    EXPECT_TRUE(CheckStageEnd("data\\missing.stg4_000")) << "a missing file passes the check";
-    EXPECT_TRUE(CheckStageEnd("data\\ok.stg4_000"));
-    EXPECT_TRUE(LoadStage("data\\ok.stg4_000"));
-    EXPECT_TRUE(RequireHero());
-    EXPECT_EQ(g_Stage.m_vChara.size(), 1u);
-    EXPECT_TRUE(boxes.texts.empty());
-    EXPECT_FALSE(g_bFatalError);
-  }
-  struct Case {
-    const char* path;
-    std::string message;
-    bool fatal;
-  } cases[] = {
-      {"data\\missing.stg4_000", "ステージファイル data\\missing.stg4_000 の読み込みに失敗しました！", false},
-      {"data\\bad.stg4_000", "ステージファイル data\\bad.stg4_000 が破損しています！", true},
-      {"data\\cut.stg4_000", "ステージファイル data\\cut.stg4_000 が破損しています！", true},
-      {"data\\new.stg4_000",
-       "data\\new.stg4_000 の読み込みに失敗しました！\n実行ファイル(.exe)より上位のバージョンのファイルは使用できません。", false},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.path);
-    RecordedBoxes boxes;
-    EXPECT_FALSE(LoadStage(c.path));
-    ASSERT_EQ(boxes.texts.size(), 1u);
-    EXPECT_EQ(boxes.texts[0], c.message);
-    EXPECT_EQ(g_bFatalError != 0, c.fatal);
-    EXPECT_EQ(g_Stage.m_vChara.size(), 1u) << "the current stage is kept";
-  }
-  RecordedBoxes boxes;
-  EXPECT_FALSE(CheckStageEnd("data\\bad.stg4_000"));
-  EXPECT_EQ(boxes.texts.at(0), "ステージファイル data\\bad.stg4_000 が破損しています！");
-  EXPECT_TRUE(g_bFatalError);
 }
 
 TEST(StageModel, CommonPaletteFile) {

@@ -1,17 +1,16 @@
-#include "play/play_scene.h"
+#include "scenes/stage_play_scene.h"
 
-#include "app/globals.h"
-#include "app/scene_manager.h"
-#include "data/database.h"
-#include "data/sysdata.h"
-#include "input/input.h"
+#include "input/pad.h"
 #include "platform/cp932.h"
+#include "platform/dialog.h"
 #include "platform/fatal.h"
 #include "platform/log.h"
-#include "play/stage_load.h"
+#include "play/project_data.h"
 #include "play/state_dump.h"
 #include "render/dd.h"
 #include "render/surface_load.h"
+#include "scenes/scene_manager.h"
+#include "script/conditions.h"
 
 namespace zentrel {
 
@@ -32,34 +31,59 @@ cStagePlayScene::~cStagePlayScene() {
   for (int i : kStageSurfaces) DDReleaseSurface(&g_SurfaceTable[i]);
 }
 
+void ShowStageLoadFailure(const StageForPlay& result) {
+  if (!result.detail.empty()) ReportWrite(result.detail);
+  const std::string message = result.Message();
+  if (!message.empty()) ShowErrorBox(message);
+  if (result.Fatal()) FatalClose();
+}
+
 // --- start ---------------------------------------------------------------------------------------
 
+bool cStagePlayScene::LoadStage(const std::string& path) {
+  const ProjectData& project = m_manager.project();
+  const StageForPlay r = LoadStageForPlay(path, false, project.m_CommonDefs, project.m_Database, m_Pristine);
+  if (!r.ok()) {
+    ShowStageLoadFailure(r);
+    return false;
+  }
+  m_szStagePath = r.path;
+  return true;
+}
+
 void cStagePlayScene::Init() {
-  if (!m_bStageLoaded && !m_Config.stagePath.empty()) {
-    if (!LoadStageForPlay(m_Config.stagePath, false)) {
+  if (!m_bStageLoaded) {
+    if (!LoadStage(m_Config.stagePath)) {
       FatalClose();
       return;
     }
   }
   m_bStageLoaded = true;
+  const cDatabase& db = m_manager.project().m_Database;
   if (m_manager.previousType != kSceneStagePlay) {
     // A fresh start: the stage's surfaces and its own pictures.
     if (!DDLoadSurfaceTable(g_SurfaceTable, kStageSurfaces, 64)) {
       FatalClose();
       return;
     }
-    m_Gfx.Load(g_PlayStage, g_Database, g_SurfaceTable);
-    if (g_bDirectPlay) m_nStageNumber = 1;
+    m_Gfx.Load(m_Pristine, db, g_SurfaceTable);
+    if (m_manager.directPlay) m_nStageNumber = 1;
   } else {
     DDLoadSurfaceTable(g_SurfaceTable, kStageRestartSurfaces, 8);
-    m_Gfx.Load(g_PlayStage, g_Database, g_SurfaceTable);  // the stage may have changed
+    m_Gfx.Load(m_Pristine, db, g_SurfaceTable);  // the stage may have changed
   }
   InitialiseStage();
   m_fade.Reset();
 }
 
 void cStagePlayScene::InitialiseStage() {
-  m_Play.Start(g_PlayStage, g_SystemData, g_Database);
+  const ProjectData& project = m_manager.project();
+  m_Play.SetSeedSource(m_Config.seedSource);
+  m_Play.SetCommonVariables(&m_manager.commonVariables);
+  m_Play.SetTestPlay(m_manager.fromEditor);
+  m_Play.Start(m_Pristine, project.m_SystemData, project.m_Database);
+  // Every attempt starts with empty key histories.
+  ClearKeyHistories(m_manager.Pad(0));
   m_Gfx.ResetLayers(m_Play.Stage());
   m_manager.frameRate = m_Play.m_nFrameRate;
   m_nDeathFrames = -1;
@@ -79,10 +103,10 @@ void cStagePlayScene::DrawStageFrame(bool playFrame) {
   o.playFrame = playFrame;
   o.advance = playFrame;
   o.font = m_Config.font;
-  if (g_bDirectPlay) {
-    const int n = g_bFromEditor ? 29 : 30;
-    if (static_cast<size_t>(n) < g_SystemData.m_lstText.size())
-      o.bottomText = Cp932ToUtf8(g_SystemData.m_lstText[static_cast<size_t>(n)]);
+  if (m_manager.directPlay) {
+    const int n = m_manager.fromEditor ? 29 : 30;
+    const cSystemData& sys = m_manager.project().m_SystemData;
+    if (static_cast<size_t>(n) < sys.m_lstText.size()) o.bottomText = Cp932ToUtf8(sys.m_lstText[static_cast<size_t>(n)]);
   }
   DrawStage(m_Play, m_Gfx, &g_BackBuffer, o);
 }
@@ -96,7 +120,7 @@ bool cStagePlayScene::WriteDump(const std::string& nativePath) const {
   h.programFrames = m_manager.frameCounter();
   h.sceneState = m_nState;
   h.attempt = m_nAttempts;
-  h.stagePath = Cp932ToUtf8(g_szStagePath);
+  h.stagePath = Cp932ToUtf8(m_szStagePath);
   return WriteStateDump(m_Play, h, nativePath);
 }
 
@@ -111,7 +135,7 @@ void cStagePlayScene::BannerState() {
   DrawStageFrame(false);
   const cStage& s = m_Play.Stage();
   bool shown = false;
-  if (!(g_bFromEditor && g_bDirectPlay)) {
+  if (!(m_manager.fromEditor && m_manager.directPlay)) {
     if (s.m_bStartBanner) {
       DrawBanner(0, 0, 128, 32, 256, 224);
       // The stage number in 32-dot digits after the banner.
@@ -131,7 +155,7 @@ void cStagePlayScene::BannerState() {
 
 void cStagePlayScene::PlayState() {
   // The hero's input: a decide key that closed a menu does not act in the first frame.
-  cPad& pad = g_aPad[0];
+  cPad& pad = m_manager.Pad(0);
   if (m_bSkipInput) {
     if (pad.m_wButton == 0) m_bSkipInput = 0;
     else pad.m_wButton = 0;
@@ -139,7 +163,7 @@ void cStagePlayScene::PlayState() {
   // Finish the record: its run-length rings and press histories take this frame's input
   // (the key-input conditions of the flows read them).
   PadFinish(pad);
-  const FrameResult r = m_Play.PlayFrame();
+  const FrameResult r = m_Play.PlayFrame(pad);
   if (r == FrameResult::Miss && m_nDeathFrames < 0) m_nDeathFrames = 0;
   DrawStageFrame(true);
   if (r == FrameResult::Clear) {
@@ -164,7 +188,7 @@ void cStagePlayScene::ResultState() {
   if (m_Play.Stage().m_bClearBanner) DrawBanner(0, 64, 128, 32, 256, 192);
   if (m_nBanner < 200) return;
   // Free play and direct play play the same stage again; the other modes' menus come later.
-  BeginFadeOut(g_bDirectPlay || m_manager.gameMode == 3 ? kSceneStagePlay : kSceneTitle);
+  BeginFadeOut(m_manager.directPlay || m_manager.gameMode == 3 ? kSceneStagePlay : kSceneTitle);
 }
 
 void cStagePlayScene::ContinueState() {
@@ -188,8 +212,8 @@ void cStagePlayScene::FadeOut() {
   DrawStageFrame(false);
   if (!m_fade.StepOut(&g_BackBuffer, m_manager.fadeLength)) return;
   DDFillSurface(&g_BackBuffer, 16);
-  if ((g_bDirectPlay || m_manager.gameMode == 3) && m_manager.nextType == kSceneStagePlay) {
-    if (!LoadStageForPlay(g_szStagePath, false)) {
+  if ((m_manager.directPlay || m_manager.gameMode == 3) && m_manager.nextType == kSceneStagePlay) {
+    if (!LoadStage(m_szStagePath)) {
       FatalClose();
       return;
     }

@@ -5,8 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "app/scene_manager.h"
 #include "platform/fatal.h"
+#include "play/project_data.h"
+#include "scenes/scene_manager.h"
 #include "platform/null/virtual_clock.h"
 #include "render/dd.h"
 
@@ -51,14 +52,12 @@ class RecordingScene final : public cScene {
 class SceneManagerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    g_bFatalError = 0;
-    TakeClosePosted();
-    ASSERT_TRUE(DDInit(1, nullptr, &clock_, 640, 480, 32, 0, 1, 1, 60, 0, nullptr, nullptr, 0));
+    ASSERT_TRUE(DDInit(1, 640, 480, 32, 0, 1, 1, 60, 0, nullptr, nullptr, 0));
     FrameServices services;
     services.clock = &clock_;
     services.pollInput = [this](bool refresh) { polls_.push_back(refresh); };
     manager_ = std::make_unique<cSceneManager>(
-        [this](cSceneManager& m, int type) {
+        project_, [this](cSceneManager& m, int type) {
           return std::make_unique<RecordingScene>(m, type, journal_, type == throwingType_);
         },
         services);
@@ -66,10 +65,9 @@ class SceneManagerTest : public ::testing::Test {
   void TearDown() override {
     manager_.reset();
     DDEnd();
-    g_bFatalError = 0;
-    TakeClosePosted();
   }
 
+  ProjectData project_;
   VirtualClock clock_;
   Journal journal_;
   std::vector<bool> polls_;

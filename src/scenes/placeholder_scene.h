@@ -2,7 +2,7 @@
 // bars, a grey ramp and a checkerboard) with the scene's name, with the normal fades.
 #pragma once
 
-#include "app/scene.h"
+#include "scenes/scene.h"
 
 namespace zentrel {
 

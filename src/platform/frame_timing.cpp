@@ -1,4 +1,4 @@
-#include "render/frame_pacer.h"
+#include "platform/frame_timing.h"
 
 #include "platform/clock.h"
 
@@ -23,6 +23,31 @@ bool FramePacer::Due(Clock& clock, int fps) {
     windowStart_ = static_cast<int32_t>(next - now) > 0 ? next : now;
   }
   return true;
+}
+
+int FpsCounter::Count(Clock& clock, bool count) {
+  const uint32_t now = clock.Millis();
+  if (!started_) {
+    started_ = true;
+    secondStart_ = now;
+  }
+  if (!count) return rate_;
+  if (now - secondStart_ >= 1000) {
+    rate_ = frames_;
+    secondStart_ = now;
+    // The frame that opens the new second is its first frame.
+    frames_ = 1;
+    return rate_;
+  }
+  ++frames_;
+  return rate_;
+}
+
+void FrameWorkTimer::Start(Clock& clock) { start_ = clock.Millis(); }
+
+uint32_t FrameWorkTimer::Stop(Clock& clock) {
+  last_ = clock.Millis() - start_;
+  return last_;
 }
 
 }  // namespace zentrel

@@ -1,18 +1,30 @@
-#include "app/scene_manager.h"
+#include "scenes/scene_manager.h"
 
 #include <exception>
 #include <new>
 
+#include "platform/clock.h"
 #include "platform/dialog.h"
+#include "platform/display.h"
 #include "platform/fatal.h"
 #include "platform/log.h"
 #include "render/dd.h"
 #include "render/simple_text.h"
+#include "script/script_env.h"
 
 namespace zentrel {
 
-cSceneManager::cSceneManager(SceneFactory factory, FrameServices services)
-    : m_factory(std::move(factory)), m_services(std::move(services)) {}
+cSceneManager::cSceneManager(const ProjectData& project, SceneFactory factory, FrameServices services)
+    : commonVariables(MakeCommonVariables()),
+      m_project(project),
+      m_factory(std::move(factory)),
+      m_services(std::move(services)) {}
+
+cPad& cSceneManager::Pad(int n) {
+  if (n >= 0 && static_cast<size_t>(n) < m_services.pads.size()) return m_services.pads[static_cast<size_t>(n)];
+  m_noInput = cPad{};  // whatever a scene did to it last time is gone
+  return m_noInput;
+}
 
 cSceneManager::~cSceneManager() { DestroyAll(); }
 
@@ -22,7 +34,7 @@ void cSceneManager::DestroyAll() {
 
 int cSceneManager::Frame() {
   Clock& clock = *m_services.clock;
-  // Pacing happens inside the present step.
+  // Pacing happens in the present step.
   ++m_frameCounter;
   m_workTimer.Start(clock);
   // Surfaces of the software renderer are never lost: nothing to restore.
@@ -90,6 +102,14 @@ void cSceneManager::DrawFps() {
   font->Draw(g_BackBuffer, 499, 466, text, 0xFFFFFFFFu);
 }
 
-void cSceneManager::Present() { DDPresent(frameRate, 0, nullptr); }
+void cSceneManager::Present() {
+  DDFinishFrame();
+  if (!g_DDGlobal.vsync && m_services.clock) {
+    while (!m_pacer.Due(*m_services.clock, frameRate)) m_services.clock->Sleep(1);
+  }
+  if (m_services.display && g_BackBuffer.HasPicture())
+    m_services.display->Present(g_BackBuffer.lpDT->texels.data(), g_BackBuffer.width, g_BackBuffer.height,
+                                g_BackBuffer.texWidth);
+}
 
 }  // namespace zentrel

@@ -1,4 +1,5 @@
-// Frame pacing and measurement on a millisecond clock.
+// Frame pacing and measurement on a millisecond clock (pure arithmetic on a Clock, so the
+// virtual clock of headless runs and tests drives them exactly like the real one).
 #pragma once
 
 #include <cstdint>
@@ -7,15 +8,19 @@ namespace zentrel {
 
 class Clock;
 
-// The timer pacer: a frame is let through at most every 1000 / fps ms (integer division),
-// measured from the moment the previous one was let through, so lateness is not made up.
-class WaitFrame {
+// The presenting path's pacer: fps frames per one-second window. Frame n of the window is
+// due at window start + n × 1000 / fps. Frames lost in an earlier window are never made
+// up: a window that ended late makes the next one start now.
+class FramePacer {
  public:
-  bool operator()(Clock& clock, int fps);
+  // True when the next frame may be presented.
+  bool Due(Clock& clock, int fps);
+  void Reset() { started_ = false; }
 
  private:
   bool started_ = false;
-  uint32_t due_ = 0;
+  uint32_t windowStart_ = 0;
+  int count_ = 0;
 };
 
 // Frame-rate measurement: the frames counted in each complete second.

@@ -1,8 +1,8 @@
-#include "app/scene.h"
+#include "scenes/scene.h"
 
 #include <exception>
 
-#include "app/scene_manager.h"
+#include "scenes/scene_manager.h"
 #include "platform/fatal.h"
 #include "platform/log.h"
 #include "render/dd.h"

@@ -1,8 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "app/pacing.h"
+#include "platform/frame_timing.h"
 #include "platform/null/virtual_clock.h"
-#include "render/frame_pacer.h"
 
 namespace zentrel {
 namespace {
@@ -52,19 +51,6 @@ TEST(FramePacer, AStallIsNotMadeUp) {
   const int frames = FramesWithin(pacer, clock, 60, 10000, 1500, 2500);
   EXPECT_EQ(frames, 600 - 2 * 60);
   EXPECT_TRUE(pacer.Due(clock, 0));  // fps 0: no pacing
-}
-
-TEST(WaitFrame, LetsAFrameThroughEvery16ms) {
-  VirtualClock clock;
-  WaitFrame wait;
-  int frames = 0;
-  while (clock.Millis() < 1000) {
-    if (wait(clock, 60))
-      ++frames;
-    else
-      clock.Sleep(1);
-  }
-  EXPECT_EQ(frames, 63);  // every 16 ms: about 62.5 frames a second
 }
 
 TEST(FpsCounter, ShowsTheLastCompleteSecond) {

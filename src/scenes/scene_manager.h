@@ -1,24 +1,34 @@
 // The scene manager: owns one object per scene type (only the current one exists between
 // frames), runs one frame of the current scene per call and does the per-frame work all
-// scenes share: pacing, input polling, frame-rate measurement and display, presenting.
+// scenes share: input polling, frame-rate measurement and display, pacing and presenting.
+// It is the one home of the presenting loop: the display, the clock and the one pacer.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
+#include <vector>
 
-#include "app/pacing.h"
-#include "app/scene.h"
+#include "input/pad.h"
+#include "platform/frame_timing.h"
+#include "scenes/scene.h"
 
 namespace zentrel {
 
 class Clock;
+class Display;
 class SimpleFont;
+struct ProjectData;
 
 // Creates the scene object of a type (its constructor only sets up fields).
 using SceneFactory = std::function<std::unique_ptr<cScene>(cSceneManager&, int type)>;
 
 struct FrameServices {
   Clock* clock = nullptr;
+  Display* display = nullptr;  // null: pictures are made but not shown (headless, tests)
+  // The input records the input layer fills every frame (player 1 first); empty: none.
+  std::span<cPad> pads;
   // Polls the input devices; refreshDevices asks for the device list to be scanned again.
   std::function<void(bool refreshDevices)> pollInput;
   // Prepares the menu input of the first device with a scene's key mask.
@@ -31,7 +41,8 @@ struct FrameServices {
 
 class cSceneManager {
  public:
-  cSceneManager(SceneFactory factory, FrameServices services);
+  // The project data is kept by reference: it must outlive the manager.
+  cSceneManager(const ProjectData& project, SceneFactory factory, FrameServices services);
   ~cSceneManager();
 
   // One frame. 0 = restoring the display failed (the caller closes the window).
@@ -48,6 +59,16 @@ class cSceneManager {
   int challengeSelection[2] = {0, 0};
   int frameRate = 60;
   int fadeLength = 10;
+  // How the program was started: a stage played directly (command line or FreeStage), by
+  // the editor for a test play.
+  bool directPlay = false;
+  bool fromEditor = false;
+  // The common variables: program-wide, kept across stages and attempts.
+  std::vector<int32_t> commonVariables;
+
+  const ProjectData& project() const { return m_project; }
+  // Player n's input record of this frame (a record with no input when there is none).
+  cPad& Pad(int n);
 
   cScene* scene(int type) const { return type >= 0 && type < kSceneTypeCount ? m_scenes[type].get() : nullptr; }
   cScene* stagePlayScene() const { return m_scenes[kSceneStagePlay].get(); }
@@ -59,17 +80,21 @@ class cSceneManager {
   // The frame-rate text as drawn ("FPS%2d(%2d)").
   std::string FpsText() const;
 
-  // The present step (also called by the modal loops that run their own frames).
+  // The present step: finishes the back buffer, waits for the frame's time (unless vsync
+  // paces) and shows it. Also called by the modal loops that run their own frames.
   void Present();
 
  private:
   void Switch(int type);
   void DrawFps();
 
+  const ProjectData& m_project;
+  cPad m_noInput;
   SceneFactory m_factory;
   FrameServices m_services;
   std::unique_ptr<cScene> m_scenes[kSceneTypeCount];
   long long m_frameCounter = 0;
+  FramePacer m_pacer;
   FpsCounter m_fps;
   FrameWorkTimer m_workTimer;
   int m_ring[16] = {};

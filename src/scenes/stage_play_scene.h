@@ -6,22 +6,30 @@
 // its banner and returns to the title.
 #pragma once
 
+#include <functional>
 #include <string>
 
-#include "app/scene.h"
 #include "play/draw_stage.h"
+#include "play/stage_load.h"
 #include "play/stage_play.h"
+#include "scenes/scene.h"
+#include "stage/stage.h"
 
 namespace zentrel {
 
 class SimpleFont;
 
 struct StagePlayConfig {
-  // The stage to load when the scene starts without one loaded (direct play); project
-  // path form (CP932, "\" allowed). Empty: the stage already loaded by a menu is played.
+  // The stage to load when the scene starts (project path form, CP932, "\" allowed).
   std::string stagePath;
   SimpleFont* font = nullptr;  // the direct-play line (null: not drawn)
+  // Where each attempt's random seed comes from (empty: 0).
+  std::function<uint32_t()> seedSource;
 };
+
+// Shows the program's message for a stage that cannot be played (and writes its reason to
+// the report log); a damaged stage or one without a hero then closes the program.
+void ShowStageLoadFailure(const StageForPlay& result);
 
 class cStagePlayScene final : public cScene {
  public:
@@ -48,6 +56,8 @@ class cStagePlayScene final : public cScene {
   int bannerCounter() const { return m_nBanner; }
   int attempts() const { return m_nAttempts; }
 
+  const std::string& stagePath() const { return m_szStagePath; }
+
   // Set when a menu closed with the decide key: the key does not act in the first play frame.
   int m_bSkipInput = 0;
 
@@ -61,13 +71,17 @@ class cStagePlayScene final : public cScene {
   void ResultState();
   void ContinueState();
   void GameOverState();
-  // Rebuilds the attempt from the play copy (every start and restart).
+  // Reads the stage file into the pristine copy; false after the failure was shown.
+  bool LoadStage(const std::string& path);
+  // Rebuilds the attempt from the pristine copy (every start and restart).
   void InitialiseStage();
   void Restart();
   void BeginFadeOut(int nextType);
   void DrawBanner(int sx, int sy, int w, int h, int dx, int dy);
 
   StagePlayConfig m_Config;
+  std::string m_szStagePath;  // the stage file being played (project path form)
+  cStage m_Pristine;          // the stage as loaded: every attempt starts from a copy of it
   cStagePlay m_Play;
   StageGraphics m_Gfx;
   bool m_bStageLoaded = false;

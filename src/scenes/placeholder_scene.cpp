@@ -1,4 +1,4 @@
-#include "app/placeholder_scene.h"
+#include "scenes/placeholder_scene.h"
 
 #include <string>
 

@@ -94,9 +94,6 @@ std::unique_ptr<cScene> CreateScene(App& app, cSceneManager& manager, int type) 
 // Start-up after the window exists. Steps that belong to subsystems still to come are
 // marked where they go; each is called here once its subsystem exists.
 bool AppInit(App& app) {
-  // The readers expect files of this program's version.
-  g_nCurrentVersion = 960;
-
   // "data" (copied from "default" after a question), the user and project folders.
   BuildPathTable();
   if (!EnsureDataFolder()) {

@@ -430,7 +430,7 @@ int32_t ReadLe32(const uint8_t* p) {
 bool StageEndOk(const std::vector<uint8_t>& bytes) {
   if (bytes.size() < 4) return false;  // not even a version header
   const uint32_t version = static_cast<uint32_t>(ReadLe32(bytes.data()));
-  if (version > static_cast<uint32_t>(g_nCurrentVersion)) return true;  // refused by the load itself
+  if (version > static_cast<uint32_t>(kFormatVersion)) return true;  // refused by the load itself
   if (version < 174) return true;
   if (bytes.size() < 8) return false;  // no room for a marker after the header
   return ReadLe32(bytes.data() + bytes.size() - 4) == kStageEndMarker;
@@ -443,8 +443,12 @@ StageLoad LoadStageBytes(cStage& stage, std::vector<uint8_t> bytes, const std::s
     return result;
   };
   if (!StageEndOk(bytes)) return fail(StageLoad::Damaged, "the end marker is missing");
-  auto in = OpenBytesForRead(std::move(bytes), name);
-  if (!in) return fail(StageLoad::Unreadable, g_bFileTooNew ? "newer than this program" : "no version header");
+  LoadStatus status;
+  auto in = OpenBytesForRead(std::move(bytes), name, &status);
+  if (!in) {
+    if (status.TooNew()) return fail(StageLoad::TooNew, "newer than this program");
+    return fail(StageLoad::Unreadable, "no version header");
+  }
   cStage loaded;
   if (!loaded.Load(*in)) return fail(StageLoad::Damaged, in->Error());
   if (!loaded.GeometryValid())
@@ -459,7 +463,6 @@ StageLoad LoadStageFile(cStage& stage, const std::string& path, const cCommonPal
                         std::string* error) {
   std::vector<unsigned char> bytes;
   if (path.empty() || !ReadWholeFile(path, bytes)) {
-    g_bFileTooNew = 0;
     if (error) *error = (path.empty() ? std::string("err") : path) + ": cannot be opened";
     return StageLoad::Unreadable;
   }
@@ -489,8 +492,8 @@ bool LoadStage(const std::string& path) {
   ReportWrite(Cp932ToUtf8(error));
   if (result == StageLoad::Damaged) {
     ReportDamaged(path);
-  } else if (g_bFileTooNew) {
-    ShowErrorBox(LoadFailureMessage(path));
+  } else if (result == StageLoad::TooNew) {
+    ShowErrorBox(LoadFailureMessage(path, true));
   } else {
     ShowErrorBox(Format(kStageReadFailedMessage, Cp932ToUtf8(path).c_str()));
   }
@@ -506,9 +509,10 @@ bool RequireHero() {
 
 bool LoadCommonPalette(cCommonPalette& palette, const std::string& path, std::string* error) {
   cCommonPalette loaded;
-  auto in = OpenForRead(path);
+  LoadStatus status;
+  auto in = OpenForRead(path, &status);
   if (!in) {
-    if (error) *error = LastLoadError();
+    if (error) *error = status.error;
     return false;
   }
   if (!loaded.Load(*in)) {

@@ -232,11 +232,12 @@ TEST_F(DatabaseFiles, MissingPictureFileIsReportedAfterSevenWereRead) {
   InvalidatePathCache();
   cDatabase back;
   std::string failed;
-  EXPECT_FALSE(LoadDatabases(back, g_Path.m_szDatabase, &failed));
+  LoadStatus status;
+  EXPECT_FALSE(LoadDatabases(back, g_Path.m_szDatabase, &failed, &status));
   EXPECT_EQ(failed, "data\\database\\Picture.dat");
   EXPECT_EQ(back.m_lstScrEffect.size(), 1u) << "the first seven were read";
   EXPECT_TRUE(back.m_lstSound.empty()) << "later files are not attempted";
-  EXPECT_EQ(LoadFailureMessage(failed), "data\\database\\Picture.dat の読み込みに失敗しました！");
+  EXPECT_EQ(LoadFailureMessage(failed, status.TooNew()), "data\\database\\Picture.dat の読み込みに失敗しました！");
 }
 
 TEST_F(DatabaseFiles, OldSwordTypeFilesKeep128Entries) {

@@ -93,16 +93,17 @@ class cSample : public cRecord {
   }
 };
 
-Bytes SaveBytes(cRecord& r) {
-  RecordWriter out;
-  out.WriteInt(g_nCurrentVersion);
+Bytes SaveBytes(cRecord& r, int version = kFormatVersion) {
+  RecordWriter out(version);
+  out.WriteInt(version);
   r.Save(out);
   return out.Bytes();
 }
 
-bool LoadBytes(cRecord& r, const Bytes& file, std::string* error = nullptr) {
+bool LoadBytes(cRecord& r, const Bytes& file, std::string* error = nullptr, int* version = nullptr) {
   auto in = OpenBytesForRead(file, "test");
   if (!in) return false;
+  if (version) *version = in->Version();
   const bool ok = r.Load(*in);
   if (error) *error = in->Error();
   return ok;
@@ -179,8 +180,9 @@ TEST(RecordStream, OlderVersionIsReadWithItsLayoutAndSavedAsCurrent) {
   const Bytes old = Cat({Le(959), Le(4), Le(3), {0, 0, 0, 0, 0, 0}, {1}, Bytes(8, 0), Le(2), Le(1), Le(1),
                          Le(0), Le(0), Le(0), Le(0), Le(0)});
   cSample s;
-  ASSERT_TRUE(LoadBytes(s, old));
-  EXPECT_EQ(g_nFileVersion, 959);
+  int version = 0;
+  ASSERT_TRUE(LoadBytes(s, old, nullptr, &version));
+  EXPECT_EQ(version, 959);
   EXPECT_EQ(s.m_nFixUpVersion, 959);
   EXPECT_EQ(s.m_nA, 3);
   EXPECT_EQ(s.m_nNew, 77);  // the fix-up's value
@@ -197,17 +199,18 @@ TEST(RecordStream, NewerVersionIsRefused) {
   std::ofstream("new.dat", std::ios::binary).write("\xC1\x03\0\0\0\0\0\0\0\0\0\0", 12);  // 961
   std::ofstream("neg.dat", std::ios::binary).write("\xFF\xFF\xFF\xFF\0\0\0\0\0\0\0\0", 12);
 
-  EXPECT_FALSE(e.LoadFromFile("new.dat"));
-  EXPECT_EQ(g_bFileTooNew, 1);
-  EXPECT_EQ(LoadFailureMessage("data\\new.dat"),
+  LoadStatus status;
+  EXPECT_FALSE(e.LoadFromFile("new.dat", &status));
+  EXPECT_TRUE(status.TooNew());
+  EXPECT_EQ(LoadFailureMessage("data\\new.dat", status.TooNew()),
             "data\\new.dat の読み込みに失敗しました！\n実行ファイル(.exe)より上位のバージョンのファイルは使用できません。");
   // A version read as negative is a huge unsigned version: too new as well.
-  EXPECT_FALSE(OpenForRead("neg.dat"));
-  EXPECT_EQ(g_bFileTooNew, 1);
-  // A successful open clears the flag; a missing file leaves it as it was.
-  EXPECT_TRUE(e.LoadFromFile("old.dat"));
-  EXPECT_EQ(g_bFileTooNew, 0);
-  EXPECT_EQ(LoadFailureMessage("x.dat"), "x.dat の読み込みに失敗しました！");
+  EXPECT_FALSE(OpenForRead("neg.dat", &status));
+  EXPECT_TRUE(status.TooNew());
+  // A successful open reports nothing failed.
+  EXPECT_TRUE(e.LoadFromFile("old.dat", &status));
+  EXPECT_FALSE(status.TooNew());
+  EXPECT_EQ(LoadFailureMessage("x.dat", status.TooNew()), "x.dat の読み込みに失敗しました！");
   EXPECT_FALSE(e.LoadFromFile("missing.dat"));
   EXPECT_FALSE(OpenForRead(""));
 }

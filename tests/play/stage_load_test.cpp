@@ -12,7 +12,6 @@ namespace {
 TEST(StageLoad, ResolvingTakesTheNewestVersionAndCopiesTheStage) {
   TempDir dir;
   ScopedCwd cwd(dir.path());
-  g_nCurrentVersion = 960;
   fs::create_directories(dir.path() / "data" / "stg4");
   StageBuilder older(20, 15), newer(30, 15);
   older.Floor().Hero(1, 13);

@@ -25,7 +25,7 @@ bool LoadRoot(const Bytes& file, T& r) {
 template <class T>
 Bytes SaveRoot(T& r) {
   RecordWriter out;
-  out.WriteInt(g_nCurrentVersion);
+  out.WriteInt(kFormatVersion);
   r.Save(out);
   return out.Bytes();
 }
@@ -52,7 +52,7 @@ bool LoadList(const Bytes& file, std::vector<T>& list) {
 template <class T>
 Bytes SaveList(std::vector<T>& list) {
   RecordWriter out;
-  out.WriteInt(g_nCurrentVersion);
+  out.WriteInt(kFormatVersion);
   RecordTail io(out);
   io.RecordList("entries", list);
   return out.Bytes();

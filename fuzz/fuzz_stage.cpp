@@ -17,7 +17,7 @@ using Bytes = std::vector<uint8_t>;
 Bytes SaveStage(cStage& stage, const cCommonPalette& common) {
   stage.Normalize(common, 4);
   RecordWriter out;
-  out.WriteInt(g_nCurrentVersion);
+  out.WriteInt(kFormatVersion);
   stage.cRecord::Save(out);
   return out.Bytes();
 }

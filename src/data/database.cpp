@@ -215,23 +215,26 @@ void BuildDatabaseTables() { BuildDatabaseTables(g_Database); }
 
 // --- loading ------------------------------------------------------------------------------
 
-bool LoadDatabases(cDatabase& db, const std::array<std::string, kDatabaseCount>& paths, std::string* failedPath) {
+bool LoadDatabases(cDatabase& db, const std::array<std::string, kDatabaseCount>& paths, std::string* failedPath,
+                   LoadStatus* status) {
+  LoadStatus local;
+  LoadStatus& st = status ? *status : local;
   auto fail = [&](int i) {
     if (failedPath) *failedPath = paths[i];
     return false;
   };
-  if (!LoadRecordListFile(paths[0], db.m_lstAnimeSet)) return fail(0);
-  if (!LoadRecordListFile(paths[1], db.m_lstAnime)) return fail(1);
-  if (!LoadRecordListFile(paths[2], db.m_lstCharaBmp)) return fail(2);
-  if (!LoadRecordListFile(paths[3], db.m_lstSwordType)) return fail(3);
-  if (g_nFileVersion < kSwordTypeLimitBefore && db.m_lstSwordType.size() > kSwordTypeLimit)
+  if (!LoadRecordListFile(paths[0], db.m_lstAnimeSet, &st)) return fail(0);
+  if (!LoadRecordListFile(paths[1], db.m_lstAnime, &st)) return fail(1);
+  if (!LoadRecordListFile(paths[2], db.m_lstCharaBmp, &st)) return fail(2);
+  if (!LoadRecordListFile(paths[3], db.m_lstSwordType, &st)) return fail(3);
+  if (st.version < kSwordTypeLimitBefore && db.m_lstSwordType.size() > kSwordTypeLimit)
     db.m_lstSwordType.resize(kSwordTypeLimit);
-  if (!LoadRecordListFile(paths[4], db.m_lstEffect)) return fail(4);
-  if (!LoadRecordListFile(paths[5], db.m_lstCharaEffect)) return fail(5);
-  if (!LoadRecordListFile(paths[6], db.m_lstScrEffect)) return fail(6);
-  if (!LoadRecordListFile(paths[7], db.m_lstPicture)) return fail(7);
-  if (!LoadRecordListFile(paths[8], db.m_lstSound)) return fail(8);
-  if (!LoadRecordListFile(paths[9], db.m_lstBgm)) return fail(9);
+  if (!LoadRecordListFile(paths[4], db.m_lstEffect, &st)) return fail(4);
+  if (!LoadRecordListFile(paths[5], db.m_lstCharaEffect, &st)) return fail(5);
+  if (!LoadRecordListFile(paths[6], db.m_lstScrEffect, &st)) return fail(6);
+  if (!LoadRecordListFile(paths[7], db.m_lstPicture, &st)) return fail(7);
+  if (!LoadRecordListFile(paths[8], db.m_lstSound, &st)) return fail(8);
+  if (!LoadRecordListFile(paths[9], db.m_lstBgm, &st)) return fail(9);
   // Entry 0 of the effect lists means "no effect", whatever was stored.
   if (!db.m_lstCharaEffect.empty()) db.m_lstCharaEffect[0].m_nKind = 0;
   if (!db.m_lstScrEffect.empty()) db.m_lstScrEffect[0].m_nKind = 0;
@@ -240,9 +243,10 @@ bool LoadDatabases(cDatabase& db, const std::array<std::string, kDatabaseCount>&
 
 bool LoadDatabases() {
   std::string failed;
-  if (LoadDatabases(g_Database, g_Path.m_szDatabase, &failed)) return true;
-  ReportWrite(LastLoadError());
-  ShowErrorBox(LoadFailureMessage(failed));
+  LoadStatus status;
+  if (LoadDatabases(g_Database, g_Path.m_szDatabase, &failed, &status)) return true;
+  ReportWrite(status.error);
+  ShowErrorBox(LoadFailureMessage(failed, status.TooNew()));
   return false;
 }
 

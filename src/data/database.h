@@ -182,9 +182,10 @@ struct cDatabase {
 extern cDatabase g_Database;
 
 // Loads the ten files of `paths` (loading order) into db. At the first file that cannot be
-// read, failedPath (if given) gets its path and the result is false; later files are not
-// attempted.
-bool LoadDatabases(cDatabase& db, const std::array<std::string, kDatabaseCount>& paths, std::string* failedPath = nullptr);
+// read, failedPath (if given) gets its path, status (if given) says why, and the result is
+// false; later files are not attempted.
+bool LoadDatabases(cDatabase& db, const std::array<std::string, kDatabaseCount>& paths, std::string* failedPath = nullptr,
+                   LoadStatus* status = nullptr);
 // Start-up form: g_Database from g_Path; a failure shows the load-failure message of the
 // file (error box); the caller then shows kDatabaseFailedMessage and stops.
 bool LoadDatabases();

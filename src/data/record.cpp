@@ -1,6 +1,7 @@
 #include "data/record.h"
 
 #include <algorithm>
+#include <cstddef>
 
 #include "platform/cp932.h"
 #include "platform/fatal.h"
@@ -9,23 +10,13 @@
 
 namespace zentrel {
 
-int g_nCurrentVersion = 960;
-int g_nFileVersion = 0;
-int g_bFileTooNew = 0;
-int g_bStripCR = 1;
-
-namespace {
-std::string g_lastLoadError;
+std::string LoadFailureMessage(const std::string& path, bool tooNew) {
+  return LoadFailureMessageUtf8(Cp932ToUtf8(path), tooNew);
 }
 
-const std::string& LastLoadError() { return g_lastLoadError; }
-void SetLastLoadError(const std::string& text) { g_lastLoadError = text; }
-
-std::string LoadFailureMessage(const std::string& path) { return LoadFailureMessageUtf8(Cp932ToUtf8(path)); }
-
-std::string LoadFailureMessageUtf8(const std::string& name) {
+std::string LoadFailureMessageUtf8(const std::string& name, bool tooNew) {
   std::string text = name + " の読み込みに失敗しました！";
-  if (g_bFileTooNew) text += "\n実行ファイル(.exe)より上位のバージョンのファイルは使用できません。";
+  if (tooNew) text += "\n実行ファイル(.exe)より上位のバージョンのファイルは使用できません。";
   return text;
 }
 
@@ -81,7 +72,7 @@ bool RecordReader::ReadText(std::string& text) {
   const char* zero = static_cast<const char*>(std::memchr(p, 0, n));
   text.assign(p, zero ? static_cast<size_t>(zero - p) : n);
   pos_ += n;
-  if (g_bStripCR) text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+  if (stripCR_) text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
   return true;
 }
 
@@ -126,45 +117,53 @@ bool RecordWriter::Close() {
 
 // --- opening files ------------------------------------------------------------------------
 
-std::unique_ptr<RecordReader> OpenBytesForRead(std::vector<uint8_t> bytes, std::string name) {
-  if (bytes.size() < 4) {
-    g_bFileTooNew = 0;
-    SetLastLoadError(name + ": file too short for a version header");
-    return nullptr;
+namespace {
+std::nullptr_t OpenFailed(LoadStatus* status, OpenError why, std::string error) {
+  if (status) {
+    status->open = why;
+    status->error = std::move(error);
   }
+  return nullptr;
+}
+}  // namespace
+
+std::unique_ptr<RecordReader> OpenBytesForRead(std::vector<uint8_t> bytes, std::string name, LoadStatus* status) {
+  if (status) *status = LoadStatus();
+  if (bytes.size() < 4) return OpenFailed(status, OpenError::TooShort, name + ": file too short for a version header");
   const uint32_t version = static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
                            static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
-  g_nFileVersion = static_cast<int>(version);
-  if (version > static_cast<uint32_t>(g_nCurrentVersion)) {
-    g_bFileTooNew = 1;
-    SetLastLoadError(Format("%s: format version %u is newer than %d", name.c_str(), version, g_nCurrentVersion));
-    return nullptr;
-  }
-  g_bFileTooNew = 0;
+  if (status) status->version = static_cast<int>(version);
+  if (version > static_cast<uint32_t>(kFormatVersion))
+    return OpenFailed(status, OpenError::TooNew,
+                      Format("%s: format version %u is newer than %d", name.c_str(), version, kFormatVersion));
   bytes.erase(bytes.begin(), bytes.begin() + 4);
-  return std::make_unique<RecordReader>(std::move(bytes), g_nFileVersion, std::move(name));
+  return std::make_unique<RecordReader>(std::move(bytes), static_cast<int>(version), std::move(name));
 }
 
-std::unique_ptr<RecordReader> OpenForRead(const std::string& path) {
+std::unique_ptr<RecordReader> OpenForRead(const std::string& path, LoadStatus* status) {
   const std::string name = path.empty() ? std::string("err") : path;
   std::vector<unsigned char> bytes;
   if (!ReadWholeFile(name, bytes)) {
-    SetLastLoadError(name + ": cannot be opened");
-    return nullptr;
+    if (status) *status = LoadStatus();
+    return OpenFailed(status, OpenError::Missing, name + ": cannot be opened");
   }
-  return OpenBytesForRead(std::move(bytes), name);
+  return OpenBytesForRead(std::move(bytes), name, status);
 }
 
-std::unique_ptr<RecordWriter> OpenForWrite(const std::string& path) {
+std::unique_ptr<RecordWriter> OpenForWrite(const std::string& path, int version) {
   if (g_bFatalError) return nullptr;
-  auto out = std::make_unique<RecordWriter>(path.empty() ? std::string("err") : path);
-  out->WriteInt(g_nCurrentVersion);
+  auto out = std::make_unique<RecordWriter>(path.empty() ? std::string("err") : path, version);
+  out->WriteInt(version);
   return out;
 }
 
 // --- RecordTail ---------------------------------------------------------------------------
 
-int RecordTail::Version() const { return in_ ? in_->Version() : g_nCurrentVersion; }
+int RecordTail::Version() const {
+  if (in_) return in_->Version();
+  if (out_) return out_->Version();
+  return kFormatVersion;
+}
 
 void RecordTail::Int(const char* name, int32_t& value) {
   switch (mode_) {
@@ -284,7 +283,8 @@ bool cRecord::Load(RecordReader& in) {
     return in.Fail(Format("record stores %d texts where version %d has %zu", m, version, texts_.size()));
   for (const TextEntry& t : texts_)
     if (!in.ReadText(*t.text)) return false;
-  if (version != g_nCurrentVersion) RegisterFields(g_nCurrentVersion);
+  // The tail and the fix-ups work on the members of the current layout.
+  if (version != kFormatVersion) RegisterFields(kFormatVersion);
   RecordTail io(in);
   Tail(io);
   if (in.Failed()) return false;
@@ -293,7 +293,7 @@ bool cRecord::Load(RecordReader& in) {
 }
 
 bool cRecord::Save(RecordWriter& out) {
-  RegisterFields(g_nCurrentVersion);
+  RegisterFields(out.Version());
   out.WriteInt(static_cast<int32_t>(fields_.size()));
   for (const FieldEntry& f : fields_) out.WriteBytes(f.data, static_cast<size_t>(f.count) * static_cast<size_t>(f.size));
   out.WriteInt(static_cast<int32_t>(texts_.size()));
@@ -303,33 +303,33 @@ bool cRecord::Save(RecordWriter& out) {
   return true;
 }
 
-bool cRecord::LoadFromFile(const std::string& path) {
-  auto in = OpenForRead(path);
+bool cRecord::LoadFromFile(const std::string& path, LoadStatus* status) {
+  auto in = OpenForRead(path, status);
   if (!in) return false;
   if (!Load(*in)) {
-    SetLastLoadError(in->Name() + ": " + in->Error());
+    if (status) status->error = in->Name() + ": " + in->Error();
     return false;
   }
   return true;
 }
 
-bool cRecord::SaveToFile(const std::string& path) {
-  auto out = OpenForWrite(path);
+bool cRecord::SaveToFile(const std::string& path, int version) {
+  auto out = OpenForWrite(path, version);
   if (!out) return false;
   if (!Save(*out)) return false;
   return out->Close();
 }
 
 void cRecord::Reset() {
-  RegisterFields(g_nCurrentVersion);
+  RegisterFields(kFormatVersion);
   for (const FieldEntry& f : fields_) std::memset(f.data, 0, static_cast<size_t>(f.count) * static_cast<size_t>(f.size));
   for (const TextEntry& t : texts_) t.text->clear();
 }
 
 void cRecord::CopyFrom(cRecord& other) {
   if (&other == this) return;
-  RegisterFields(g_nCurrentVersion);
-  other.RegisterFields(g_nCurrentVersion);
+  RegisterFields(kFormatVersion);
+  other.RegisterFields(kFormatVersion);
   const size_t nf = std::min(fields_.size(), other.fields_.size());
   for (size_t i = 0; i < nf; ++i) {
     const FieldEntry& d = fields_[i];
@@ -342,7 +342,7 @@ void cRecord::CopyFrom(cRecord& other) {
 }
 
 void cRecord::Describe(RecordVisitor& visitor) {
-  RegisterFields(g_nCurrentVersion);
+  RegisterFields(kFormatVersion);
   for (const FieldEntry& f : fields_) visitor.Field(f);
   for (const TextEntry& t : texts_) visitor.Text(t.name, *t.text);
   RecordTail io(visitor);

@@ -12,6 +12,11 @@
 // Files are outside input: every length and count read is checked against the bytes that
 // remain, and anything impossible makes the load fail (never a crash or a huge allocation).
 // Saving writes the whole file to memory and then replaces the old file atomically.
+//
+// The format version travels with the stream: a reader holds the version of the file it
+// reads, a writer the version whose layout it writes (kFormatVersion unless a tool asks
+// for an older one). A failed open or load says why through the LoadStatus its caller
+// passes in.
 #pragma once
 
 #include <cstdint>
@@ -23,17 +28,28 @@
 
 namespace zentrel {
 
-// Format version written by this system (set once at start-up; 960).
-extern int g_nCurrentVersion;
-// Version read from the header of the file being loaded (valid for the whole load).
-extern int g_nFileVersion;
-// Set when the last file opened for reading was newer than g_nCurrentVersion.
-extern int g_bFileTooNew;
-// When set, carriage returns are removed from every loaded text (set for the whole run).
-extern int g_bStripCR;
+// The format version this program writes, and the newest it reads.
+inline constexpr int kFormatVersion = 960;
 
 // Longest text stored, not counting its terminating zero.
 constexpr size_t kMaxTextLength = 5119;
+
+// Why a file did not open for reading.
+enum class OpenError {
+  None,      // it opened (a load may still have failed on a damaged body)
+  Missing,   // cannot be opened or read
+  TooShort,  // shorter than the version header
+  TooNew,    // a format version above kFormatVersion
+};
+
+// What a whole-file load found out, for the caller's message and log. Every function that
+// takes one resets it first.
+struct LoadStatus {
+  int version = 0;                   // the file's format version (0 until a header was read)
+  OpenError open = OpenError::None;  // why the file did not open
+  std::string error;                 // file name and reason once something failed
+  bool TooNew() const { return open == OpenError::TooNew; }
+};
 
 // ---------------------------------------------------------------------------------------
 // Reading and writing bodies.
@@ -43,6 +59,7 @@ class RecordReader {
   // bytes: the file's bytes after the version header; version: the file's format version.
   RecordReader(std::vector<uint8_t> bytes, int version, std::string name = {});
 
+  // The format version of the file being read (for its whole load).
   int Version() const { return version_; }
   const std::string& Name() const { return name_; }
   size_t Remaining() const { return failed_ ? 0 : bytes_.size() - pos_; }
@@ -59,8 +76,13 @@ class RecordReader {
   // A count of elements each at least minElementBytes long: 0 <= count and the elements
   // fit in the bytes that remain.
   bool ReadCount(int32_t& count, size_t minElementBytes, const char* what);
-  // One stored text (length word, then bytes). Carriage returns are removed when g_bStripCR.
+  // One stored text (length word, then bytes). Carriage returns are removed unless this
+  // reader was told to keep them.
   bool ReadText(std::string& text);
+
+  // Whether ReadText removes carriage returns (on by default).
+  void SetStripCarriageReturns(bool strip) { stripCR_ = strip; }
+  bool StripsCarriageReturns() const { return stripCR_; }
 
  private:
   std::vector<uint8_t> bytes_;
@@ -68,14 +90,20 @@ class RecordReader {
   int version_;
   std::string name_;
   bool failed_ = false;
+  bool stripCR_ = true;
   std::string error_;
 };
 
 class RecordWriter {
  public:
-  RecordWriter() = default;
+  // A writer of records in the layout of format `version` (at most kFormatVersion); the
+  // version header, if any, is the caller's to write.
+  explicit RecordWriter(int version = kFormatVersion) : version_(version) {}
   // A writer whose Close() replaces the file at path (project path, "\" or "/").
-  explicit RecordWriter(std::string path) : path_(std::move(path)) {}
+  explicit RecordWriter(std::string path, int version = kFormatVersion) : path_(std::move(path)), version_(version) {}
+
+  // The format version whose layout the records are written in.
+  int Version() const { return version_; }
 
   void WriteBytes(const void* src, size_t n);
   void WriteInt(int32_t v);
@@ -92,6 +120,7 @@ class RecordWriter {
  private:
   std::vector<uint8_t> bytes_;
   std::string path_;
+  int version_;
 };
 
 // ---------------------------------------------------------------------------------------
@@ -135,7 +164,7 @@ class cRecord;
 
 // The class's tail: one description used for reading, writing and describing.
 // A class's Tail calls these in stored order; Version() tells which version is being
-// read (or g_nCurrentVersion while writing and describing), so that
+// read or written (kFormatVersion while describing), so that
 //   if (io.Version() >= 501) io.ByteList("bytes2", m_lstBytes2);
 // covers all three directions.
 class RecordTail {
@@ -199,14 +228,16 @@ class cRecord {
   virtual void RegisterFields(int version);
   // Reads the body (fields, texts, tail) and applies the class's version fix-ups.
   virtual bool Load(RecordReader& in);
-  // Writes the body in the current format.
+  // Writes the body in the layout of the writer's format version.
   virtual bool Save(RecordWriter& out);
 
-  // Whole files: version header + body (+ whatever a caller reads after it).
-  bool LoadFromFile(const std::string& path);
-  bool SaveToFile(const std::string& path);
+  // Whole files: version header + body (+ whatever a caller reads after it). A load fills
+  // *status (if given) with the file's version and, on failure, why; a save writes format
+  // `version`.
+  bool LoadFromFile(const std::string& path, LoadStatus* status = nullptr);
+  bool SaveToFile(const std::string& path, int version = kFormatVersion);
 
-  // Registers for the current version, zeroes every field and empties every text.
+  // Registers for kFormatVersion, zeroes every field and empties every text.
   void Reset();
   // Copies every registered field and text of `other` (same class); tails are not copied.
   void CopyFrom(cRecord& other);
@@ -235,29 +266,30 @@ class cRecord {
   std::vector<TextEntry> texts_;
 };
 
-// Opens a file for reading: reads the version header into g_nFileVersion and refuses
-// (nullptr, g_bFileTooNew set) a version above g_nCurrentVersion. An empty path stands
-// for "err". A failure to open leaves g_bFileTooNew as it was.
-std::unique_ptr<RecordReader> OpenForRead(const std::string& path);
+// ---------------------------------------------------------------------------------------
+// Whole files.
+
+// Opens a file for reading: reads the version header into the reader and refuses
+// (nullptr) a version above kFormatVersion. An empty path stands for "err".
+std::unique_ptr<RecordReader> OpenForRead(const std::string& path, LoadStatus* status = nullptr);
 // The same on bytes already in memory (the whole file including its header).
-std::unique_ptr<RecordReader> OpenBytesForRead(std::vector<uint8_t> bytes, std::string name = {});
-// A writer with the version header written; nullptr while the fatal-error flag is set.
-std::unique_ptr<RecordWriter> OpenForWrite(const std::string& path);
+std::unique_ptr<RecordReader> OpenBytesForRead(std::vector<uint8_t> bytes, std::string name = {},
+                                               LoadStatus* status = nullptr);
+// A writer of format `version` with its header written; nullptr while the fatal-error flag
+// is set.
+std::unique_ptr<RecordWriter> OpenForWrite(const std::string& path, int version = kFormatVersion);
 
 // Files without a root record: version header + one counted record list.
 template <class T>
-bool LoadRecordListFile(const std::string& path, std::vector<T>& list);
+bool LoadRecordListFile(const std::string& path, std::vector<T>& list, LoadStatus* status = nullptr);
 template <class T>
-bool SaveRecordListFile(const std::string& path, std::vector<T>& list);
+bool SaveRecordListFile(const std::string& path, std::vector<T>& list, int version = kFormatVersion);
 
 // The load-failure message for path (UTF-8, path decoded from Shift-JIS):
-// "%s の読み込みに失敗しました！", with the too-new sentence when g_bFileTooNew is set.
-std::string LoadFailureMessage(const std::string& path);
+// "%s の読み込みに失敗しました！", with the too-new sentence when tooNew is set.
+std::string LoadFailureMessage(const std::string& path, bool tooNew);
 // The same for a name that is already UTF-8 (tools showing Linux paths).
-std::string LoadFailureMessageUtf8(const std::string& name);
-// Detail of the last failed load through this module (file name and reason), for logs.
-const std::string& LastLoadError();
-void SetLastLoadError(const std::string& text);
+std::string LoadFailureMessageUtf8(const std::string& name, bool tooNew);
 
 // ---------------------------------------------------------------------------------------
 // Template definitions.
@@ -361,21 +393,21 @@ void RecordTail::Optional(const char* name, std::shared_ptr<T>& record) {
 }
 
 template <class T>
-bool LoadRecordListFile(const std::string& path, std::vector<T>& list) {
-  auto in = OpenForRead(path);
+bool LoadRecordListFile(const std::string& path, std::vector<T>& list, LoadStatus* status) {
+  auto in = OpenForRead(path, status);
   if (!in) return false;
   RecordTail io(*in);
   io.RecordList("entries", list);
   if (in->Failed()) {
-    SetLastLoadError(path + ": " + in->Error());
+    if (status) status->error = in->Name() + ": " + in->Error();
     return false;
   }
   return true;
 }
 
 template <class T>
-bool SaveRecordListFile(const std::string& path, std::vector<T>& list) {
-  auto out = OpenForWrite(path);
+bool SaveRecordListFile(const std::string& path, std::vector<T>& list, int version) {
+  auto out = OpenForWrite(path, version);
   if (!out) return false;
   RecordTail io(*out);
   io.RecordList("entries", list);

@@ -201,9 +201,10 @@ bool LoadSystemData(const std::string& path) {
   data->m_lstSecondMenu.clear();
   data->m_lstText.clear();
   data->m_lstIniKey.clear();
-  if (!data->LoadFromFile(path)) {
-    ReportWrite(LastLoadError());
-    ShowErrorBox(LoadFailureMessage(path));
+  LoadStatus status;
+  if (!data->LoadFromFile(path, &status)) {
+    ReportWrite(status.error);
+    ShowErrorBox(LoadFailureMessage(path, status.TooNew()));
     return false;
   }
   g_SystemData = *data;

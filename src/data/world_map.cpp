@@ -113,9 +113,9 @@ int32_t cWorldMap::CellChip(int x, int y) const {
 bool LoadWorldMap(const std::string& path) {
   // Load into a fresh record so that a failed load leaves nothing half-read behind.
   auto map = std::make_unique<cWorldMap>();
-  SetLastLoadError({});
-  if (!map->LoadFromFile(path)) {
-    if (!LastLoadError().empty()) ReportWrite(LastLoadError());
+  LoadStatus status;
+  if (!map->LoadFromFile(path, &status)) {
+    if (!status.error.empty()) ReportWrite(status.error);
     ErrorBoxf("%s のロードに失敗！", Cp932ToUtf8(path).c_str());
     return false;
   }

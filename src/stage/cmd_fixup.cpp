@@ -66,7 +66,7 @@ int CommandParamCount(int set, int type) {
 
 void FixUpCommandParams(cCmd& cmd, int fileVersion) {
   const bool item = cmd.m_nSet == 1;
-  if (fileVersion < g_nCurrentVersion) {
+  if (fileVersion < kFormatVersion) {
     if (fileVersion < 734) {
       if (!item && cmd.m_nType > 23) ++cmd.m_nType;
       if (item && cmd.m_nType > 8) ++cmd.m_nType;

@@ -427,7 +427,7 @@ int32_t ReadLe32(const uint8_t* p) {
 bool StageEndOk(const std::vector<uint8_t>& bytes) {
   if (bytes.size() < 4) return false;  // not even a version header
   const uint32_t version = static_cast<uint32_t>(ReadLe32(bytes.data()));
-  if (version > static_cast<uint32_t>(g_nCurrentVersion)) return true;  // refused by the load itself
+  if (version > static_cast<uint32_t>(kFormatVersion)) return true;  // refused by the load itself
   if (version < 174) return true;
   if (bytes.size() < 8) return false;  // no room for a marker after the header
   return ReadLe32(bytes.data() + bytes.size() - 4) == kStageEndMarker;
@@ -440,8 +440,12 @@ StageLoad LoadStageBytes(cStage& stage, std::vector<uint8_t> bytes, const std::s
     return result;
   };
   if (!StageEndOk(bytes)) return fail(StageLoad::Damaged, "the end marker is missing");
-  auto in = OpenBytesForRead(std::move(bytes), name);
-  if (!in) return fail(StageLoad::Unreadable, g_bFileTooNew ? "newer than this program" : "no version header");
+  LoadStatus status;
+  auto in = OpenBytesForRead(std::move(bytes), name, &status);
+  if (!in) {
+    if (status.TooNew()) return fail(StageLoad::TooNew, "newer than this program");
+    return fail(StageLoad::Unreadable, "no version header");
+  }
   cStage loaded;
   if (!loaded.Load(*in)) return fail(StageLoad::Damaged, in->Error());
   if (!loaded.GeometryValid())
@@ -456,7 +460,6 @@ StageLoad LoadStageFile(cStage& stage, const std::string& path, const cCommonPal
                         std::string* error) {
   std::vector<unsigned char> bytes;
   if (path.empty() || !ReadWholeFile(path, bytes)) {
-    g_bFileTooNew = 0;
     if (error) *error = (path.empty() ? std::string("err") : path) + ": cannot be opened";
     return StageLoad::Unreadable;
   }
@@ -465,9 +468,10 @@ StageLoad LoadStageFile(cStage& stage, const std::string& path, const cCommonPal
 
 bool LoadCommonPalette(cCommonPalette& palette, const std::string& path, std::string* error) {
   cCommonPalette loaded;
-  auto in = OpenForRead(path);
+  LoadStatus status;
+  auto in = OpenForRead(path, &status);
   if (!in) {
-    if (error) *error = LastLoadError();
+    if (error) *error = status.error;
     return false;
   }
   if (!loaded.Load(*in)) {

@@ -209,7 +209,8 @@ class cStage : public cRecord {
 
 enum class StageLoad {
   Ok,
-  Unreadable,  // missing or cannot be read, or newer than this program
+  Unreadable,  // missing or cannot be read
+  TooNew,      // unreadable because its format version is newer than this program's
   Damaged,     // wrong or missing end marker, malformed body, impossible map size
 };
 

@@ -227,16 +227,35 @@ TEST_F(DatabaseFiles, LoadAllTenAndForceEffectZeroToNone) {
   EXPECT_EQ(back.m_lstEffectTable.size(), 2u);
 }
 
-TEST_F(DatabaseFiles, MissingPictureFileIsReportedAfterSevenWereRead) {
-  std::filesystem::remove(dir.path() / "data" / "database" / "Picture.dat");
-  InvalidatePathCache();
-  cDatabase back;
-  std::string failed;
-  EXPECT_FALSE(LoadDatabases(back, g_Path.m_szDatabase, &failed));
-  EXPECT_EQ(failed, "data\\database\\Picture.dat");
-  EXPECT_EQ(back.m_lstScrEffect.size(), 1u) << "the first seven were read";
-  EXPECT_TRUE(back.m_lstSound.empty()) << "later files are not attempted";
-  EXPECT_EQ(LoadFailureMessage(failed), "data\\database\\Picture.dat の読み込みに失敗しました！");
+TEST_F(DatabaseFiles, UnreadablePictureFileIsReportedAfterSevenWereRead) {
+  const auto picture = dir.path() / "data" / "database" / "Picture.dat";
+  struct Case {
+    const char* what;
+    bool newer;  // replaced by a file of format 961; otherwise removed
+    OpenError open;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"missing", false, OpenError::Missing, "data\\database\\Picture.dat の読み込みに失敗しました！"},
+      {"newer", true, OpenError::TooNew,
+       "data\\database\\Picture.dat の読み込みに失敗しました！\n実行ファイル(.exe)より上位のバージョンのファイルは使用できません。"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(picture);
+    if (c.newer) WriteFile(picture, Builder().I(961).I(0).b);
+    InvalidatePathCache();
+    cDatabase back;
+    std::string failed;
+    LoadStatus status;
+    EXPECT_FALSE(LoadDatabases(back, g_Path.m_szDatabase, &failed, &status));
+    EXPECT_EQ(failed, "data\\database\\Picture.dat");
+    EXPECT_EQ(status.open, c.open);
+    EXPECT_NE(status.error.find("Picture.dat"), std::string::npos) << status.error;
+    EXPECT_EQ(back.m_lstScrEffect.size(), 1u) << "the first seven were read";
+    EXPECT_TRUE(back.m_lstSound.empty()) << "later files are not attempted";
+    EXPECT_EQ(LoadFailureMessage(failed, status.TooNew()), c.message);
+  }
 }
 
 TEST_F(DatabaseFiles, OldSwordTypeFilesKeep128Entries) {

@@ -93,16 +93,42 @@ class cSample : public cRecord {
   }
 };
 
-Bytes SaveBytes(cRecord& r) {
-  RecordWriter out;
-  out.WriteInt(g_nCurrentVersion);
+// One field and one tail word more from 960 on; nested in cOuter so that a writer's
+// version is seen to reach the records of a list.
+class cVersioned : public cRecord {
+ public:
+  int32_t m_nOld = 1, m_nNew = 2, m_nLate = 3;
+  void RegisterFields(int v) override {
+    cRecord::RegisterFields(v);
+    AddField(m_nOld, "old");
+    if (v >= 960) AddField(m_nNew, "new");
+  }
+
+ protected:
+  void Tail(RecordTail& io) override {
+    if (io.Version() >= 960) io.Int("late", m_nLate);
+  }
+};
+
+class cOuter : public cRecord {
+ public:
+  std::vector<cVersioned> m_lstItems;
+
+ protected:
+  void Tail(RecordTail& io) override { io.RecordList("items", m_lstItems); }
+};
+
+Bytes SaveBytes(cRecord& r, int version = kFormatVersion) {
+  RecordWriter out(version);
+  out.WriteInt(version);
   r.Save(out);
   return out.Bytes();
 }
 
-bool LoadBytes(cRecord& r, const Bytes& file, std::string* error = nullptr) {
+bool LoadBytes(cRecord& r, const Bytes& file, std::string* error = nullptr, int* version = nullptr) {
   auto in = OpenBytesForRead(file, "test");
   if (!in) return false;
+  if (version) *version = in->Version();
   const bool ok = r.Load(*in);
   if (error) *error = in->Error();
   return ok;
@@ -179,14 +205,68 @@ TEST(RecordStream, OlderVersionIsReadWithItsLayoutAndSavedAsCurrent) {
   const Bytes old = Cat({Le(959), Le(4), Le(3), {0, 0, 0, 0, 0, 0}, {1}, Bytes(8, 0), Le(2), Le(1), Le(1),
                          Le(0), Le(0), Le(0), Le(0), Le(0)});
   cSample s;
-  ASSERT_TRUE(LoadBytes(s, old));
-  EXPECT_EQ(g_nFileVersion, 959);
+  int version = 0;
+  ASSERT_TRUE(LoadBytes(s, old, nullptr, &version));
+  EXPECT_EQ(version, 959);
   EXPECT_EQ(s.m_nFixUpVersion, 959);
   EXPECT_EQ(s.m_nA, 3);
   EXPECT_EQ(s.m_nNew, 77);  // the fix-up's value
   EXPECT_EQ(s.Fields().size(), 5u) << "held in the current layout after the load";
   const Bytes saved = SaveBytes(s);
   EXPECT_EQ(Bytes(saved.begin(), saved.begin() + 8), Cat({Le(960), Le(5)}));
+}
+
+TEST(RecordStream, EachWriterAndReaderKeepsItsOwnVersion) {
+  cOuter outer;
+  outer.m_lstItems.resize(1);
+  outer.m_lstItems[0].m_nOld = 11;
+  outer.m_lstItems[0].m_nNew = 12;
+  outer.m_lstItems[0].m_nLate = 13;
+  // Two writers alive at once, used in turns: each writes its own layout.
+  RecordWriter current, older(959);
+  EXPECT_EQ(current.Version(), kFormatVersion);
+  EXPECT_EQ(older.Version(), 959);
+  current.WriteInt(current.Version());
+  older.WriteInt(older.Version());
+  outer.Save(older);
+  outer.Save(current);
+  const Bytes oldBytes = Cat({Le(959), Le(0), Le(0), Le(1), Le(1), Le(11), Le(0)});
+  const Bytes newBytes = Cat({Le(960), Le(0), Le(0), Le(1), Le(2), Le(11), Le(12), Le(0), Le(13)});
+  EXPECT_EQ(older.Bytes(), oldBytes);
+  EXPECT_EQ(current.Bytes(), newBytes);
+  EXPECT_EQ(SaveBytes(outer, 959), oldBytes);
+
+  // Two readers alive at once: the one opened first still reads its own layout.
+  auto oldIn = OpenBytesForRead(oldBytes, "old");
+  auto newIn = OpenBytesForRead(newBytes, "new");
+  ASSERT_TRUE(oldIn && newIn);
+  EXPECT_EQ(oldIn->Version(), 959);
+  EXPECT_EQ(newIn->Version(), 960);
+  cOuter fromNew, fromOld;
+  ASSERT_TRUE(fromNew.Load(*newIn)) << newIn->Error();
+  ASSERT_TRUE(fromOld.Load(*oldIn)) << oldIn->Error();
+  ASSERT_EQ(fromNew.m_lstItems.size(), 1u);
+  ASSERT_EQ(fromOld.m_lstItems.size(), 1u);
+  const cVersioned& n = fromNew.m_lstItems[0];
+  const cVersioned& o = fromOld.m_lstItems[0];
+  EXPECT_EQ(std::vector<int32_t>({n.m_nOld, n.m_nNew, n.m_nLate}), std::vector<int32_t>({11, 12, 13}));
+  EXPECT_EQ(std::vector<int32_t>({o.m_nOld, o.m_nNew, o.m_nLate}), std::vector<int32_t>({11, 2, 3}))
+      << "what 959 does not store keeps its default";
+
+  // Whole files: the header and the layout of the version asked for.
+  TempDir dir;
+  ScopedCwd cwd(dir.path());
+  ASSERT_TRUE(outer.SaveToFile("old.dat", 959));
+  std::vector<unsigned char> onDisk;
+  ASSERT_TRUE(ReadWholeFile("old.dat", onDisk));
+  EXPECT_EQ(Bytes(onDisk.begin(), onDisk.end()), oldBytes);
+  std::vector<cVersioned> list(1);
+  ASSERT_TRUE(SaveRecordListFile("list.dat", list, 959));
+  ASSERT_TRUE(ReadWholeFile("list.dat", onDisk));
+  EXPECT_EQ(Bytes(onDisk.begin(), onDisk.end()), Cat({Le(959), Le(1), Le(1), Le(1), Le(0)}));
+  LoadStatus status;
+  ASSERT_TRUE(LoadRecordListFile("list.dat", list, &status)) << status.error;
+  EXPECT_EQ(status.version, 959);
 }
 
 TEST(RecordStream, NewerVersionIsRefused) {
@@ -197,19 +277,39 @@ TEST(RecordStream, NewerVersionIsRefused) {
   std::ofstream("new.dat", std::ios::binary).write("\xC1\x03\0\0\0\0\0\0\0\0\0\0", 12);  // 961
   std::ofstream("neg.dat", std::ios::binary).write("\xFF\xFF\xFF\xFF\0\0\0\0\0\0\0\0", 12);
 
-  EXPECT_FALSE(e.LoadFromFile("new.dat"));
-  EXPECT_EQ(g_bFileTooNew, 1);
-  EXPECT_EQ(LoadFailureMessage("data\\new.dat"),
+  LoadStatus status;
+  EXPECT_FALSE(e.LoadFromFile("new.dat", &status));
+  EXPECT_EQ(status.open, OpenError::TooNew);
+  EXPECT_TRUE(status.TooNew());
+  EXPECT_EQ(status.version, 961);
+  EXPECT_EQ(status.error, "new.dat: format version 961 is newer than 960");
+  EXPECT_EQ(LoadFailureMessage("data\\new.dat", status.TooNew()),
             "data\\new.dat の読み込みに失敗しました！\n実行ファイル(.exe)より上位のバージョンのファイルは使用できません。");
   // A version read as negative is a huge unsigned version: too new as well.
-  EXPECT_FALSE(OpenForRead("neg.dat"));
-  EXPECT_EQ(g_bFileTooNew, 1);
-  // A successful open clears the flag; a missing file leaves it as it was.
-  EXPECT_TRUE(e.LoadFromFile("old.dat"));
-  EXPECT_EQ(g_bFileTooNew, 0);
-  EXPECT_EQ(LoadFailureMessage("x.dat"), "x.dat の読み込みに失敗しました！");
-  EXPECT_FALSE(e.LoadFromFile("missing.dat"));
-  EXPECT_FALSE(OpenForRead(""));
+  EXPECT_FALSE(OpenForRead("neg.dat", &status));
+  EXPECT_EQ(status.open, OpenError::TooNew);
+  // A successful open reports nothing failed; each call starts from a clean status.
+  EXPECT_TRUE(e.LoadFromFile("old.dat", &status));
+  EXPECT_EQ(status.open, OpenError::None);
+  EXPECT_EQ(status.version, 960);
+  EXPECT_EQ(status.error, "");
+  EXPECT_EQ(LoadFailureMessage("x.dat", status.TooNew()), "x.dat の読み込みに失敗しました！");
+  // A missing file, a file too short for a header and a damaged body each say why.
+  EXPECT_FALSE(e.LoadFromFile("missing.dat", &status));
+  EXPECT_EQ(status.open, OpenError::Missing);
+  EXPECT_EQ(status.error, "missing.dat: cannot be opened");
+  EXPECT_FALSE(OpenForRead("", &status));
+  EXPECT_EQ(status.open, OpenError::Missing);
+  EXPECT_EQ(status.error, "err: cannot be opened");
+  std::ofstream("short.dat", std::ios::binary).write("\xC0\x03", 2);
+  EXPECT_FALSE(e.LoadFromFile("short.dat", &status));
+  EXPECT_EQ(status.open, OpenError::TooShort);
+  EXPECT_FALSE(status.TooNew());
+  std::ofstream("body.dat", std::ios::binary).write("\xC0\x03\0\0\x05\0\0\0", 8);
+  EXPECT_FALSE(e.LoadFromFile("body.dat", &status));
+  EXPECT_EQ(status.open, OpenError::None) << "it opened; its body is damaged";
+  EXPECT_EQ(status.version, 960);
+  EXPECT_NE(status.error.find("body.dat: record stores 5 fields"), std::string::npos) << status.error;
 }
 
 TEST(RecordStream, CarriageReturnsAreRemovedFromLoadedTexts) {
@@ -221,6 +321,17 @@ TEST(RecordStream, CarriageReturnsAreRemovedFromLoadedTexts) {
   const Bytes embedded = Cat({Le(960), Le(0), Le(1), Le(4), Str("ab"), {0}, Str("c")});
   ASSERT_TRUE(LoadBytes(t, embedded));
   EXPECT_EQ(t.m_szText, "ab");
+  // Stripping is a choice of each reader: one that keeps them does not change another.
+  auto keeping = OpenBytesForRead(file, "keep");
+  auto stripping = OpenBytesForRead(file, "strip");
+  ASSERT_TRUE(keeping && stripping);
+  EXPECT_TRUE(keeping->StripsCarriageReturns());
+  keeping->SetStripCarriageReturns(false);
+  cOneText kept, stripped;
+  ASSERT_TRUE(kept.Load(*keeping));
+  ASSERT_TRUE(stripped.Load(*stripping));
+  EXPECT_EQ(kept.m_szText, "a\r\nb\r\nc");
+  EXPECT_EQ(stripped.m_szText, "a\nb\nc");
 }
 
 TEST(RecordStream, LongTextsAreCutOnSaveAtACharacterBoundary) {

@@ -19,15 +19,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Writes a record as a file of format `version` would hold it.
-bool SaveAsVersion(cRecord& r, const std::string& path, int version) {
-  const int current = g_nCurrentVersion;
-  g_nCurrentVersion = version;
-  const bool ok = r.SaveToFile(path);
-  g_nCurrentVersion = current;
-  return ok;
-}
-
 class InTempDir : public ::testing::Test {
  protected:
   TempDir dir;
@@ -38,7 +29,25 @@ class InTempDir : public ::testing::Test {
   }
 };
 
-using SystemDataFile = InTempDir;
+class CountingDialog : public DialogBackend {
+ public:
+  BoxAnswer answer = BoxAnswer::Yes;
+  int asked = 0;
+  std::string lastText, lastCaption;
+  BoxAnswer Show(const std::string& text, const std::string& caption, BoxButtons) override {
+    ++asked;
+    lastText = text;
+    lastCaption = caption;
+    return answer;
+  }
+};
+
+class SystemDataFile : public InTempDir {
+ protected:
+  CountingDialog dialog;
+  void SetUp() override { SetDialogBackend(&dialog); }
+  void TearDown() override { SetDialogBackend(nullptr); }
+};
 
 TEST_F(SystemDataFile, CurrentLayoutHas93FieldsAnd2Texts) {
   cSystemData sys;
@@ -84,9 +93,11 @@ TEST_F(SystemDataFile, OlderVersionsLackTheirListsAndSwitches) {
   };
   for (const Case& c : {Case{500, 0, 1, 2, 0, 1}, Case{185, 0, 0, 0, 0, 1}, Case{673, 2, 1, 2, 0, 5}, Case{620, 2, 1, 2, 0, 0},
                         Case{616, 2, 1, 2, 0, 1}, Case{637, 2, 1, 2, 0, 5}, Case{960, 2, 1, 2, 1, 5}}) {
-    ASSERT_TRUE(SaveAsVersion(sys, "System.dat", c.version));
-    ASSERT_TRUE(LoadSystemData("System.dat")) << c.version << " " << LastLoadError();
-    EXPECT_EQ(g_nFileVersion, c.version);
+    ASSERT_TRUE(sys.SaveToFile("System.dat", c.version));
+    ASSERT_TRUE(LoadSystemData("System.dat")) << c.version << " " << dialog.lastText;
+    auto header = OpenForRead("System.dat");
+    ASSERT_TRUE(header);
+    EXPECT_EQ(header->Version(), c.version);
     EXPECT_EQ(g_SystemData.m_lstBytes2.size(), c.bytes2) << c.version;
     EXPECT_EQ(g_SystemData.m_lstInts5.size(), c.ints5) << c.version;
     EXPECT_EQ(g_SystemData.m_lstStageGroup.size(), c.groups) << c.version;
@@ -103,11 +114,14 @@ TEST_F(SystemDataFile, FailedLoadKeepsTheProgramWideRecord) {
   ASSERT_TRUE(LoadSystemData("System.dat"));
   Write("Bad.dat", std::string("\xC0\x03\0\0\x05\0\0\0", 8));
   EXPECT_FALSE(LoadSystemData("Bad.dat"));
+  EXPECT_EQ(dialog.lastText, "Bad.dat の読み込みに失敗しました！");
   EXPECT_FALSE(LoadSystemData("Missing.dat"));
+  EXPECT_EQ(dialog.lastText, "Missing.dat の読み込みに失敗しました！");
   EXPECT_EQ(g_SystemData.m_szTitle, "kept");
   Write("New.dat", std::string("\xC1\x03\0\0", 4));
   EXPECT_FALSE(LoadSystemData("New.dat"));
-  EXPECT_EQ(g_bFileTooNew, 1);
+  EXPECT_EQ(dialog.lastText, "New.dat の読み込みに失敗しました！\n実行ファイル(.exe)より上位のバージョンのファイルは使用できません。");
+  EXPECT_EQ(dialog.asked, 3);
 }
 
 // --- System.ini -----------------------------------------------------------------------
@@ -261,19 +275,6 @@ TEST_F(SystemIni, BootAndWindowRecords) {
 }
 
 // --- folders ----------------------------------------------------------------------------
-
-class CountingDialog : public DialogBackend {
- public:
-  BoxAnswer answer = BoxAnswer::Yes;
-  int asked = 0;
-  std::string lastText, lastCaption;
-  BoxAnswer Show(const std::string& text, const std::string& caption, BoxButtons) override {
-    ++asked;
-    lastText = text;
-    lastCaption = caption;
-    return answer;
-  }
-};
 
 class Folders : public InTempDir {
  protected:

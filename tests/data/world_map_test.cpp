@@ -58,14 +58,6 @@ void Le(std::vector<uint8_t>& out, int32_t v) {
   for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i)));
 }
 
-bool SaveAsVersion(cRecord& r, const std::string& path, int version) {
-  const int current = g_nCurrentVersion;
-  g_nCurrentVersion = version;
-  const bool ok = r.SaveToFile(path);
-  g_nCurrentVersion = current;
-  return ok;
-}
-
 cMapVariant Variant(int kind, int stage, const char* name, const char* path) {
   cMapVariant v;
   v.m_nKind = kind;
@@ -224,8 +216,8 @@ TEST_F(WorldMapFile, OlderVersionsGetTheirFixUps) {
                         Case{757, 10, 700, 8, 0}, Case{209, 10, 700, 8, 0}, Case{208, 10, 0, 0, 0}}) {
     SCOPED_TRACE(c.version);
     cWorldMap m = SampleMap();
-    ASSERT_TRUE(SaveAsVersion(m, "Old.dat", c.version));
-    ASSERT_TRUE(LoadWorldMap("Old.dat")) << LastLoadError();
+    ASSERT_TRUE(m.SaveToFile("Old.dat", c.version));
+    ASSERT_TRUE(LoadWorldMap("Old.dat"));
     ASSERT_EQ(g_WorldMap.m_lstChip.size(), c.chips);
     const cMapVariant& v = g_WorldMap.m_lstPoint.at(0).m_lstVariant.at(0);
     EXPECT_EQ(v.m_nMinTotal, c.minTotal);

@@ -54,6 +54,16 @@ TEST(StageFixUp, EndMarkerFrom174) {
   EXPECT_EQ(LoadStageBytes(stage, bad, "bad", cCommonPalette(), 0), StageLoad::Damaged);
   EXPECT_EQ(stage.m_szName, "kept") << "a refused file leaves the stage as it was";
 
+  // A newer file passes the check whatever its end and is refused as too new, not damaged.
+  std::vector<uint8_t> newer = bad;
+  newer[0] = 0xC1;  // 961
+  newer[1] = 0x03;
+  EXPECT_TRUE(StageEndOk(newer));
+  std::string error;
+  EXPECT_EQ(LoadStageBytes(stage, newer, "new", cCommonPalette(), 0, &error), StageLoad::TooNew);
+  EXPECT_EQ(error, "new: newer than this program");
+  EXPECT_EQ(stage.m_szName, "kept");
+
   // A 173 file need not end with the marker (the check starts at 174).
   std::vector<uint8_t> v173bad = v173;
   v173bad.back() ^= 1;

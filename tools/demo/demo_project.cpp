@@ -390,8 +390,6 @@ bool WriteDemoProject(const std::string& dir, std::string& error) {
   if (!WriteDemoAssets(dir, error)) return false;
 
   InFolder in(dir);
-  const int oldVersion = g_nCurrentVersion;
-  g_nCurrentVersion = 960;
   BuildPathTable();
   for (const char* folder : {"data", "data/database", "data/stg4", "user_data"}) fs::create_directories(folder, ec);
 
@@ -426,7 +424,6 @@ bool WriteDemoProject(const std::string& dir, std::string& error) {
   fs::remove_all("default", ec);
   fs::copy("data", "default", fs::copy_options::recursive, ec);
   if (ec) return Fail(error, "default\\: " + ec.message());
-  g_nCurrentVersion = oldVersion;
   return true;
 }
 

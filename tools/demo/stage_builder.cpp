@@ -5,15 +5,13 @@
 namespace zentrel {
 
 std::vector<uint8_t> RecordBodyBytes(cRecord& record, int version) {
-  ScopedFormatVersion scoped(version);
-  RecordWriter out;
+  RecordWriter out(version);
   record.Save(out);
   return out.Bytes();
 }
 
 std::vector<uint8_t> RecordFileBytes(cRecord& record, int version) {
-  ScopedFormatVersion scoped(version);
-  RecordWriter out;
+  RecordWriter out(version);
   out.WriteInt(version);
   record.Save(out);
   return out.Bytes();
@@ -136,8 +134,7 @@ std::vector<uint8_t> StageBuilder::Bytes(int version) {
   // against the program's common palette and BGM list first.
   // The derived settings S88-S94 are kept in step with S22 and S23, as an editor keeps them.
   stage_.RecomputeDerived();
-  ScopedFormatVersion scoped(version);
-  RecordWriter out;
+  RecordWriter out(version);
   out.WriteInt(version);
   stage_.cRecord::Save(out);
   return out.Bytes();

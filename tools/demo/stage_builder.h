@@ -25,24 +25,12 @@
 
 namespace zentrel {
 
-// Sets g_nCurrentVersion for a scope: records saved inside write that format's layout
-// (the record stream's own per-version registration).
-class ScopedFormatVersion {
- public:
-  explicit ScopedFormatVersion(int version) : old_(g_nCurrentVersion) { g_nCurrentVersion = version; }
-  ~ScopedFormatVersion() { g_nCurrentVersion = old_; }
-  ScopedFormatVersion(const ScopedFormatVersion&) = delete;
-  ScopedFormatVersion& operator=(const ScopedFormatVersion&) = delete;
-
- private:
-  int old_;
-};
-
-// A record written as a whole file (version header + body) in format `version`, through
-// its own Save (a cStage normalizes itself against g_CommonDefs and g_Database first).
-std::vector<uint8_t> RecordFileBytes(cRecord& record, int version = 960);
+// A record written as a whole file (version header + body) in format `version` (the
+// record stream's own per-version layout), through its own Save (a cStage normalizes
+// itself against g_CommonDefs and g_Database first).
+std::vector<uint8_t> RecordFileBytes(cRecord& record, int version = kFormatVersion);
 // Only the body, without header.
-std::vector<uint8_t> RecordBodyBytes(cRecord& record, int version = 960);
+std::vector<uint8_t> RecordBodyBytes(cRecord& record, int version = kFormatVersion);
 
 // A command with a fluent setter or two; params are resized to the type's length.
 struct CmdBuilder {
@@ -103,8 +91,8 @@ class StageBuilder {
   // The stage file in format `version` (written through the record stream's own
   // per-version registration), end marker included from 173 on. The stage is written as
   // given (not normalized), so tests can also write what only a damaged file holds.
-  std::vector<uint8_t> Bytes(int version = 960);
-  bool SaveTo(const std::string& path, int version = 960);
+  std::vector<uint8_t> Bytes(int version = kFormatVersion);
+  bool SaveTo(const std::string& path, int version = kFormatVersion);
 
  private:
   cStage stage_;

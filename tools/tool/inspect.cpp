@@ -106,8 +106,8 @@ int Usage() {
   return 2;
 }
 
-int LoadFailed(const std::string& path, const std::string& detail) {
-  std::fprintf(stderr, "%s\n", LoadFailureMessageUtf8(path).c_str());
+int LoadFailed(const std::string& path, const std::string& detail, bool tooNew = false) {
+  std::fprintf(stderr, "%s\n", LoadFailureMessageUtf8(path, tooNew).c_str());
   if (!detail.empty()) std::fprintf(stderr, "(%s)\n", detail.c_str());
   return 1;
 }
@@ -172,8 +172,9 @@ int RunInspect(int argc, char** argv) {
   std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
   if (file.bad()) return LoadFailed(path, "cannot be read");
 
-  auto in = OpenBytesForRead(std::move(bytes), path);
-  if (!in) return LoadFailed(path, LastLoadError());
+  LoadStatus status;
+  auto in = OpenBytesForRead(std::move(bytes), path, &status);
+  if (!in) return LoadFailed(path, status.error, status.TooNew());
 
   Json root = Json::object();
   root["file"] = path;

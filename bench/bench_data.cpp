@@ -91,7 +91,8 @@ void BM_LoadProjectData(benchmark::State& state) {
     cDatabase db;
     if (!LoadDatabases(db, g_Path.m_szDatabase)) state.SkipWithError("databases failed to load");
     BuildDatabaseTables(db);
-    if (!LoadSystemData(g_Path.m_szSystem)) state.SkipWithError("system data failed to load");
+    cSystemData sys;
+    if (!LoadSystemData(sys, g_Path.m_szSystem)) state.SkipWithError("system data failed to load");
     benchmark::DoNotOptimize(db.m_lstAnimeTable.data());
   }
   state.SetBytesProcessed(state.iterations() * project.Bytes());

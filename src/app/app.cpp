@@ -248,7 +248,7 @@ void AppExit(App& app) {
     WriteScreenshot(app);
   SetDialogBackend(&app.platform.systemDialogs());
   app.windowDialogs.reset();
-  InputShutdown();
+  InputShutdown(app.pads);
   DDEnd();
   app.scenes.reset();
 }

@@ -4,12 +4,10 @@
 #include <climits>
 
 #include "platform/cp932.h"
-#include "platform/dialog.h"
 #include "platform/log.h"
 
 namespace zentrel {
 
-cDatabase g_Database;
 
 namespace {
 // The spare number was stored from 151 but only meaningful from 153.
@@ -211,7 +209,6 @@ void BuildDatabaseTables(cDatabase& db) {
     db.m_lstEffectTable.push_back(BuildEffectFrameTable(db.m_lstEffect[i], static_cast<int>(i)));
 }
 
-void BuildDatabaseTables() { BuildDatabaseTables(g_Database); }
 
 // --- loading ------------------------------------------------------------------------------
 
@@ -241,14 +238,6 @@ bool LoadDatabases(cDatabase& db, const std::array<std::string, kDatabaseCount>&
   return true;
 }
 
-bool LoadDatabases() {
-  std::string failed;
-  LoadStatus status;
-  if (LoadDatabases(g_Database, g_Path.m_szDatabase, &failed, &status)) return true;
-  ReportWrite(status.error);
-  ShowErrorBox(LoadFailureMessage(failed, status.TooNew()));
-  return false;
-}
 
 bool SaveDatabases(cDatabase& db, const std::array<std::string, kDatabaseCount>& paths) {
   return SaveRecordListFile(paths[0], db.m_lstAnimeSet) && SaveRecordListFile(paths[1], db.m_lstAnime) &&

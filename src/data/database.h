@@ -178,22 +178,16 @@ struct cDatabase {
   std::vector<FrameTable> m_lstEffectTable;
 };
 
-// The program-wide databases.
-extern cDatabase g_Database;
-
 // Loads the ten files of `paths` (loading order) into db. At the first file that cannot be
 // read, failedPath (if given) gets its path, status (if given) says why, and the result is
 // false; later files are not attempted.
 bool LoadDatabases(cDatabase& db, const std::array<std::string, kDatabaseCount>& paths, std::string* failedPath = nullptr,
                    LoadStatus* status = nullptr);
-// Start-up form: g_Database from g_Path; a failure shows the load-failure message of the
-// file (error box); the caller then shows kDatabaseFailedMessage and stops.
-bool LoadDatabases();
+// Start-up shows the failed file's load-failure message, then this one, and stops.
 inline constexpr const char* kDatabaseFailedMessage = "データベースの読み込みに失敗…";
 
 // The frame tables of every animation and effect entry.
 void BuildDatabaseTables(cDatabase& db);
-void BuildDatabaseTables();
 
 // Saves the ten files (tools and tests write projects with it).
 bool SaveDatabases(cDatabase& db, const std::array<std::string, kDatabaseCount>& paths);

@@ -21,7 +21,7 @@ const std::array<const char*, 22> kStartupFolders = {
     "bmp\\plt",    "bmp\\hbt",         "wave",                 "bgm"};
 }  // namespace
 
-cPathTable g_Path;
+const cPathTable g_Path;
 
 cPathTable::cPathTable() {
   m_szData = "data\\";
@@ -64,7 +64,6 @@ cPathTable::cPathTable() {
   m_szExt = {"cplt4", "stg4", "plt4", "rpl4", "rkg"};
 }
 
-void BuildPathTable() { g_Path = cPathTable(); }
 
 const std::array<const char*, 22>& StartupFolders() { return kStartupFolders; }
 

@@ -34,9 +34,8 @@ struct cPathTable {
   cPathTable();
 };
 
-// The program-wide path table (filled when the program starts; BuildPathTable refills it).
-extern cPathTable g_Path;
-void BuildPathTable();
+// The program's path table: constant file names, the same for every project.
+extern const cPathTable g_Path;
 
 // Makes sure "data\" exists: when it is missing and "default\" exists, asks (Yes/No) and
 // copies "default\" to "data\"; a failed copy removes the partial "data\". True when

@@ -4,13 +4,11 @@
 #include <climits>
 
 #include "data/sysdata.h"
-#include "platform/dialog.h"
 #include "platform/files.h"
 #include "platform/log.h"
 
 namespace zentrel {
 
-cSystemIni g_SystemIni;
 
 namespace {
 
@@ -136,13 +134,6 @@ bool ReadSystemIni(const std::string& path, cSystemIni& ini, const cSystemData& 
   return true;
 }
 
-bool ReadSystemIni(cSystemIni& ini) {
-  FillSystemIniDefaults(ini, g_SystemData);
-  if (ReadSystemIni("System.ini", ini, g_SystemData)) return true;
-  ShowErrorBox(kSystemIniFailedMessage);
-  FillSystemIniDefaults(ini, g_SystemData);
-  return false;
-}
 
 void ApplyReplayOnKey(const cSystemIni& ini, cSystemData& sys) {
   if (!ini.m_bReplay_On) return;

@@ -34,8 +34,6 @@ struct cSystemIni {
   int m_bReplay_AutomaticMessageProgress = 0, m_nReplay_AutomaticMessageProgress = 0;  // 0-21
 };
 
-extern cSystemIni g_SystemIni;
-
 // Keys 0-7, 9 and 10 take the key table's default values, FreeStage its default text; the
 // replay keys become absent.
 void FillSystemIniDefaults(cSystemIni& ini, const cSystemData& sys);
@@ -43,9 +41,6 @@ void FillSystemIniDefaults(cSystemIni& ini, const cSystemData& sys);
 // opened or is not ended by an "Exit" line or a NUL; the caller then shows
 // kSystemIniFailedMessage and fills the defaults again.
 bool ReadSystemIni(const std::string& path, cSystemIni& ini, const cSystemData& sys);
-// Start-up form: defaults from g_SystemData, then "System.ini" into g_SystemIni; on
-// failure the box is shown and the defaults are filled again. Returns what ReadSystemIni did.
-bool ReadSystemIni(cSystemIni& ini);
 inline constexpr const char* kSystemIniFailedMessage = "System.ini の読み込みに失敗しました！";
 
 // Replay_On, when present: both replay-recording switches (entries 11, 12) take its value;

@@ -3,13 +3,11 @@
 #include <array>
 
 #include "platform/cp932.h"
-#include "platform/dialog.h"
 #include "platform/fatal.h"
 #include "platform/log.h"
 
 namespace zentrel {
 
-cSystemData g_SystemData;
 
 namespace {
 
@@ -193,7 +191,7 @@ const std::string& cSystemData::SystemText(int n) {
   return At(m_lstText, n);
 }
 
-bool LoadSystemData(const std::string& path) {
+bool LoadSystemData(cSystemData& out, const std::string& path, LoadStatus* status) {
   // Load into a fresh record so that a failed load leaves nothing half-read behind.
   auto data = std::make_unique<cSystemData>();
   // A file's lists replace the new-data defaults, and a file older than a list keeps it empty.
@@ -201,13 +199,8 @@ bool LoadSystemData(const std::string& path) {
   data->m_lstSecondMenu.clear();
   data->m_lstText.clear();
   data->m_lstIniKey.clear();
-  LoadStatus status;
-  if (!data->LoadFromFile(path, &status)) {
-    ReportWrite(status.error);
-    ShowErrorBox(LoadFailureMessage(path, status.TooNew()));
-    return false;
-  }
-  g_SystemData = *data;
+  if (!data->LoadFromFile(path, status)) return false;
+  out = *data;
   return true;
 }
 

@@ -1,6 +1,6 @@
 // The project's system data ("data\System.dat"): game title, menus, status items, font
 // settings, stage lists and the behaviour switches. Loaded once at start-up into
-// g_SystemData and never written by the runtime.
+// the program's project data and never written by the runtime.
 //
 // The 95 entries are numbered as the rest of the program refers to them ("entry 22"):
 // entries 1 (game title) and 18 (help text) are texts, 36-38 bytes, the others ints.
@@ -90,10 +90,7 @@ class cSystemData : public cRecord {
   void FixUp(int fileVersion) override;
 };
 
-extern cSystemData g_SystemData;
-
-// Loads path into g_SystemData. On failure the record stream's load-failure message for
-// path is shown (error box and report log) and the result is false: start-up stops.
-bool LoadSystemData(const std::string& path);
+// Loads path into out (replaced only on success); a failure says why in *status.
+bool LoadSystemData(cSystemData& out, const std::string& path, LoadStatus* status = nullptr);
 
 }  // namespace zentrel

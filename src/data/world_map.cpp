@@ -3,15 +3,12 @@
 #include <algorithm>
 #include <memory>
 
-#include "data/paths.h"
 #include "platform/cp932.h"
-#include "platform/dialog.h"
 #include "platform/fatal.h"
 #include "platform/log.h"
 
 namespace zentrel {
 
-cWorldMap g_WorldMap;
 
 void cMapChip::RegisterFields(int v) {
   cRecord::RegisterFields(v);
@@ -110,19 +107,12 @@ int32_t cWorldMap::CellChip(int x, int y) const {
   return size ? m_lstCell[0] : -1;
 }
 
-bool LoadWorldMap(const std::string& path) {
+bool LoadWorldMap(cWorldMap& out, const std::string& path, LoadStatus* status) {
   // Load into a fresh record so that a failed load leaves nothing half-read behind.
   auto map = std::make_unique<cWorldMap>();
-  LoadStatus status;
-  if (!map->LoadFromFile(path, &status)) {
-    if (!status.error.empty()) ReportWrite(status.error);
-    ErrorBoxf("%s のロードに失敗！", Cp932ToUtf8(path).c_str());
-    return false;
-  }
-  g_WorldMap = *map;
+  if (!map->LoadFromFile(path, status)) return false;
+  out = *map;
   return true;
 }
-
-bool LoadWorldMap() { return LoadWorldMap(g_Path.m_szWorldMap); }
 
 }  // namespace zentrel

@@ -1,6 +1,6 @@
 // The story mode's world map ("data\WorldMap.dat"): the grid of cells, the chip types the
 // cells refer to, and the map's points with their variants. Loaded once at start-up into
-// g_WorldMap and never written by the runtime.
+// the program's project data and never written by the runtime.
 //
 // File layout: version header, then the root body (8 ints, 2 texts) and its tail: the chip
 // types, the cells (one chip type number each), the points and a second point list in the
@@ -104,12 +104,9 @@ class cWorldMap : public cRecord {
   void FixUp(int fileVersion) override;
 };
 
-extern cWorldMap g_WorldMap;
-
-// Start-up: loads g_Path.m_szWorldMap into g_WorldMap. On failure shows the box
-// "%s のロードに失敗！" with the path, leaves g_WorldMap as it was and returns false.
-bool LoadWorldMap();
-// The same for any path (tests, tools).
-bool LoadWorldMap(const std::string& path);
+// Loads path into out (replaced only on success); a failure says why in *status. Start-up
+// shows kWorldMapLoadFailedMessage with the path.
+bool LoadWorldMap(cWorldMap& out, const std::string& path, LoadStatus* status = nullptr);
+inline constexpr const char* kWorldMapLoadFailedMessage = "%s のロードに失敗！";
 
 }  // namespace zentrel

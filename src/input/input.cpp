@@ -158,8 +158,8 @@ bool InputInit(InputDevices* devices) {
   return true;
 }
 
-void InputShutdown() {
-  for (cPad& pad : g_aPad) ClosePad(pad);
+void InputShutdown(std::span<cPad> pads) {
+  for (cPad& pad : pads) ClosePad(pad);
   g_input = InputState{};
 }
 

@@ -35,7 +35,7 @@ enum : int { kPadSourcePad = 1, kPadSourceKeyboard = 2 };
 // in the report log, when the backend is missing or cannot be initialised.
 bool InputInit(InputDevices* devices);
 // Closes every open pad of the records and forgets the backend and the script.
-void InputShutdown();
+void InputShutdown(std::span<cPad> pads = {});
 
 // Opens / re-opens pads when needed: when the number of connected records fell, when the
 // backend reports pads plugged in or out, and while no pad is connected, every

@@ -4,7 +4,7 @@
 //
 // The stage play scene owns one world per stage attempt. Building it:
 //   cObjectWorld w;
-//   w.Setup(stage, map, g_SystemData);   // constants, switches, cameras, grid geometry
+//   w.Setup(stage, map, sysdata);        // constants, switches, cameras, grid geometry
 //   w.CreateCharacters(stage);           // the hero (if placed) and the other characters
 // then per processing step: UpdateActivity(), each character's step (see chara.h), and
 // ProcessCharacterDeath for characters that died.

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "data/paths.h"
+#include "data/record.h"
 #include "data/settings.h"
 #include "data/sysdata.h"
 #include "platform/cp932.h"
@@ -67,15 +68,16 @@ TEST_F(SystemDataFile, CurrentLayoutHas93FieldsAnd2Texts) {
   EXPECT_EQ(le(texts), 2);
   EXPECT_EQ(le(texts + 4), 2);  // "T"
 
-  ASSERT_TRUE(LoadSystemData("System.dat"));
-  EXPECT_EQ(g_SystemData.Entry(2), 7);
-  EXPECT_EQ(g_SystemData.Entry(37), 200);
-  EXPECT_EQ(g_SystemData.Entry(95), -5);
-  EXPECT_EQ(g_SystemData.m_szTitle, "T");
-  EXPECT_EQ(Cp932ToUtf8(g_SystemData.m_lstTitleMenu.at(6).m_szLabel), "しゅうりょう");
-  EXPECT_EQ(Cp932ToUtf8(g_SystemData.SystemText(3)), "ハイスコア");
-  ASSERT_EQ(g_SystemData.m_lstIniKey.size(), 11u);
-  EXPECT_EQ(g_SystemData.m_lstIniKey[8].m_szName, "FreeStage");
+  cSystemData loaded;
+  ASSERT_TRUE(LoadSystemData(loaded, "System.dat"));
+  EXPECT_EQ(loaded.Entry(2), 7);
+  EXPECT_EQ(loaded.Entry(37), 200);
+  EXPECT_EQ(loaded.Entry(95), -5);
+  EXPECT_EQ(loaded.m_szTitle, "T");
+  EXPECT_EQ(Cp932ToUtf8(loaded.m_lstTitleMenu.at(6).m_szLabel), "しゅうりょう");
+  EXPECT_EQ(Cp932ToUtf8(loaded.SystemText(3)), "ハイスコア");
+  ASSERT_EQ(loaded.m_lstIniKey.size(), 11u);
+  EXPECT_EQ(loaded.m_lstIniKey[8].m_szName, "FreeStage");
 }
 
 TEST_F(SystemDataFile, OlderVersionsLackTheirListsAndSwitches) {
@@ -94,34 +96,46 @@ TEST_F(SystemDataFile, OlderVersionsLackTheirListsAndSwitches) {
   for (const Case& c : {Case{500, 0, 1, 2, 0, 1}, Case{185, 0, 0, 0, 0, 1}, Case{673, 2, 1, 2, 0, 5}, Case{620, 2, 1, 2, 0, 0},
                         Case{616, 2, 1, 2, 0, 1}, Case{637, 2, 1, 2, 0, 5}, Case{960, 2, 1, 2, 1, 5}}) {
     ASSERT_TRUE(sys.SaveToFile("System.dat", c.version));
-    ASSERT_TRUE(LoadSystemData("System.dat")) << c.version << " " << dialog.lastText;
+    cSystemData loaded;
+    LoadStatus status;
+    ASSERT_TRUE(LoadSystemData(loaded, "System.dat", &status)) << c.version << " " << status.error;
     auto header = OpenForRead("System.dat");
     ASSERT_TRUE(header);
     EXPECT_EQ(header->Version(), c.version);
-    EXPECT_EQ(g_SystemData.m_lstBytes2.size(), c.bytes2) << c.version;
-    EXPECT_EQ(g_SystemData.m_lstInts5.size(), c.ints5) << c.version;
-    EXPECT_EQ(g_SystemData.m_lstStageGroup.size(), c.groups) << c.version;
-    EXPECT_EQ(g_SystemData.m_lstOptionText.size(), c.optionTexts) << c.version;
-    EXPECT_EQ(g_SystemData.Entry(48), c.entry48) << c.version;
-    EXPECT_EQ(g_SystemData.m_lstStartupText, std::vector<std::string>{"s"});
+    EXPECT_EQ(loaded.m_lstBytes2.size(), c.bytes2) << c.version;
+    EXPECT_EQ(loaded.m_lstInts5.size(), c.ints5) << c.version;
+    EXPECT_EQ(loaded.m_lstStageGroup.size(), c.groups) << c.version;
+    EXPECT_EQ(loaded.m_lstOptionText.size(), c.optionTexts) << c.version;
+    EXPECT_EQ(loaded.Entry(48), c.entry48) << c.version;
+    EXPECT_EQ(loaded.m_lstStartupText, std::vector<std::string>{"s"});
   }
 }
 
-TEST_F(SystemDataFile, FailedLoadKeepsTheProgramWideRecord) {
+TEST_F(SystemDataFile, FailedLoadKeepsTheRecordAndSaysWhy) {
   cSystemData sys;
   sys.m_szTitle = "kept";
   ASSERT_TRUE(sys.SaveToFile("System.dat"));
-  ASSERT_TRUE(LoadSystemData("System.dat"));
+  cSystemData loaded;
+  ASSERT_TRUE(LoadSystemData(loaded, "System.dat"));
   Write("Bad.dat", std::string("\xC0\x03\0\0\x05\0\0\0", 8));
-  EXPECT_FALSE(LoadSystemData("Bad.dat"));
-  EXPECT_EQ(dialog.lastText, "Bad.dat の読み込みに失敗しました！");
-  EXPECT_FALSE(LoadSystemData("Missing.dat"));
-  EXPECT_EQ(dialog.lastText, "Missing.dat の読み込みに失敗しました！");
-  EXPECT_EQ(g_SystemData.m_szTitle, "kept");
   Write("New.dat", std::string("\xC1\x03\0\0", 4));
-  EXPECT_FALSE(LoadSystemData("New.dat"));
-  EXPECT_EQ(dialog.lastText, "New.dat の読み込みに失敗しました！\n実行ファイル(.exe)より上位のバージョンのファイルは使用できません。");
-  EXPECT_EQ(dialog.asked, 3);
+  // The message start-up shows for each (the loader itself shows nothing).
+  struct Case {
+    const char* path;
+    std::string message;
+  } cases[] = {
+      {"Bad.dat", "Bad.dat の読み込みに失敗しました！"},
+      {"Missing.dat", "Missing.dat の読み込みに失敗しました！"},
+      {"New.dat", "New.dat の読み込みに失敗しました！\n実行ファイル(.exe)より上位のバージョンのファイルは使用できません。"},
+  };
+  for (const Case& c : cases) {
+    LoadStatus status;
+    EXPECT_FALSE(LoadSystemData(loaded, c.path, &status)) << c.path;
+    EXPECT_FALSE(status.error.empty()) << c.path;
+    EXPECT_EQ(LoadFailureMessage(c.path, status.TooNew()), c.message);
+    EXPECT_EQ(loaded.m_szTitle, "kept") << c.path;
+  }
+  EXPECT_EQ(dialog.asked, 0);
 }
 
 // --- System.ini -----------------------------------------------------------------------
@@ -220,14 +234,12 @@ TEST_F(SystemIni, TenThousandLinesEndTheFile) {
   EXPECT_EQ(ini.m_nBpp, 9999);
 }
 
-TEST_F(SystemIni, StartUpFormFallsBackToDefaults) {
-  g_SystemData = cSystemData();
-  Write("System.ini", "WindowMode=1\n");  // no Exit
-  cSystemIni ini;
-  EXPECT_FALSE(ReadSystemIni(ini));
-  EXPECT_EQ(ini.m_nWindowMode, 0);
+TEST_F(SystemIni, ReplayOnKeySetsTheRecordingSwitches) {
   Write("System.ini", "WindowMode=1\nReplay_On=1\nExit\n");
-  EXPECT_TRUE(ReadSystemIni(ini));
+  const cSystemData defaults;
+  cSystemIni ini;
+  FillSystemIniDefaults(ini, defaults);
+  EXPECT_TRUE(ReadSystemIni("System.ini", ini, defaults));
   EXPECT_EQ(ini.m_nWindowMode, 1);
 
   cSystemData sys;

@@ -13,36 +13,20 @@
 #include "platform/dialog.h"
 #include "platform/fatal.h"
 #include "platform/files.h"
+#include "data/record.h"
+#include "support/fresh_state.h"
 #include "support/temp_dir.h"
 
 namespace zentrel {
 namespace {
 
-class RecordingDialog : public DialogBackend {
- public:
-  std::vector<std::string> texts;
-  BoxAnswer Show(const std::string& text, const std::string&, BoxButtons) override {
-    texts.push_back(text);
-    return BoxAnswer::Ok;
-  }
-};
-
 class WorldMapFile : public ::testing::Test {
  protected:
   TempDir dir;
   ScopedCwd cwd{dir.path()};
-  RecordingDialog dialog;
-  void SetUp() override {
-    InvalidatePathCache();
-    SetDialogBackend(&dialog);
-    g_WorldMap = cWorldMap();
-  }
-  void TearDown() override {
-    SetDialogBackend(nullptr);
-    g_bFatalError = 0;
-    if (ClosePosted()) TakeClosePosted();
-    g_WorldMap = cWorldMap();
-  }
+  RecordedBoxes dialog;
+  cWorldMap loaded;  // what the loads under test fill
+  void SetUp() override { InvalidatePathCache(); }
   std::vector<uint8_t> Bytes(const std::string& path) {
     std::vector<unsigned char> b;
     EXPECT_TRUE(ReadWholeFile(path, b));
@@ -166,8 +150,8 @@ TEST_F(WorldMapFile, FieldsAndTailAreStoredInLayoutOrder) {
 TEST_F(WorldMapFile, RoundTripKeepsEveryMemberAndRewritesTheSameBytes) {
   cWorldMap m = SampleMap();
   ASSERT_TRUE(m.SaveToFile("WorldMap.dat"));
-  ASSERT_TRUE(LoadWorldMap("WorldMap.dat"));
-  const cWorldMap& r = g_WorldMap;
+  ASSERT_TRUE(LoadWorldMap(loaded, "WorldMap.dat"));
+  const cWorldMap& r = loaded;
   EXPECT_EQ(r.m_nWidth, 3);
   EXPECT_EQ(r.m_nHeight, 2);
   EXPECT_EQ(r.m_nValue3, 77);
@@ -190,18 +174,10 @@ TEST_F(WorldMapFile, RoundTripKeepsEveryMemberAndRewritesTheSameBytes) {
   ASSERT_EQ(r.m_lstPoint2.size(), 1u);
   EXPECT_EQ(r.m_lstPoint2[0].m_nX, 7);
 
-  cWorldMap copy = g_WorldMap;
+  cWorldMap copy = loaded;
   ASSERT_TRUE(copy.SaveToFile("Again.dat"));
   EXPECT_EQ(Bytes("Again.dat"), Bytes("WorldMap.dat"));
   EXPECT_TRUE(dialog.texts.empty());
-}
-
-TEST_F(WorldMapFile, StartUpLoadReadsTheProjectPath) {
-  ASSERT_TRUE(CreateFolder("data"));
-  cWorldMap m = SampleMap();
-  ASSERT_TRUE(m.SaveToFile(g_Path.m_szWorldMap));
-  ASSERT_TRUE(LoadWorldMap());
-  EXPECT_EQ(g_WorldMap.m_lstCell.size(), 8u);
 }
 
 TEST_F(WorldMapFile, OlderVersionsGetTheirFixUps) {
@@ -217,9 +193,9 @@ TEST_F(WorldMapFile, OlderVersionsGetTheirFixUps) {
     SCOPED_TRACE(c.version);
     cWorldMap m = SampleMap();
     ASSERT_TRUE(m.SaveToFile("Old.dat", c.version));
-    ASSERT_TRUE(LoadWorldMap("Old.dat"));
-    ASSERT_EQ(g_WorldMap.m_lstChip.size(), c.chips);
-    const cMapVariant& v = g_WorldMap.m_lstPoint.at(0).m_lstVariant.at(0);
+    ASSERT_TRUE(LoadWorldMap(loaded, "Old.dat"));
+    ASSERT_EQ(loaded.m_lstChip.size(), c.chips);
+    const cMapVariant& v = loaded.m_lstPoint.at(0).m_lstVariant.at(0);
     EXPECT_EQ(v.m_nMinTotal, c.minTotal);
     EXPECT_EQ(v.m_nRanking, c.ranking);
     EXPECT_EQ(v.m_nRanking2, c.ranking2);
@@ -227,7 +203,7 @@ TEST_F(WorldMapFile, OlderVersionsGetTheirFixUps) {
     EXPECT_EQ(v.m_szStagePath, "data\\stg4\\a.stg4_960");
     if (c.chips == 10) {
       for (int i = 0; i < 10; ++i) {
-        const cMapChip& chip = g_WorldMap.m_lstChip[static_cast<size_t>(i)];
+        const cMapChip& chip = loaded.m_lstChip[static_cast<size_t>(i)];
         EXPECT_EQ(chip.m_nPicture, i);
         EXPECT_EQ(chip.m_bImpassable != 0, i < 5);
         EXPECT_EQ(Cp932ToUtf8(chip.m_szName), i < 5 ? "移動不可" : "移動可");
@@ -237,38 +213,40 @@ TEST_F(WorldMapFile, OlderVersionsGetTheirFixUps) {
   }
 }
 
-TEST_F(WorldMapFile, DamagedFilesAreRefusedWithTheBoxAndKeepTheLoadedMap) {
+TEST_F(WorldMapFile, DamagedFilesAreRefusedAndKeepTheLoadedMap) {
   cWorldMap m = SampleMap();
   ASSERT_TRUE(m.SaveToFile("Good.dat"));
-  ASSERT_TRUE(LoadWorldMap("Good.dat"));
+  ASSERT_TRUE(LoadWorldMap(loaded, "Good.dat"));
   const std::vector<uint8_t> good = Bytes("Good.dat");
 
   // Every truncation of the file (the last int list count included).
   for (size_t len = 0; len < good.size(); ++len) {
     WriteBytes("Cut.dat", std::vector<uint8_t>(good.begin(), good.begin() + static_cast<long>(len)));
-    EXPECT_FALSE(LoadWorldMap("Cut.dat")) << len;
+    LoadStatus status;
+    EXPECT_FALSE(LoadWorldMap(loaded, "Cut.dat", &status)) << len;
+    EXPECT_FALSE(status.error.empty()) << len;
   }
-  EXPECT_EQ(dialog.texts.size(), good.size());
-  EXPECT_EQ(dialog.texts.back(), "Cut.dat のロードに失敗！");
-  EXPECT_EQ(g_WorldMap.m_lstCell.size(), 8u) << "a failed load leaves the loaded map alone";
+  EXPECT_EQ(loaded.m_lstCell.size(), 8u) << "a failed load leaves the loaded map alone";
 
   // An absurd chip count, a wrong field count, a newer version, a missing file.
   std::vector<uint8_t> huge = good;
   const size_t tail = 4 + 4 + 32 + 4 + (4 + 5) + (4 + Utf8ToCp932("草原").size() + 1);
   huge[tail] = 0xff, huge[tail + 1] = 0xff, huge[tail + 2] = 0xff, huge[tail + 3] = 0x7f;
   WriteBytes("Huge.dat", huge);
-  EXPECT_FALSE(LoadWorldMap("Huge.dat"));
+  EXPECT_FALSE(LoadWorldMap(loaded, "Huge.dat"));
   std::vector<uint8_t> fields = good;
   fields[4] = 9;
   WriteBytes("Fields.dat", fields);
-  EXPECT_FALSE(LoadWorldMap("Fields.dat"));
+  EXPECT_FALSE(LoadWorldMap(loaded, "Fields.dat"));
   std::vector<uint8_t> newer = good;
   newer[0] = 0xc1;  // 961
   WriteBytes("New.dat", newer);
-  EXPECT_FALSE(LoadWorldMap("New.dat"));
-  EXPECT_FALSE(LoadWorldMap("Missing.dat"));
-  EXPECT_EQ(dialog.texts.back(), "Missing.dat のロードに失敗！");
-  EXPECT_EQ(g_WorldMap.m_lstCell.size(), 8u);
+  LoadStatus status;
+  EXPECT_FALSE(LoadWorldMap(loaded, "New.dat", &status));
+  EXPECT_TRUE(status.TooNew());
+  EXPECT_FALSE(LoadWorldMap(loaded, "Missing.dat"));
+  EXPECT_EQ(loaded.m_lstCell.size(), 8u);
+  EXPECT_TRUE(dialog.texts.empty()) << "the loader shows nothing; start-up shows the box";
   EXPECT_EQ(g_bFatalError, 0) << "a bad map file is a start-up failure, not a crash";
 }
 

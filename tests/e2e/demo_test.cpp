@@ -71,12 +71,13 @@ TEST_F(DemoTest, StagesPassInspectAndSaveBackToTheSameBytes) {
     EXPECT_NE(r.output.find("\"S1\""), std::string::npos) << stage;
 
     ScopedCwd cwd(Demo());
-    BuildPathTable();
-    ASSERT_TRUE(LoadCommonPalette(g_CommonDefs, g_Path.m_szCommonPalette));
-    ASSERT_TRUE(LoadDatabases(g_Database, g_Path.m_szDatabase));
+    cCommonPalette common;
+    cDatabase db;
+    ASSERT_TRUE(LoadCommonPalette(common, g_Path.m_szCommonPalette));
+    ASSERT_TRUE(LoadDatabases(db, g_Path.m_szDatabase));
     cStage loaded;
     std::string error;
-    ASSERT_EQ(LoadStageFile(loaded, stage, g_CommonDefs, g_Database.m_lstBgm.size(), &error), StageLoad::Ok) << error;
+    ASSERT_EQ(LoadStageFile(loaded, stage, common, db.m_lstBgm.size(), &error), StageLoad::Ok) << error;
     EXPECT_GE(loaded.FindHero(), 0);
     std::vector<unsigned char> file;
     ASSERT_TRUE(ReadWholeFile(stage, file));

@@ -243,7 +243,6 @@ StageBuilder RichStage() {
 }
 
 TEST(StageModel, LoadingAndSavingACurrentFileGivesTheSameBytes) {
-  g_Database.m_lstBgm.resize(3);
   StageBuilder b = RichStage();
   const std::vector<uint8_t> file = b.Bytes();
   cStage s;
@@ -270,7 +269,6 @@ TEST(StageModel, LoadingAndSavingACurrentFileGivesTheSameBytes) {
   ASSERT_TRUE(ReadWholeFile("data\\test.stg4_000", a));
   ASSERT_TRUE(ReadWholeFile("data\\copy.stg4_000", c));
   EXPECT_EQ(FirstDifference(a, c), -1);
-  g_Database.m_lstBgm.clear();
 }
 
 TEST(StageModel, AnOlderFileIsSavedInTheCurrentFormat) {

@@ -17,7 +17,6 @@ namespace zentrel {
 bool WriteMiniProject(const std::filesystem::path& dir, const std::string& title) {
   std::filesystem::create_directories(dir / "data" / "database");
   ScopedCwd cwd(dir);
-  BuildPathTable();
   cDatabase db;
   if (!SaveDatabases(db, g_Path.m_szDatabase)) return false;
   cSystemData sys;

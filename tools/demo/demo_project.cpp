@@ -390,7 +390,6 @@ bool WriteDemoProject(const std::string& dir, std::string& error) {
   if (!WriteDemoAssets(dir, error)) return false;
 
   InFolder in(dir);
-  BuildPathTable();
   for (const char* folder : {"data", "data/database", "data/stg4", "user_data"}) fs::create_directories(folder, ec);
 
   cDatabase db = DemoDatabases();
@@ -401,10 +400,8 @@ bool WriteDemoProject(const std::string& dir, std::string& error) {
   cCommonPalette palette;
   if (!palette.SaveToFile(g_Path.m_szCommonPalette)) return Fail(error, "data\\CommonPalette.cplt4");
 
-  // Stages are normalised against the project's own palette and music.
-  g_CommonDefs = palette;
-  g_Database = db;
-  // Stages are stored in their normal form, as the editor saves them.
+  // Stages are stored in their normal form against the project's own palette and music,
+  // as the editor saves them.
   StageBuilder first = FirstStage(), second = SecondStage();
   first.Stage().Normalize(palette, db.m_lstBgm.size());
   second.Stage().Normalize(palette, db.m_lstBgm.size());

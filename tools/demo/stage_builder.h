@@ -26,8 +26,8 @@
 namespace zentrel {
 
 // A record written as a whole file (version header + body) in format `version` (the
-// record stream's own per-version layout), through its own Save (a cStage normalizes
-// itself against g_CommonDefs and g_Database first).
+// record stream's own per-version layout), through its own Save (a cStage applies its own
+// normal form first).
 std::vector<uint8_t> RecordFileBytes(cRecord& record, int version = kFormatVersion);
 // Only the body, without header.
 std::vector<uint8_t> RecordBodyBytes(cRecord& record, int version = kFormatVersion);

@@ -3,6 +3,7 @@
 #include <exception>
 #include <new>
 
+#include "platform/dev_log.h"
 #include "platform/dialog.h"
 #include "platform/fatal.h"
 #include "platform/log.h"
@@ -65,6 +66,7 @@ void cSceneManager::Switch(int type) {
     if (t != type) m_scenes[t].reset();
   if (type < 0 || type >= kSceneTypeCount) return;
   if (!m_scenes[type]) {
+    ZLOG(App, Info, "scene %d (%s) starts", type, SceneName(type));
     try {
       m_scenes[type] = m_factory(*this, type);
     } catch (const std::bad_alloc&) {

@@ -87,7 +87,7 @@ void InitState(cChara& c, cFlowSet& set, cFlowState& f, cFlow& def) {
     cs.m_nTotal = std::max(0, k.TimeSteps(tenths));  // a negative time lasts one step
     if (cmd.m_spMove) {
       const cEdMove& m = *cmd.m_spMove;
-      cs.m_nMoveType = m.m_nSpeedSpec;
+      cs.m_nMoveType = m.m_nSpeedMode;
       cs.m_dMoveSpeed = k.Speed(static_cast<double>(m.m_nSpeed) + static_cast<double>(m.m_nSpeedAdd) * clone);
       if (m.m_bInertia) cs.m_dMoveSpeed2 = k.Speed(m.m_nInertiaMax);
     }

@@ -157,7 +157,7 @@ void FixUpCommandParams(cCmd& cmd, int fileVersion) {
       cmd.m_spCondList->m_bUse = 0;
     }
     if (older(767) && !item && T == 9 && p.Get(0) > 3) p.Add(0, 6);
-    if (older(767) && T == 20 && cmd.m_spMove && cmd.m_spMove->m_nSpec > 1) cmd.m_spMove->m_nSpec += 3;
+    if (older(767) && T == 20 && cmd.m_spMove && cmd.m_spMove->m_nAimMode > 1) cmd.m_spMove->m_nAimMode += 3;
     if (older(767) && T == 21) p.Insert(0, 0, 16);
     if (older(767) && T == 22) {
       if (p.Get(0) == 0 && p.Get(3) > 1) p.Add(3, 3);

@@ -96,7 +96,7 @@ class cCondList : public cRecord {
 // Movement settings of the movement, jump and warp commands (35 stored fields).
 class cEdMove : public cRecord {
  public:
-  int8_t m_nSpec = 0;
+  int8_t m_nAimMode = 0;    // 0 by direction, 1 towards a target point (warps: more ways)
   int8_t m_nDir = 0;
   int16_t m_nAngle = 0;
   int16_t m_nAngleAdd = 0;
@@ -118,7 +118,7 @@ class cEdMove : public cRecord {
   int8_t m_bReverseOnTurn = 0;
   int8_t m_bStopOnArrive = 0;
   int8_t m_bKeepFacing = 0;  // from 162
-  int8_t m_nSpeedSpec = 0;
+  int8_t m_nSpeedMode = 0;  // which of speed, time and distance are given (per command)
   int16_t m_nSpeed = 0;
   int16_t m_nSpeedAdd = 0;
   int16_t m_nDist = 0;

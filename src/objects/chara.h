@@ -26,7 +26,7 @@
 #include <vector>
 
 #include "objects/hooks.h"
-#include "objects/motion.h"
+#include "objects/physics.h"
 #include "stage/definitions.h"
 
 namespace zentrel {

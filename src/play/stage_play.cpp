@@ -8,7 +8,7 @@
 #include "objects/hit_pass.h"
 #include "script/conditions.h"
 #include "script/flows.h"
-#include "script/movement.h"
+#include "script/movement_commands.h"
 #include "script/script_env.h"
 #include "stage/stage.h"
 

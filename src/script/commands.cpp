@@ -10,7 +10,7 @@
 #include "platform/fatal.h"
 #include "script/flow_state.h"
 #include "script/flows.h"
-#include "script/movement.h"
+#include "script/movement_commands.h"
 #include "script/operands.h"
 #include "script/script_env.h"
 #include "stage/stage.h"

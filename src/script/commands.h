@@ -4,7 +4,7 @@
 // when commands are loaded.
 //
 // ExecuteCommand, ApplyArrangements and PrepareCommand (script/command_exec.h) are defined
-// here and in script/movement.cpp; the flow scheduler calls them.
+// here and in script/movement_commands.cpp; the flow scheduler calls them.
 #pragma once
 
 #include <cstdint>

@@ -110,7 +110,7 @@ struct cFlowSet {
   std::vector<std::vector<int32_t>> m_vArrange;   // hero: arrangements of item command lists
   // The animation a movement asked for in the current flow pass (-1 none) and the
   // request's priority; read and reset when the pass chooses the base animation
-  // (TakeMoveAnimeRequest, script/movement.h).
+  // (TakeMoveAnimeRequest, script/movement_commands.h).
   int m_nAnimeRequest = -1;
   int m_nAnimePriority = 0;
 };

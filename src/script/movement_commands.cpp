@@ -1,4 +1,4 @@
-#include "script/movement.h"
+#include "script/movement_commands.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,5 +1,7 @@
 // Movement commands: straight, ground turn-back, circle, charge, homing, dodging the
 // screen edges, stop, turn and jump, and ApplyMove, the common end of every movement step.
+// They only set a character's speeds and jumps; the physics that moves it (units, gravity,
+// block collision) is objects/physics.h and cChara.
 //
 // Every movement computes a step velocity (dots per step) and a facing request and hands
 // them to ApplyMove, which turns the character, adds the velocity to its movement speed

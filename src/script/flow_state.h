@@ -77,7 +77,7 @@ struct cFlowState {
   std::vector<AnimeScheduleEntry> m_vAnimeSchedule;
 
   const cFlow& Def() const { return *m_pDef; }
-  int Trigger() const { return m_pDef->m_nTrigger; }
+  FlowTrigger Trigger() const { return TriggerOf(*m_pDef); }
   // The exclusive group, or 0 when the flow has none (negative numbers mean none too).
   int Group() const { return m_pDef->m_nGroup > 0 ? m_pDef->m_nGroup : 0; }
 };

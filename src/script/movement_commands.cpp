@@ -236,18 +236,18 @@ void ApplyMove(cChara& self, const cEdMove& move, double vx, double vy, int faci
 
 void PrepareCommand(cChara& self, cCmdState& cmd) {
   const cCmd* c = cmd.m_pCmd;
-  if (c == nullptr || c->m_nSet != 0 || !c->m_spMove) return;
+  if (c == nullptr || !InSet(*c, CommandSet::Chara) || !c->m_spMove) return;
   const cEdMove& m = *c->m_spMove;
   const MotionConstants& k = self.World().m_K;
   const int clone = CloneValue(self);
   cmd.m_dMoveSpeed = k.Speed(m.m_nSpeed + static_cast<double>(clone) * m.m_nSpeedAdd);
   cmd.m_dMoveSpeed2 = m.m_bInertia ? k.Speed(m.m_nInertiaMax) : 0.0;
-  switch (c->m_nType) {
-    case 2:
-    case 3:
-    case 5:
-    case 6:
-    case 7: {
+  switch (ToCommandType(c->m_nType)) {
+    case CommandType::StraightMove:
+    case CommandType::GroundTurnMove:
+    case CommandType::ChargeMove:
+    case CommandType::HomingMove:
+    case CommandType::DodgeMove: {
       const double d = MoveDistance(self, m);
       if (m.m_nSpeedMode == 1) {
         // A zero total covers the distance in the single step the command then runs.
@@ -259,7 +259,7 @@ void PrepareCommand(cChara& self, cCmdState& cmd) {
       }
       break;
     }
-    case 4: {
+    case CommandType::CircleMove: {
       if (m.m_nSpeedMode == 1) {
         const double turn = std::abs(static_cast<double>(m.m_nDist - m.m_nAngle) +
                                      static_cast<double>(clone) * (m.m_nDistAdd - m.m_nAngleAdd));
@@ -272,7 +272,7 @@ void PrepareCommand(cChara& self, cCmdState& cmd) {
       }
       break;
     }
-    case 10: {
+    case CommandType::Jump: {
       const int height = c->m_vParam.size() > 2 ? c->m_vParam[2] : 0;
       cmd.m_nTotal = k.TimeSteps(self.JumpRiseTime(height));
       break;

@@ -29,7 +29,8 @@ enum : int { kFaceNone = 0, kFaceLeft = 1, kFaceRight = 2 };
 // The object's clone value (characters placed on the map have 0).
 int CloneValue(const cChara& c);
 
-// Executors of character command types 2-10 (one call per step of the command).
+// Executors of the movement command types, StraightMove to Jump (one call per step of
+// the command).
 CmdResult ExecuteStraightMove(cChara& self, cFlowState* flow, cCmdState& cmd);
 CmdResult ExecuteGroundTurnMove(cChara& self, cFlowState* flow, cCmdState& cmd);
 CmdResult ExecuteCircleMove(cChara& self, cFlowState* flow, cCmdState& cmd);

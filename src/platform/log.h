@@ -40,7 +40,7 @@ void TraceFatal(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 std::string Format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 std::string FormatV(const char* fmt, va_list ap);
 
-// The longest message the trace log and the error boxes take, in bytes.
+// The longest text ReportTracePrintf, ReportErrorPrintf and the error boxes pass on, in bytes.
 inline constexpr size_t kMaxMessageBytes = 1023;
 // Cuts a UTF-8 text to at most maxBytes, never inside a character.
 void ClipText(std::string& text, size_t maxBytes);

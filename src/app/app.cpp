@@ -329,6 +329,7 @@ void ProjectError(Platform& platform, const std::string& text) {
 }  // namespace
 
 int RunGame(const Options& options, Platform& platform) {
+  StartDevLog(options.log);  // the developer log: --log, else the ZENTREL_LOG variable
   g_bFatalError = 0;
   SetDialogBackend(&platform.systemDialogs());
 

@@ -17,7 +17,10 @@ const char* UsageText() {
          "  --dump FILE                write the game state as JSON at the end\n"
          "  --editor                   started by the editor for a test play\n"
          "  --editor-notify FILE       where the editor notifications are written\n"
-         "  --answer yes|no            headless: the answer to questions (default yes)\n";
+         "  --answer yes|no            headless: the answer to questions (default yes)\n"
+         "  --log CATEGORY[:LEVEL],... developer log on standard error (categories: app data stage\n"
+         "                             script play input render sound replay all; levels: error warn\n"
+         "                             info debug trace off; default debug); overrides ZENTREL_LOG\n";
 }
 
 static bool ParseCount(const char* s, long long& out) {
@@ -101,6 +104,15 @@ bool ParseOptions(int argc, char** argv, Options& out, std::string& error, bool&
         out.answerYes = false;
       } else {
         error = "--answer takes yes or no";
+        return false;
+      }
+    } else if (a == "--log") {
+      const char* v = value("--log");
+      if (!v) return false;
+      std::string why;
+      out.log = ParseDevLogSpec(v, why);
+      if (!out.log) {
+        error = "--log: " + why;
         return false;
       }
     } else if (!a.empty() && a[0] == '-' && a != "-") {

@@ -1,7 +1,10 @@
 // The command line of zentrel4.
 #pragma once
 
+#include <optional>
 #include <string>
+
+#include "platform/dev_log.h"
 
 namespace zentrel {
 
@@ -18,6 +21,7 @@ struct Options {
   bool editor = false;       // --editor
   std::string editorNotify;  // --editor-notify FILE
   bool answerYes = true;     // --answer yes|no (headless boxes)
+  std::optional<DevLogLevels> log;  // --log CATEGORY[:LEVEL][,...] (unset: ZENTREL_LOG decides)
 };
 
 // Parses argv. False with a message in error for bad options; help set for --help.

@@ -26,7 +26,7 @@ inline int BoxFactor(int n) { return n < 1 ? 1 : (n > 10 ? 10 : n); }
 
 }  // namespace
 
-void FireTrigger(cChara& object, int trigger, cChara* other, int key) {
+void FireTrigger(cChara& object, FlowTrigger trigger, cChara* other, int key) {
   const auto& fire = object.World().m_Hooks.fireTrigger;
   if (fire) fire(object, trigger, other, key & 0xFF);
 }
@@ -128,7 +128,7 @@ void cChara::BeginStep() {
   m_bOnGround = 0;
   m_bHeadContact = 0;
   m_nStandCell = -1;
-  m_nBlockResult = 0;
+  m_BlockResult = BlockResult::None;
   // Movements rebuild these every step; a walking character's vertical speed carries
   // gravity and jumps and is kept.
   m_dSpeedX = 0;
@@ -154,7 +154,7 @@ void cChara::EndMoves() {
   if (m_bKnockBack && m_dImpactX == 0 && m_dImpactY == 0) m_bKnockBack = 0;
 }
 
-int cChara::StepX() {
+AreaCode cChara::StepX() {
   const MotionConstants& k = m_pWorld->m_K;
   if (m_dImpactX != 0) {
     m_dSpeedX = m_dImpactX;
@@ -165,17 +165,17 @@ int cChara::StepX() {
   }
   m_dSpeedX = ClampSpeed(m_dSpeedX, k.dLimitStep);
   m_dX += m_dSpeedX;
-  const int code = AreaCodeX(m_bFlying ? 0 : 2);
+  const AreaCode code = AreaCodeX(m_bFlying ? AreaLimit::Scroll : AreaLimit::Grid);
   AfterMoveX();
   return code;
 }
 
-int cChara::MoveX() {
-  const int code = StepX();
-  return code == 3 ? 4 : code;
+AreaCode cChara::MoveX() {
+  const AreaCode code = StepX();
+  return code == AreaCode::GridEdge ? AreaCode::ScrollBottom : code;
 }
 
-int cChara::MoveY() {
+AreaCode cChara::MoveY() {
   const MotionConstants& k = m_pWorld->m_K;
   const ObjectSwitches& sw = m_pWorld->m_Sw;
   if (m_dImpactY != 0) {
@@ -195,14 +195,14 @@ int cChara::MoveY() {
   }
   m_dSpeedY = ClampSpeed(m_dSpeedY, k.dLimitStep);
   m_dY += m_dSpeedY;
-  int code = AreaCodeY(m_bFlying ? 0 : 2);
+  AreaCode code = AreaCodeY(m_bFlying ? AreaLimit::Scroll : AreaLimit::Grid);
   AfterMoveY();
-  if (!m_bFlying && (code == 5 || code == 6)) code = 7;
+  if (!m_bFlying && (code == AreaCode::BelowMap || code == AreaCode::GridBottom)) code = AreaCode::Fell;
   return code;
 }
 
-int cChara::AfterMoveX() { return m_nBlockResult = std::max(m_nBlockResult, CollideX()); }
-int cChara::AfterMoveY() { return m_nBlockResult = std::max(m_nBlockResult, CollideY()); }
+BlockResult cChara::AfterMoveX() { return m_BlockResult = std::max(m_BlockResult, CollideX()); }
+BlockResult cChara::AfterMoveY() { return m_BlockResult = std::max(m_BlockResult, CollideY()); }
 
 bool cChara::RunFlows(bool dying) {
   const auto& run = m_pWorld->m_Hooks.runFlows;
@@ -233,53 +233,53 @@ double cHero::JumpVelocity(double h) const {
   return v;
 }
 
-int cHero::MoveX() {
+AreaCode cHero::MoveX() {
   StepX();
-  return 0;
+  return AreaCode::Inside;
 }
 
-int cHero::AfterMoveX() {
+BlockResult cHero::AfterMoveX() {
   if (m_pWorld->Hero() == this) m_pWorld->m_CamX.Follow(m_dX, m_nWidth);
   return cChara::AfterMoveX();
 }
 
-int cHero::AfterMoveY() {
+BlockResult cHero::AfterMoveY() {
   if (m_pWorld->Hero() == this) m_pWorld->m_CamY.Follow(m_dY, m_nHeight);
   return cChara::AfterMoveY();
 }
 
-// --- grid-edge codes ------------------------------------------------------------------------
+// --- area codes ------------------------------------------------------------------------------
 
-int cChara::AreaCodeX(int mode) {
+AreaCode cChara::AreaCodeX(AreaLimit limit) {
   const cObjectWorld& w = *m_pWorld;
   const double ls = w.m_CamX.m_nMin, rs = w.m_CamX.m_nMax;
   const double lm = w.MapLeft(), rm = w.MapRight();
   const double g = w.GridWidthDots();
   const double wd = m_nWidth;
   double& x = m_dX;
-  int code = 0;
+  AreaCode code = AreaCode::Inside;
   if (x != x) x = lm;  // a position that is not a number goes back into the map
-  switch (mode) {
-    case 0:
+  switch (limit) {
+    case AreaLimit::Scroll:
       if (x > rs - wd) x = rs - wd;
       if (x < ls) x = ls;
       break;
-    case 1:
+    case AreaLimit::Map:
       if (x > rm - wd) x = rm - wd;
       if (x < lm) x = lm;
-      code = (x < ls || x + wd - 1 >= rs) ? 1 : 0;
+      code = (x < ls || x + wd - 1 >= rs) ? AreaCode::OutsideScroll : AreaCode::Inside;
       break;
     default:
       if (x < 0) {
         x = 0;
-        code = 3;
+        code = AreaCode::GridEdge;
       } else if (x + wd - 1 >= g) {
         x = g - wd;
-        code = 3;
+        code = AreaCode::GridEdge;
       } else if (x < lm || x + wd - 1 >= rm) {
-        code = 2;
+        code = AreaCode::OutsideMap;
       } else if (x < ls || x + wd - 1 >= rs) {
-        code = 1;
+        code = AreaCode::OutsideScroll;
       }
       break;
   }
@@ -287,46 +287,46 @@ int cChara::AreaCodeX(int mode) {
   return code;
 }
 
-int cChara::AreaCodeY(int mode) {
+AreaCode cChara::AreaCodeY(AreaLimit limit) {
   const cObjectWorld& w = *m_pWorld;
   const double ts = w.m_CamY.m_nMin, bs = w.m_CamY.m_nMax;
   const double tm = w.MapTop(), bm = w.MapBottom();
   const double g = w.GridHeightDots();
   const double h = m_nHeight;
   double& y = m_dY;
-  int code = 0;
+  AreaCode code = AreaCode::Inside;
   if (y != y) y = tm;
-  switch (mode) {
-    case 0:
+  switch (limit) {
+    case AreaLimit::Scroll:
       if (y > bs - h) y = bs - h;
       if (y < ts) y = ts;
       break;
-    case 1:
+    case AreaLimit::Map:
       if (y > bm - h) y = bm - h;
       if (y < tm) y = tm;
-      if (y < ts) code = 1;
-      else if (y + h - 1 >= bs) code = 4;
+      if (y < ts) code = AreaCode::OutsideScroll;
+      else if (y + h - 1 >= bs) code = AreaCode::ScrollBottom;
       break;
     default:
       if (y < 0) {
         // A box of half the margin or more is not held at the grid's top.
         if (h < 320) {
           y = 0;
-          code = 3;
+          code = AreaCode::GridEdge;
         }
       } else if (y + h - 1 >= g) {
         if (h < 320) {
           y = g - h;
-          code = 6;
+          code = AreaCode::GridBottom;
         }
       } else if (y < tm) {
-        code = 2;
+        code = AreaCode::OutsideMap;
       } else if (y + h - 1 >= bm) {
-        code = 5;
+        code = AreaCode::BelowMap;
       } else if (y < ts) {
-        code = 1;
+        code = AreaCode::OutsideScroll;
       } else if (y + h - 1 >= bs) {
-        code = 4;
+        code = AreaCode::ScrollBottom;
       }
       break;
   }
@@ -435,44 +435,44 @@ void cChara::PushFromRight(int kind) {
   }
 }
 
-int cChara::CheckLeft() {
+BlockResult cChara::CheckLeft() {
   const PickedCell pc = PickCell(m_dLeft, m_dTop, m_dLeft, m_dBottom);
-  if (pc.kind == 0) return 0;
-  if (m_bFlying && m_nBlockMode == 2) return 2;
-  if (pc.kind == 2 && m_bHero) return 2;
+  if (pc.kind == 0) return BlockResult::None;
+  if (m_bFlying && m_nBlockMode == 2) return BlockResult::Killed;
+  if (pc.kind == 2 && m_bHero) return BlockResult::Killed;
   PushFromLeft(pc.kind);
   m_dInertiaX = 0;
   m_bContactLeft = 1;
   m_nLastBlockSide = 0;
-  FireTrigger(*this, kTrigBlock);
-  FireTrigger(*this, kTrigBlockLeftRight);
-  FireTrigger(*this, kTrigBlockLeft);
-  return 0;
+  FireTrigger(*this, FlowTrigger::Block);
+  FireTrigger(*this, FlowTrigger::BlockLeftRight);
+  FireTrigger(*this, FlowTrigger::BlockLeft);
+  return BlockResult::None;
 }
 
-int cChara::CheckRight() {
+BlockResult cChara::CheckRight() {
   const PickedCell pc = PickCell(m_dRight, m_dTop, m_dRight, m_dBottom);
-  if (pc.kind == 0) return 0;
-  if (m_bFlying && m_nBlockMode == 2) return 2;
-  if (pc.kind == 2 && m_bHero) return 2;
+  if (pc.kind == 0) return BlockResult::None;
+  if (m_bFlying && m_nBlockMode == 2) return BlockResult::Killed;
+  if (pc.kind == 2 && m_bHero) return BlockResult::Killed;
   PushFromRight(pc.kind);
   m_dInertiaX = 0;
   m_bContactRight = 1;
   m_nLastBlockSide = 1;
-  FireTrigger(*this, kTrigBlock);
-  FireTrigger(*this, kTrigBlockLeftRight);
-  FireTrigger(*this, kTrigBlockRight);
-  return 0;
+  FireTrigger(*this, FlowTrigger::Block);
+  FireTrigger(*this, FlowTrigger::BlockLeftRight);
+  FireTrigger(*this, FlowTrigger::BlockRight);
+  return BlockResult::None;
 }
 
-int cChara::CollideX() {
-  if (m_bFlying && m_nBlockMode == 0) return 0;
+BlockResult cChara::CollideX() {
+  if (m_bFlying && m_nBlockMode == 0) return BlockResult::None;
   const bool rightFirst = m_dSpeedX > 0 || (m_bFlying && m_nBlockMode == 1);
   if (rightFirst) {
-    if (CheckRight() == 2) return 2;
+    if (CheckRight() == BlockResult::Killed) return BlockResult::Killed;
     return CheckLeft();
   }
-  if (CheckLeft() == 2) return 2;
+  if (CheckLeft() == BlockResult::Killed) return BlockResult::Killed;
   return CheckRight();
 }
 
@@ -487,9 +487,9 @@ void cChara::Land() {
   m_bJumping = 0;
   if (m_bHero) static_cast<cHero*>(this)->m_bFallFlag = 0;
   UpdateBoxY();
-  FireTrigger(*this, kTrigBlock);
-  FireTrigger(*this, kTrigBlockTopBottom);
-  FireTrigger(*this, kTrigBlockBottom);
+  FireTrigger(*this, FlowTrigger::Block);
+  FireTrigger(*this, FlowTrigger::BlockTopBottom);
+  FireTrigger(*this, FlowTrigger::BlockBottom);
 }
 
 void cChara::HeadContact() {
@@ -500,12 +500,12 @@ void cChara::HeadContact() {
   m_bContactTop = 1;
   if (!m_pWorld->m_Sw.bHeadNoJumpEnd) m_bJumpEnd = 1;
   UpdateBoxY();
-  FireTrigger(*this, kTrigBlock);
-  FireTrigger(*this, kTrigBlockTopBottom);
-  FireTrigger(*this, kTrigBlockTop);
+  FireTrigger(*this, FlowTrigger::Block);
+  FireTrigger(*this, FlowTrigger::BlockTopBottom);
+  FireTrigger(*this, FlowTrigger::BlockTop);
 }
 
-int cChara::CheckBottom() {
+BlockResult cChara::CheckBottom() {
   const PickedCell pc = PickCell(m_dLeft, m_dBottom, m_dRight, m_dBottom);
   m_nStandCell = pc.index;
   if (pc.kind == 0) {
@@ -517,30 +517,30 @@ int cChara::CheckBottom() {
         if (m_bHero && !m_bHeld) static_cast<cHero*>(this)->m_bFallFlag = 1;
       }
     }
-    return 0;
+    return BlockResult::None;
   }
-  if (m_bFlying && m_nBlockMode == 2) return 2;
-  if (pc.kind == 2 && m_bHero) return 2;
+  if (m_bFlying && m_nBlockMode == 2) return BlockResult::Killed;
+  if (pc.kind == 2 && m_bHero) return BlockResult::Killed;
   if (m_bFlying || m_dSpeedY >= 0 || m_pWorld->m_Sw.bLandRising) Land();
-  return 0;
+  return BlockResult::None;
 }
 
-int cChara::CheckTop() {
+BlockResult cChara::CheckTop() {
   const PickedCell pc = PickCell(m_dLeft, m_dTop, m_dRight, m_dTop);
-  if (pc.kind == 0) return 0;
-  if (m_bFlying && m_nBlockMode == 2) return 2;
-  if (pc.kind == 2 && m_bHero) return 2;
+  if (pc.kind == 0) return BlockResult::None;
+  if (m_bFlying && m_nBlockMode == 2) return BlockResult::Killed;
+  if (pc.kind == 2 && m_bHero) return BlockResult::Killed;
   HeadContact();
-  return 0;
+  return BlockResult::None;
 }
 
-int cChara::CollideY() {
-  if (m_bFlying && m_nBlockMode == 0) return 0;
+BlockResult cChara::CollideY() {
+  if (m_bFlying && m_nBlockMode == 0) return BlockResult::None;
   if (m_dSpeedY > 0) {
-    if (CheckBottom() == 2) return 2;
+    if (CheckBottom() == BlockResult::Killed) return BlockResult::Killed;
     return CheckTop();
   }
-  if (CheckTop() == 2) return 2;
+  if (CheckTop() == BlockResult::Killed) return BlockResult::Killed;
   return CheckBottom();
 }
 

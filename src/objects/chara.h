@@ -26,7 +26,7 @@
 #include <vector>
 
 #include "objects/hooks.h"
-#include "objects/motion.h"
+#include "objects/physics.h"
 #include "stage/definitions.h"
 
 namespace zentrel {
@@ -34,6 +34,31 @@ namespace zentrel {
 class cObjectWorld;
 class cAreaRule;
 struct cFlowSet;
+
+// Where a move left a character's box (AreaCodeX / AreaCodeY, MoveX / MoveY).
+enum class AreaCode : int {
+  Inside = 0,         // inside the scroll limits
+  OutsideScroll = 1,  // outside the scroll limits (above or beside them)
+  OutsideMap = 2,     // outside the map proper (above or beside it)
+  GridEdge = 3,       // held at the grid's edge: it left the grid sideways or at the top
+  ScrollBottom = 4,   // reaching the bottom scroll limit (a computer character's MoveX also reports GridEdge so)
+  BelowMap = 5,       // below the map proper
+  GridBottom = 6,     // held at the grid's bottom
+  Fell = 7,           // a walking character's MoveY for BelowMap and GridBottom: it left the map at the bottom
+};
+
+// The limits AreaCodeX / AreaCodeY hold a box in.
+enum class AreaLimit : int {
+  Scroll = 0,  // the scroll limits (no code)
+  Map = 1,     // the map proper (OutsideScroll, ScrollBottom)
+  Grid = 2,    // the grid (every code up to GridBottom)
+};
+
+// What block collision did to a character in a step.
+enum class BlockResult : int {
+  None = 0,    // nothing that ends it
+  Killed = 2,  // a block killed it (a deadly block for the hero; any block in a flyer's kill mode)
+};
 
 // The cell a side check picked: grid index (-1: none, which is empty) and its hit kind.
 struct PickedCell {
@@ -64,16 +89,16 @@ class cChara {
   // Recomputes the horizontal (vertical) map extents of the boxes from m_dX (m_dY).
   virtual void UpdateBoxX();
   virtual void UpdateBoxY();
-  // Block collision after a horizontal (vertical) move: 0, or 2 when a block killed the
-  // character (also remembered in m_nBlockResult). The hero's camera follows first.
-  virtual int AfterMoveX();
-  virtual int AfterMoveY();
-  // One horizontal step. The hero returns 0; a computer character returns the grid-edge
-  // code of the move (Area codes below), with 3 reported as 4.
-  virtual int MoveX();
-  // One vertical step; returns the grid-edge code, a walking character's 5 and 6 (it left
-  // the map at the bottom) reported as 7.
-  virtual int MoveY();
+  // Block collision after a horizontal (vertical) move (also remembered in m_BlockResult).
+  // The hero's camera follows first.
+  virtual BlockResult AfterMoveX();
+  virtual BlockResult AfterMoveY();
+  // One horizontal step. The hero returns Inside; a computer character returns the area
+  // code of the move, with GridEdge reported as ScrollBottom.
+  virtual AreaCode MoveX();
+  // One vertical step; returns the area code, a walking character's BelowMap and
+  // GridBottom reported as Fell.
+  virtual AreaCode MoveY();
   // Adds the step's gravity to m_dSpeedY when gravity applies to this kind of character.
   virtual void ApplyGravity() = 0;
   // One flow pass through the world's hook; true when the character is dead or removed.
@@ -95,14 +120,11 @@ class cChara {
   // --- block collision -------------------------------------------------------------------
   int HitKind(int cellIndex) const;
   PickedCell PickCell(double x1, double y1, double x2, double y2) const;
-  int CollideX();
-  int CollideY();
-  // Grid-edge codes after a move. Mode 0 holds the box inside the scroll limits; mode 1
-  // inside the map proper; mode 2 inside the grid (codes: 3 left the grid sideways or at
-  // the top, 2 outside the map proper, 1 outside the scroll limits, 4 reaching the bottom
-  // scroll limit, 5 below the map proper, 6 below the grid).
-  int AreaCodeX(int mode);
-  int AreaCodeY(int mode);
+  BlockResult CollideX();
+  BlockResult CollideY();
+  // Holds the box inside `limit` after a move and tells where it is (AreaCode).
+  AreaCode AreaCodeX(AreaLimit limit);
+  AreaCode AreaCodeY(AreaLimit limit);
   // Squeeze checks after the collision: true when the box still overlaps a solid cell on
   // both its left and right sides (top and bottom sides): the character is crushed.
   bool SqueezedX() const;
@@ -154,7 +176,7 @@ class cChara {
   int m_bHeadContact = 0;
   int m_bJumpEnd = 0;
   int m_nStandCell = -1;                // the cell under the feet picked in this step
-  int m_nBlockResult = 0;               // 2 when a block killed the character in this step
+  BlockResult m_BlockResult = BlockResult::None;  // the worst block collision of this step
   // Kept across steps.
   int m_nAirborne = 0;                  // steps without ground, up to the threshold
   int m_bFalling = 0;                   // airborne for the threshold's steps
@@ -203,17 +225,17 @@ class cChara {
   std::shared_ptr<cFlowSet> m_spFlows;
 
  protected:
-  // The shared horizontal step; returns the grid-edge code.
-  int StepX();
+  // The shared horizontal step; returns the area code.
+  AreaCode StepX();
   void PushFromLeft(int kind);
   void PushFromRight(int kind);
   bool CornerSolid() const;
   void Land();
   void HeadContact();
-  int CheckLeft();
-  int CheckRight();
-  int CheckBottom();
-  int CheckTop();
+  BlockResult CheckLeft();
+  BlockResult CheckRight();
+  BlockResult CheckBottom();
+  BlockResult CheckTop();
 
   cObjectWorld* m_pWorld;
   cCharaDef m_Def;
@@ -230,9 +252,9 @@ class cCpuChara : public cChara {
 class cHero : public cChara {
  public:
   cHero(cObjectWorld& world, const cCharaDef& def, int identity) : cChara(world, def, identity, true) {}
-  int AfterMoveX() override;
-  int AfterMoveY() override;
-  int MoveX() override;
+  BlockResult AfterMoveX() override;
+  BlockResult AfterMoveY() override;
+  AreaCode MoveX() override;
   void ApplyGravity() override;
   double JumpVelocity(double h) const override;
 

@@ -45,8 +45,8 @@ int Contact(cObjectWorld& world, cChara& r, cChara& u, const HitPassOptions& o) 
   const bool immuneR = r.IsImmuneTo(u);
   const bool immuneU = u.IsImmuneTo(r);
   // Touch events come before any damage.
-  if (!immuneR) FireTrigger(r, kTrigTouchChara, &u, 0);
-  if (!immuneU) FireTrigger(u, kTrigTouchChara, &r, 0);
+  if (!immuneR) FireTrigger(r, FlowTrigger::TouchChara, &u, 0);
+  if (!immuneU) FireTrigger(u, FlowTrigger::TouchChara, &r, 0);
 
   bool hitR = false, hitU = false;
   BodyHitResult resR, resU;
@@ -80,12 +80,12 @@ int Contact(cObjectWorld& world, cChara& r, cChara& u, const HitPassOptions& o) 
 
 void BodyHitEvents(cChara& victim, cChara& attacker, int damage, bool impactApplied) {
   if (attacker.m_nBodyPower != 0) {
-    FireTrigger(victim, kTrigDamage, &attacker, 0);
-    if (damage > 0) FireTrigger(victim, kTrigDamageDealt, &attacker, 0);
+    FireTrigger(victim, FlowTrigger::Damage, &attacker, 0);
+    if (damage > 0) FireTrigger(victim, FlowTrigger::DamageDealt, &attacker, 0);
   }
   if (attacker.m_nBodyImpact != 0) {
-    FireTrigger(victim, kTrigImpact, &attacker, 0);
-    if (impactApplied) FireTrigger(victim, kTrigImpactApplied, &attacker, 0);
+    FireTrigger(victim, FlowTrigger::Impact, &attacker, 0);
+    if (impactApplied) FireTrigger(victim, FlowTrigger::ImpactApplied, &attacker, 0);
   }
 }
 

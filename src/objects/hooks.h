@@ -9,28 +9,12 @@
 #include <functional>
 #include <vector>
 
+#include "stage/flow_kinds.h"
+
 namespace zentrel {
 
 class cChara;
 class cCond;
-
-// Trigger numbers the object code raises.
-enum Trigger : int {
-  kTrigAlways = 0,
-  kTrigDamage = 1,        // hit by an attack whose power is not 0
-  kTrigDamageDealt = 2,   // ... and the damage was 1 or more
-  kTrigImpact = 3,        // hit by an attack whose impact is not 0
-  kTrigImpactApplied = 4, // ... and an impact was applied
-  kTrigDeath = 5,
-  kTrigTouchChara = 6,
-  kTrigBlock = 11,        // stopped by a block on any side
-  kTrigBlockLeftRight = 12,
-  kTrigBlockLeft = 13,
-  kTrigBlockRight = 14,
-  kTrigBlockTopBottom = 15,
-  kTrigBlockTop = 16,
-  kTrigBlockBottom = 17,
-};
 
 // A box in map dots; right = left + width - 1, bottom = top + height - 1.
 struct Box {
@@ -40,7 +24,7 @@ struct Box {
 struct ObjectHooks {
   // Starts the object's flows whose trigger is `trigger` (other party may be null; key is
   // the 8-bit sub-key). Empty: the event has no effect.
-  std::function<void(cChara& object, int trigger, cChara* other, int key)> fireTrigger;
+  std::function<void(cChara& object, FlowTrigger trigger, cChara* other, int key)> fireTrigger;
   // One flow pass of the object; true when the object is dead or removed after it.
   // Empty: the object has no flows and the result is false.
   std::function<bool(cChara& object, bool dying)> runFlows;
@@ -59,6 +43,6 @@ struct ObjectHooks {
 };
 
 // Raises trigger `trigger` on `object` through its world's hook.
-void FireTrigger(cChara& object, int trigger, cChara* other = nullptr, int key = 0);
+void FireTrigger(cChara& object, FlowTrigger trigger, cChara* other = nullptr, int key = 0);
 
 }  // namespace zentrel

@@ -197,7 +197,7 @@ void cObjectWorld::UpdateActivity() {
 // --- death ---------------------------------------------------------------------------------------
 
 int cObjectWorld::ProcessCharacterDeath(cChara& c) {
-  FireTrigger(c, kTrigDeath);
+  FireTrigger(c, FlowTrigger::Death);
   c.RunFlows(true);
   m_nStageScore = std::clamp<long long>(m_nStageScore + c.m_nScore, 0, 999999);
   int cleared = m_bStageCleared;

@@ -18,7 +18,7 @@
 #include "objects/camera.h"
 #include "objects/chara.h"
 #include "objects/hooks.h"
-#include "objects/motion.h"
+#include "objects/physics.h"
 #include "stage/block_map.h"
 
 namespace zentrel {

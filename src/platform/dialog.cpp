@@ -22,23 +22,23 @@ BoxAnswer MessageBoxOver(const std::string& text, const std::string& caption, Bo
 
 void ShowErrorBox(const std::string& text) { MessageBoxOver(text, "エラー", BoxButtons::Ok); }
 
+namespace {
+constexpr Sinks kToBox{.errorBox = true, .clip = true};
+}
+
 void ErrorBoxf(const char* fmt, ...) {
   va_list ap;
   va_start(ap, fmt);
-  std::string s = FormatV(fmt, ap);
+  SendV(kToBox, fmt, ap);
   va_end(ap);
-  if (s.size() > 1023) s.resize(1023);
-  ShowErrorBox(s);
 }
 
 void DebugErrorBoxf(const char* fmt, ...) {
   if (!TraceEnabled()) return;
   va_list ap;
   va_start(ap, fmt);
-  std::string s = FormatV(fmt, ap);
+  SendV(kToBox, fmt, ap);
   va_end(ap);
-  if (s.size() > 1023) s.resize(1023);
-  ShowErrorBox(s);
 }
 
 void OutOfMemoryBox() {

@@ -20,9 +20,7 @@ void FatalClose() {
 }
 
 void ReportBadIndex(char kind, long long index, size_t size, size_t elementSize) {
-  std::string text = Format("err %c[%lld] ( %zu , %zu )", kind, index, size, elementSize);
-  TraceWrite(text);
-  ReportWrite(text);
+  Send(Sinks{.trace = true, .report = true}, Format("err %c[%lld] ( %zu , %zu )", kind, index, size, elementSize));
   FatalClose();
 }
 

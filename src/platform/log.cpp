@@ -57,32 +57,65 @@ bool ReportWrite(const std::string& text) {
   return true;
 }
 
+namespace {
+
+// The message sets of the printf-style functions.
+constexpr Sinks kToReport{.report = true};
+constexpr Sinks kToReportAndTrace{.trace = true, .report = true, .clip = true};
+constexpr Sinks kToTraceAndBox{.trace = true, .errorBox = true, .clip = true};
+constexpr Sinks kToTrace{.trace = true};
+
+// True when some sink of the set takes a text now.
+bool AnySinkOpen(const Sinks& to) {
+  return to.report || to.errorBox || (to.trace && TraceEnabled()) || DevLogOn(to.devCategory, to.devLevel);
+}
+
+}  // namespace
+
+void ClipText(std::string& text, size_t maxBytes) {
+  if (text.size() <= maxBytes) return;
+  // Back over the continuation bytes (10xxxxxx) of a character the cut would split; a
+  // character has at most three.
+  size_t n = maxBytes;
+  for (int i = 0; i < 3 && n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80; ++i) --n;
+  if ((static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) n = maxBytes;  // not UTF-8: cut where asked
+  text.resize(n);
+}
+
+bool Send(const Sinks& to, std::string text) {
+  if (to.clip) ClipText(text, kMaxMessageBytes);
+  if (DevLogOn(to.devCategory, to.devLevel)) DevLogWrite(to.devCategory, to.devLevel, text);
+  if (to.trace) TraceWrite(text);
+  const bool reported = !to.report || ReportWrite(text);
+  if (to.errorBox) ShowErrorBox(text);
+  return reported;
+}
+
+bool SendV(const Sinks& to, const char* fmt, va_list ap) {
+  if (!AnySinkOpen(to)) return !to.report;
+  return Send(to, FormatV(fmt, ap));
+}
+
 bool ReportPrintf(const char* fmt, ...) {
   va_list ap;
   va_start(ap, fmt);
-  std::string s = FormatV(fmt, ap);
+  const bool written = SendV(kToReport, fmt, ap);
   va_end(ap);
-  return ReportWrite(s);
+  return written;
 }
 
 void ReportTracePrintf(const char* fmt, ...) {
   va_list ap;
   va_start(ap, fmt);
-  std::string s = FormatV(fmt, ap);
+  SendV(kToReportAndTrace, fmt, ap);
   va_end(ap);
-  if (s.size() > 1023) s.resize(1023);
-  ReportWrite(s);
-  TraceWrite(s);
 }
 
 void ReportErrorPrintf(const char* fmt, ...) {
   va_list ap;
   va_start(ap, fmt);
-  std::string s = FormatV(fmt, ap);
+  SendV(kToTraceAndBox, fmt, ap);
   va_end(ap);
-  if (s.size() > 1023) s.resize(1023);
-  TraceWrite(s);
-  ShowErrorBox(s);  // the box writes the text to the report log
 }
 
 void TraceSetup(bool enable, const std::string& path) {
@@ -104,20 +137,17 @@ void TraceWrite(const std::string& text) {
 }
 
 void TracePrintf(const char* fmt, ...) {
-  if (!g_traceEnabled) return;
   va_list ap;
   va_start(ap, fmt);
-  std::string s = FormatV(fmt, ap);
+  SendV(kToTrace, fmt, ap);
   va_end(ap);
-  TraceWrite(s);
 }
 
 void TraceFatal(const char* fmt, ...) {
   va_list ap;
   va_start(ap, fmt);
-  std::string s = FormatV(fmt, ap);
+  SendV(kToTrace, fmt, ap);
   va_end(ap);
-  TraceWrite(s);
   FatalClose();
 }
 

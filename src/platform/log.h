@@ -4,10 +4,17 @@
 // lost when the program dies. The report log is UTF-8; callers pass UTF-8 text
 // (texts from project data are decoded with Cp932ToUtf8 before they get here).
 // The trace log exists for completeness: this runtime keeps it disabled.
+//
+// Every printf-style function of the logs and boxes formats its text once and hands it
+// to a fixed set of sinks (Sinks, SendV): the developer log, the trace log, the report log
+// and an error box.
 #pragma once
 
 #include <cstdarg>
+#include <cstddef>
 #include <string>
+
+#include "platform/dev_log.h"
 
 namespace zentrel {
 
@@ -32,5 +39,26 @@ void TraceFatal(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 // printf into a std::string (no fixed buffer).
 std::string Format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 std::string FormatV(const char* fmt, va_list ap);
+
+// The longest text ReportTracePrintf, ReportErrorPrintf and the error boxes pass on, in bytes.
+inline constexpr size_t kMaxMessageBytes = 1023;
+// Cuts a UTF-8 text to at most maxBytes, never inside a character.
+void ClipText(std::string& text, size_t maxBytes);
+
+// Where one formatted message goes.
+struct Sinks {
+  bool trace = false;                 // the trace log, while it is enabled
+  bool report = false;                // the report log
+  bool errorBox = false;              // an error box (which writes the report log itself)
+  LogLevel devLevel = LogLevel::Off;  // the developer log at this level (Off: not there)
+  LogCategory devCategory = LogCategory::App;
+  bool clip = false;                  // first cut to kMaxMessageBytes (ClipText)
+};
+// Formats once and hands the text to the sinks in this order: developer log, trace log,
+// report log, error box. Nothing is formatted when none of them would take it (a trace
+// log that is off, a developer-log category that is off). False when the report log was
+// asked for and could not be written.
+bool SendV(const Sinks& to, const char* fmt, va_list ap);
+bool Send(const Sinks& to, std::string text);
 
 }  // namespace zentrel

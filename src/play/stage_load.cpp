@@ -3,6 +3,7 @@
 #include "data/database.h"
 #include "data/record.h"
 #include "platform/cp932.h"
+#include "platform/dev_log.h"
 #include "platform/files.h"
 #include "platform/log.h"
 #include "script/commands.h"
@@ -33,10 +34,12 @@ StageForPlay LoadStageForPlay(std::string path, bool resolve, const cCommonPalet
       r.detail = Cp932ToUtf8(path) + ": no version of this stage";
       return r;
     }
+    ZLOG(Stage, Debug, "stage %s: newest version %s", Cp932ToUtf8(path).c_str(), Cp932ToUtf8(latest).c_str());
     path = latest;
   }
   std::string relative = path;
   if (ToRelativePath(relative, false)) path = relative;
+  ZLOG(Stage, Info, "loading stage %s", Cp932ToUtf8(path).c_str());
   r.path = path;
 
   cStage loaded;

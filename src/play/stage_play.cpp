@@ -8,16 +8,11 @@
 #include "objects/hit_pass.h"
 #include "script/conditions.h"
 #include "script/flows.h"
-#include "script/movement.h"
+#include "script/movement_commands.h"
 #include "script/script_env.h"
 #include "stage/stage.h"
 
 namespace zentrel {
-
-namespace {
-// The trigger of the flows that run before the stage starts.
-constexpr int kTrigBeforeStart = 25;
-}  // namespace
 
 cStagePlay::cStagePlay() = default;
 cStagePlay::~cStagePlay() = default;
@@ -65,7 +60,7 @@ void cStagePlay::Start(const cStage& stage, const cSystemData& sysdata, const cD
   }
   for (const auto& c : m_pWorld->Charas()) RebuildSlots(StateOf(*c).anim, db, c->Def().m_nAnimeSet, true);
   // The flows that run before the stage starts.
-  for (const auto& c : m_pWorld->Charas()) FireTrigger(*c, kTrigBeforeStart);
+  for (const auto& c : m_pWorld->Charas()) FireTrigger(*c, FlowTrigger::BeforeStart);
 
   m_nFrameRate = m_Stage.m_nFps > 0 ? m_Stage.m_nFps : 60;
   m_Counters = PlayCounters{};
@@ -211,7 +206,7 @@ void cStagePlay::RunStep() {
 
 void cStagePlay::StepCharacter(cChara& c) {
   cObjectWorld& w = *m_pWorld;
-  FireTrigger(c, kTrigAlways);
+  FireTrigger(c, FlowTrigger::Always);
   bool died = c.RunFlows(false) || c.m_nHp <= 0;
   // The flow pass decides the basic animation (a movement's request, else standing/flying).
   ChooseBaseSlot(StateOf(c).anim, c, TakeMoveAnimeRequest(c));
@@ -219,10 +214,10 @@ void cStagePlay::StepCharacter(cChara& c) {
     c.MoveX();
     if (ScreenEdgesX(c) == 2) died = true;
     c.ApplyGravity();
-    const int codeY = c.MoveY();
+    const AreaCode codeY = c.MoveY();
     if (ScreenEdgesY(c) == 2) died = true;
     c.EndMoves();
-    if (c.m_nBlockResult == 2 || codeY == 7) died = true;  // only the hero can be crushed
+    if (c.m_BlockResult == BlockResult::Killed || codeY == AreaCode::Fell) died = true;  // only the hero can be crushed
   }
   if (died) {
     if (w.ProcessCharacterDeath(c) == 1) m_Result = FrameResult::Clear;
@@ -232,7 +227,7 @@ void cStagePlay::StepCharacter(cChara& c) {
 }
 
 void cStagePlay::StepHero(cHero& h) {
-  FireTrigger(h, kTrigAlways);
+  FireTrigger(h, FlowTrigger::Always);
   const bool heroDied = h.RunFlows(false) || h.m_nHp <= 0;
   ChooseBaseSlot(StateOf(h).anim, h, TakeMoveAnimeRequest(h));
   if (heroDied) {
@@ -240,14 +235,14 @@ void cStagePlay::StepHero(cHero& h) {
     return;
   }
   h.MoveX();
-  if (h.m_nBlockResult == 2) return Miss(MissCause::Block);
+  if (h.m_BlockResult == BlockResult::Killed) return Miss(MissCause::Block);
   if (ScreenEdgesX(h) == 2) return Miss(MissCause::ScreenBottom);
-  if (h.m_nBlockResult == 2) return Miss(MissCause::Block);
+  if (h.m_BlockResult == BlockResult::Killed) return Miss(MissCause::Block);
   h.ApplyGravity();
-  if (h.MoveY() == 7) return Miss(MissCause::Fell);
-  if (h.m_nBlockResult == 2) return Miss(MissCause::Block);
+  if (h.MoveY() == AreaCode::Fell) return Miss(MissCause::Fell);
+  if (h.m_BlockResult == BlockResult::Killed) return Miss(MissCause::Block);
   if (ScreenEdgesY(h) == 2) return Miss(MissCause::ScreenBottom);
-  if (h.m_nBlockResult == 2) return Miss(MissCause::Block);
+  if (h.m_BlockResult == BlockResult::Killed) return Miss(MissCause::Block);
   if (h.SqueezedX() || h.SqueezedY()) return Miss(MissCause::Crushed);
   h.EndMoves();
   h.TickTimers();

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "platform/clock.h"
+#include "platform/dev_log.h"
 #include "platform/dialog.h"
 #include "platform/display.h"
 #include "platform/fatal.h"
@@ -77,6 +78,7 @@ void cSceneManager::Switch(int type) {
     if (t != type) m_scenes[t].reset();
   if (type < 0 || type >= kSceneTypeCount) return;
   if (!m_scenes[type]) {
+    ZLOG(App, Info, "scene %d (%s) starts", type, SceneName(type));
     try {
       m_scenes[type] = m_factory(*this, type);
     } catch (const std::bad_alloc&) {

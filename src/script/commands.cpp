@@ -10,7 +10,7 @@
 #include "platform/fatal.h"
 #include "script/flow_state.h"
 #include "script/flows.h"
-#include "script/movement.h"
+#include "script/movement_commands.h"
 #include "script/operands.h"
 #include "script/script_env.h"
 #include "stage/stage.h"
@@ -18,28 +18,22 @@
 namespace zentrel {
 
 
-int CharaCommandType(const cCmd& cmd) {
-  if (cmd.m_nSet == 0) return cmd.m_nType >= 0 && cmd.m_nType < kCharaCommandTypes ? cmd.m_nType : -1;
-  if (cmd.m_nSet == 1 && cmd.m_nType >= 2 && cmd.m_nType <= 24) return cmd.m_nType + 15;
-  return -1;
-}
-
-ActMode CommandActMode(int t) {
+ActMode CommandActMode(CommandType t) {
   switch (t) {
-    case 9:
-    case 11:
-    case 13:
-    case 14:
-    case 15:
+    case CommandType::Turn:
+    case CommandType::Shot:
+    case CommandType::BlockSummon:
+    case CommandType::CharaSummon:
+    case CommandType::ItemSummon:
       return ActMode::EveryTenth;
-    case 12:
+    case CommandType::Sword:
       return ActMode::FirstStep;
-    case 0:
-    case 1:
-    case 39:
+    case CommandType::None:
+    case CommandType::Wait:
+    case CommandType::Loop:
       return ActMode::None;
     default:
-      return t >= 0 && t < kCharaCommandTypes ? ActMode::EveryStep : ActMode::None;
+      return IsKnown(t) ? ActMode::EveryStep : ActMode::None;
   }
 }
 
@@ -76,49 +70,62 @@ CmdResult ExecuteNothing(cChara&, cFlowState*, cCmdState&) { return CmdResult{};
 
 using Executor = CmdResult (*)(cChara&, cFlowState*, cCmdState&);
 
-// One executor per character command type.
-constexpr std::array<Executor, kCharaCommandTypes> kExecutors = {
-    ExecuteNothing,         // 0 none
-    ExecuteNothing,         // 1 wait: the command only takes its time
-    ExecuteStraightMove,    // 2
-    ExecuteGroundTurnMove,  // 3
-    ExecuteCircleMove,      // 4
-    ExecuteChargeMove,      // 5
-    ExecuteHomingMove,      // 6
-    ExecuteDodgeMove,       // 7
-    ExecuteStopMove,        // 8
-    ExecuteTurn,            // 9
-    ExecuteJump,            // 10
-    ExecuteNotBuiltYet,     // 11 shot
-    ExecuteNotBuiltYet,     // 12 sword
-    ExecuteNotBuiltYet,     // 13 block summon
-    ExecuteNotBuiltYet,     // 14 character summon
-    ExecuteNotBuiltYet,     // 15 item summon
-    ExecuteFlowOperation,   // 16
-    ExecuteNotBuiltYet,     // 17 stage clear
-    ExecuteNotBuiltYet,     // 18 game wait
-    ExecuteNotBuiltYet,     // 19 message
-    ExecuteNotBuiltYet,     // 20 warp
-    ExecuteNotBuiltYet,     // 21 target setting
-    ExecuteNotBuiltYet,     // 22 status operation
-    ExecuteNotBuiltYet,     // 23 status operation 2
-    ExecuteNotBuiltYet,     // 24 vanish
-    ExecuteNotBuiltYet,     // 25 item pick-up
-    ExecuteNotBuiltYet,     // 26 graphic change
-    ExecuteNotBuiltYet,     // 27 animation set change
-    ExecuteNotBuiltYet,     // 28 animation
-    ExecuteNotBuiltYet,     // 29 effect
-    ExecuteNotBuiltYet,     // 30 character effect
-    ExecuteNotBuiltYet,     // 31 screen effect
-    ExecuteNotBuiltYet,     // 32 picture
-    ExecuteNotBuiltYet,     // 33 screen colour
-    ExecuteNotBuiltYet,     // 34 background
-    ExecuteNotBuiltYet,     // 35 sound effect
-    ExecuteNotBuiltYet,     // 36 music
-    ExecuteNotBuiltYet,     // 37 code
-    ExecuteArrangement,     // 38
-    ExecuteNothing,         // 39 loop marker (expanded when flows are built)
+struct ExecutorEntry {
+  CommandType type;
+  Executor run;
 };
+
+// One executor per character command type, in type order.
+constexpr ExecutorEntry kExecutors[] = {
+    {CommandType::None, ExecuteNothing},
+    {CommandType::Wait, ExecuteNothing},  // the command only takes its time
+    {CommandType::StraightMove, ExecuteStraightMove},
+    {CommandType::GroundTurnMove, ExecuteGroundTurnMove},
+    {CommandType::CircleMove, ExecuteCircleMove},
+    {CommandType::ChargeMove, ExecuteChargeMove},
+    {CommandType::HomingMove, ExecuteHomingMove},
+    {CommandType::DodgeMove, ExecuteDodgeMove},
+    {CommandType::StopMove, ExecuteStopMove},
+    {CommandType::Turn, ExecuteTurn},
+    {CommandType::Jump, ExecuteJump},
+    {CommandType::Shot, ExecuteNotBuiltYet},
+    {CommandType::Sword, ExecuteNotBuiltYet},
+    {CommandType::BlockSummon, ExecuteNotBuiltYet},
+    {CommandType::CharaSummon, ExecuteNotBuiltYet},
+    {CommandType::ItemSummon, ExecuteNotBuiltYet},
+    {CommandType::FlowOperation, ExecuteFlowOperation},
+    {CommandType::StageClear, ExecuteNotBuiltYet},
+    {CommandType::GameWait, ExecuteNotBuiltYet},
+    {CommandType::Message, ExecuteNotBuiltYet},
+    {CommandType::Warp, ExecuteNotBuiltYet},
+    {CommandType::TargetSetting, ExecuteNotBuiltYet},
+    {CommandType::StatusOperation, ExecuteNotBuiltYet},
+    {CommandType::StatusOperation2, ExecuteNotBuiltYet},
+    {CommandType::Vanish, ExecuteNotBuiltYet},
+    {CommandType::ItemPickUp, ExecuteNotBuiltYet},
+    {CommandType::GraphicChange, ExecuteNotBuiltYet},
+    {CommandType::AnimeSetChange, ExecuteNotBuiltYet},
+    {CommandType::Animation, ExecuteNotBuiltYet},
+    {CommandType::Effect, ExecuteNotBuiltYet},
+    {CommandType::CharaEffect, ExecuteNotBuiltYet},
+    {CommandType::ScreenEffect, ExecuteNotBuiltYet},
+    {CommandType::Picture, ExecuteNotBuiltYet},
+    {CommandType::ScreenColour, ExecuteNotBuiltYet},
+    {CommandType::Background, ExecuteNotBuiltYet},
+    {CommandType::SoundEffect, ExecuteNotBuiltYet},
+    {CommandType::Music, ExecuteNotBuiltYet},
+    {CommandType::Code, ExecuteNotBuiltYet},
+    {CommandType::Arrangement, ExecuteArrangement},
+    {CommandType::Loop, ExecuteNothing},  // loop marker (expanded when flows are built)
+};
+
+constexpr bool EveryTypeInOrder() {
+  if (std::size(kExecutors) != static_cast<size_t>(kCommandTypeCount)) return false;
+  for (size_t i = 0; i < std::size(kExecutors); ++i)
+    if (Number(kExecutors[i].type) != static_cast<int>(i)) return false;
+  return true;
+}
+static_assert(EveryTypeInOrder(), "kExecutors needs one entry per command type, in type order");
 
 // Advances the command's step counter after its executor ran.
 void CountStep(cChara& self, cCmdState& cmd, ActMode mode) {
@@ -131,15 +138,15 @@ void CountStep(cChara& self, cCmdState& cmd, ActMode mode) {
 CmdResult ExecuteCommand(cChara& self, cFlowState* flow, cCmdState& cmd) {
   if (cmd.m_pCmd == nullptr) return CmdResult{};
   cCmd& c = *cmd.m_pCmd;
-  if (c.m_nSet == 1 && c.m_nType == 1) {
+  if (IsItemCommand(c, ItemCommandType::FlowChange)) {
     // "フローの変更": done at the end of the hero's next flow pass.
     if (self.IsHero()) FlowsOf(self).m_vPendingFlowChange.push_back(c);
     return CmdResult{};
   }
-  const int t = CharaCommandType(c);
+  const CommandType t = CharaTypeOf(c);
   // Types outside the tables are never stored by the editor: they do nothing.
-  if (t < 0) return CmdResult{};
-  const CmdResult r = kExecutors[static_cast<size_t>(t)](self, flow, cmd);
+  if (!IsKnown(t)) return CmdResult{};
+  const CmdResult r = kExecutors[static_cast<size_t>(Number(t))].run(self, flow, cmd);
   CountStep(self, cmd, CommandActMode(t));
   return r;
 }
@@ -156,44 +163,59 @@ CmdResult ExecuteArrangement(cChara& self, cFlowState* flow, cCmdState& cmd) {
 namespace {
 
 struct ArrangeRow {
-  int8_t T, J;
+  CommandType T;
+  int8_t J;
   int32_t lo, hi;
   DbRef db;
 };
 
 // The arrangeable parameters whose storage is built (shots, swords and summons keep theirs
 // in the shot record, which their own executors will name).
-constexpr ArrangeRow kArrange[] = {
-    {2, 0, -16383, 16383, DbRef::None}, {2, 1, -640, 640, DbRef::None},   {2, 2, -16383, 16383, DbRef::None},
-    {2, 3, -640, 640, DbRef::None},     {2, 4, -7200, 7200, DbRef::None}, {2, 5, -7200, 7200, DbRef::None},
-    {5, 0, -640, 640, DbRef::None},     {5, 1, -640, 640, DbRef::None},   {5, 2, -640, 640, DbRef::None},
-    {5, 3, -640, 640, DbRef::None},     {5, 4, -7200, 7200, DbRef::None}, {5, 5, -7200, 7200, DbRef::None},
-    {6, 0, 0, 10, DbRef::None},         {6, 1, 0, 10, DbRef::None},       {6, 2, -640, 640, DbRef::None},
-    {6, 3, -640, 640, DbRef::None},     {6, 4, -640, 640, DbRef::None},   {6, 5, -640, 640, DbRef::None},
-    {9, 0, 1, 9999, DbRef::Sound},      {10, 0, 1, 9999, DbRef::Sound},
-    {17, 0, 1, 99, DbRef::None},        {17, 1, 0, 999, DbRef::None},     {17, 2, 0, 999, DbRef::None},
-    {17, 3, 0, 999, DbRef::None},       {17, 4, 0, 999, DbRef::None},
-    {19, 0, 0, 999, DbRef::None},       {19, 1, 0, 16383, DbRef::None},   {19, 2, 0, 16383, DbRef::None},
-    {19, 3, -999, 999, DbRef::None},    {19, 4, -999, 999, DbRef::None},
-    {20, 0, 0, 64, DbRef::None},        {20, 1, -40, 40, DbRef::None},    {20, 2, -16383, 16383, DbRef::None},
-    {20, 3, -16383, 16383, DbRef::None}, {20, 4, -640, 640, DbRef::None}, {20, 5, -640, 640, DbRef::None},
-    {21, 0, 0, 7, DbRef::None},         {21, 1, 0, 99, DbRef::None},      {21, 2, -999999, 999999, DbRef::None},
-    {22, 0, 1, 999, DbRef::None},       {22, 1, -999999, 999999, DbRef::None},
-    {22, 2, -999999, 999999, DbRef::None}, {22, 3, -999999, 999999, DbRef::None}, {22, 4, 1, 999, DbRef::None},
-    {24, 0, 0, 7, DbRef::None},         {25, 0, 1, 9999, DbRef::None},
-    {26, 0, 1, 999, DbRef::None},       {26, 1, -999, 999, DbRef::None},
-    {29, 0, 1, 999, DbRef::Effect},     {29, 1, 0, 16383, DbRef::None},   {29, 2, 0, 16383, DbRef::None},
-    {29, 3, -999, 999, DbRef::None},    {29, 4, -999, 999, DbRef::None},  {29, 5, 1, 1000, DbRef::None},
-    {30, 0, 1, 999, DbRef::CharaEffect}, {31, 0, 1, 999, DbRef::ScrEffect},
-    {32, 0, 1, 9999, DbRef::Picture},   {32, 1, 0, 999, DbRef::None},     {32, 2, 0, 16383, DbRef::None},
-    {32, 3, 0, 16383, DbRef::None},     {32, 4, -999, 999, DbRef::None},  {32, 5, -999, 999, DbRef::None},
-    {32, 6, 1, 1000, DbRef::None},
-    {33, 0, 0, 255, DbRef::None},       {33, 1, 0, 255, DbRef::None},     {33, 2, 0, 255, DbRef::None},
-    {33, 3, 0, 100, DbRef::None},
-    {34, 0, 1, 8, DbRef::None},         {35, 0, 1, 9999, DbRef::Sound},   {36, 0, 1, 999, DbRef::Bgm},
-};
+constexpr auto kArrange = [] {
+  using enum CommandType;
+  return std::to_array<ArrangeRow>({
+      {StraightMove, 0, -16383, 16383, DbRef::None}, {StraightMove, 1, -640, 640, DbRef::None},
+      {StraightMove, 2, -16383, 16383, DbRef::None}, {StraightMove, 3, -640, 640, DbRef::None},
+      {StraightMove, 4, -7200, 7200, DbRef::None}, {StraightMove, 5, -7200, 7200, DbRef::None},
+      {ChargeMove, 0, -640, 640, DbRef::None}, {ChargeMove, 1, -640, 640, DbRef::None},
+      {ChargeMove, 2, -640, 640, DbRef::None}, {ChargeMove, 3, -640, 640, DbRef::None},
+      {ChargeMove, 4, -7200, 7200, DbRef::None}, {ChargeMove, 5, -7200, 7200, DbRef::None},
+      {HomingMove, 0, 0, 10, DbRef::None}, {HomingMove, 1, 0, 10, DbRef::None},
+      {HomingMove, 2, -640, 640, DbRef::None}, {HomingMove, 3, -640, 640, DbRef::None},
+      {HomingMove, 4, -640, 640, DbRef::None}, {HomingMove, 5, -640, 640, DbRef::None},
+      {Turn, 0, 1, 9999, DbRef::Sound},
+      {Jump, 0, 1, 9999, DbRef::Sound},
+      {StageClear, 0, 1, 99, DbRef::None}, {StageClear, 1, 0, 999, DbRef::None},
+      {StageClear, 2, 0, 999, DbRef::None}, {StageClear, 3, 0, 999, DbRef::None},
+      {StageClear, 4, 0, 999, DbRef::None},
+      {Message, 0, 0, 999, DbRef::None}, {Message, 1, 0, 16383, DbRef::None}, {Message, 2, 0, 16383, DbRef::None},
+      {Message, 3, -999, 999, DbRef::None}, {Message, 4, -999, 999, DbRef::None},
+      {Warp, 0, 0, 64, DbRef::None}, {Warp, 1, -40, 40, DbRef::None}, {Warp, 2, -16383, 16383, DbRef::None},
+      {Warp, 3, -16383, 16383, DbRef::None}, {Warp, 4, -640, 640, DbRef::None}, {Warp, 5, -640, 640, DbRef::None},
+      {TargetSetting, 0, 0, 7, DbRef::None}, {TargetSetting, 1, 0, 99, DbRef::None},
+      {TargetSetting, 2, -999999, 999999, DbRef::None},
+      {StatusOperation, 0, 1, 999, DbRef::None}, {StatusOperation, 1, -999999, 999999, DbRef::None},
+      {StatusOperation, 2, -999999, 999999, DbRef::None}, {StatusOperation, 3, -999999, 999999, DbRef::None},
+      {StatusOperation, 4, 1, 999, DbRef::None},
+      {Vanish, 0, 0, 7, DbRef::None},
+      {ItemPickUp, 0, 1, 9999, DbRef::None},
+      {GraphicChange, 0, 1, 999, DbRef::None}, {GraphicChange, 1, -999, 999, DbRef::None},
+      {Effect, 0, 1, 999, DbRef::Effect}, {Effect, 1, 0, 16383, DbRef::None}, {Effect, 2, 0, 16383, DbRef::None},
+      {Effect, 3, -999, 999, DbRef::None}, {Effect, 4, -999, 999, DbRef::None}, {Effect, 5, 1, 1000, DbRef::None},
+      {CharaEffect, 0, 1, 999, DbRef::CharaEffect},
+      {ScreenEffect, 0, 1, 999, DbRef::ScrEffect},
+      {Picture, 0, 1, 9999, DbRef::Picture}, {Picture, 1, 0, 999, DbRef::None}, {Picture, 2, 0, 16383, DbRef::None},
+      {Picture, 3, 0, 16383, DbRef::None}, {Picture, 4, -999, 999, DbRef::None},
+      {Picture, 5, -999, 999, DbRef::None}, {Picture, 6, 1, 1000, DbRef::None},
+      {ScreenColour, 0, 0, 255, DbRef::None}, {ScreenColour, 1, 0, 255, DbRef::None},
+      {ScreenColour, 2, 0, 255, DbRef::None}, {ScreenColour, 3, 0, 100, DbRef::None},
+      {Background, 0, 1, 8, DbRef::None},
+      {SoundEffect, 0, 1, 9999, DbRef::Sound},
+      {Music, 0, 1, 999, DbRef::Bgm},
+  });
+}();
 
-const ArrangeRow* FindRow(int T, int J) {
+const ArrangeRow* FindRow(CommandType T, int J) {
   for (const ArrangeRow& r : kArrange)
     if (r.T == T && r.J == J) return &r;
   return nullptr;
@@ -201,52 +223,56 @@ const ArrangeRow* FindRow(int T, int J) {
 
 // The parameter index of m_vParam an arrangement J of type T changes; -1 when it lives
 // elsewhere (the movement record or the command's sound).
-int ParamIndex(int T, int J) {
-  static constexpr int k17[] = {1, 6, 7, 3, 4};
-  static constexpr int k19[] = {13, 1, 2, 3, 4};
-  static constexpr int k21[] = {2, 10, 13};
-  static constexpr int k22[] = {2, 7, 8, 9, 11};
-  static constexpr int k29[] = {0, 2, 3, 4, 5, 6};
-  static constexpr int k32[] = {0, 13, 2, 3, 4, 5, 7};
+int ParamIndex(CommandType T, int J) {
+  static constexpr int kStageClear[] = {1, 6, 7, 3, 4};
+  static constexpr int kMessage[] = {13, 1, 2, 3, 4};
+  static constexpr int kTargetSetting[] = {2, 10, 13};
+  static constexpr int kStatusOperation[] = {2, 7, 8, 9, 11};
+  static constexpr int kEffect[] = {0, 2, 3, 4, 5, 6};
+  static constexpr int kPicture[] = {0, 13, 2, 3, 4, 5, 7};
   switch (T) {
-    case 17: return k17[J];
-    case 19: return k19[J];
-    case 21: return k21[J];
-    case 22: return k22[J];
-    case 24:
-    case 25: return 1;
-    case 26: return J + 1;
-    case 29: return k29[J];
-    case 30:
-    case 31:
-    case 34:
-    case 35:
-    case 36: return 0;
-    case 32: return k32[J];
-    case 33: return J;
+    case CommandType::StageClear: return kStageClear[J];
+    case CommandType::Message: return kMessage[J];
+    case CommandType::TargetSetting: return kTargetSetting[J];
+    case CommandType::StatusOperation: return kStatusOperation[J];
+    case CommandType::Vanish:
+    case CommandType::ItemPickUp: return 1;
+    case CommandType::GraphicChange: return J + 1;
+    case CommandType::Effect: return kEffect[J];
+    case CommandType::CharaEffect:
+    case CommandType::ScreenEffect:
+    case CommandType::Background:
+    case CommandType::SoundEffect:
+    case CommandType::Music: return 0;
+    case CommandType::Picture: return kPicture[J];
+    case CommandType::ScreenColour: return J;
     default: return -1;
   }
 }
 
-// The 16-bit field of the movement record arrangement J of type T changes (types 2, 5, 6, 20).
-int16_t* MoveField(cEdMove& m, int T, int J) {
+// The 16-bit field of the movement record arrangement J of type T changes (straight,
+// charge and homing movements, warps).
+int16_t* MoveField(cEdMove& m, CommandType T, int J) {
   switch (T) {
-    case 2:
-    case 5: {
+    case CommandType::StraightMove:
+    case CommandType::ChargeMove: {
       int16_t* f[] = {&m.m_nTargetXBl, &m.m_nTargetXDot, &m.m_nTargetYBl, &m.m_nTargetYDot, &m.m_nAngle, &m.m_nAngleAdd};
       return f[J];
     }
-    case 6: {
+    case CommandType::HomingMove: {
       int16_t* f[] = {&m.m_nParam, &m.m_nParamAdd, &m.m_nTargetXBl, &m.m_nTargetXDot, &m.m_nTargetYBl, &m.m_nTargetYDot};
       return f[J];
     }
-    case 20: {
+    case CommandType::Warp: {
       int16_t* f[] = {&m.m_nDist, &m.m_nDistAdd, &m.m_nTargetXBl, &m.m_nTargetYBl, &m.m_nTargetXDot, &m.m_nTargetYDot};
       return f[J];
     }
     default: return nullptr;
   }
 }
+
+// Turns and jumps arrange their command's own sound.
+bool ArrangesSound(CommandType T) { return T == CommandType::Turn || T == CommandType::Jump; }
 
 // An entry of the databases (none given: every database is empty).
 bool ValidEntry(const cDatabase* databases, DbRef db, int32_t n) {
@@ -269,7 +295,7 @@ bool ValidEntry(const cDatabase* databases, DbRef db, int32_t n) {
 
 }  // namespace
 
-bool ArrangeableParam(int T, int J, Arrangeable& out) {
+bool ArrangeableParam(CommandType T, int J, Arrangeable& out) {
   const ArrangeRow* r = FindRow(T, J);
   if (r == nullptr) return false;
   out.lo = r->lo;
@@ -278,9 +304,9 @@ bool ArrangeableParam(int T, int J, Arrangeable& out) {
   return true;
 }
 
-bool ReadArrangeable(const cCmd& cmd, int T, int J, int32_t& value) {
+bool ReadArrangeable(const cCmd& cmd, CommandType T, int J, int32_t& value) {
   if (FindRow(T, J) == nullptr) return false;
-  if (T == 9 || T == 10) {
+  if (ArrangesSound(T)) {
     value = cmd.m_nSound;
     return true;
   }
@@ -294,11 +320,12 @@ bool ReadArrangeable(const cCmd& cmd, int T, int J, int32_t& value) {
 }
 
 void ApplyArrangements(cCmd& cmd, cChara& self, const std::vector<std::vector<int32_t>>& arrange) {
-  const int type = CharaCommandType(cmd);
-  if (type < 0) return;
+  const CommandType type = CharaTypeOf(cmd);
+  if (!IsKnown(type)) return;
   for (const std::vector<int32_t>& a : arrange) {
     auto p = [&a](size_t k) { return k < a.size() ? a[k] : 0; };
-    const int T = p(0), J = p(1), op = p(2), source = p(3), number = p(4);
+    const CommandType T = ToCommandType(p(0));
+    const int J = p(1), op = p(2), source = p(3), number = p(4);
     if (T != type) continue;
     const ArrangeRow* row = FindRow(T, J);
     if (row == nullptr) continue;
@@ -319,7 +346,7 @@ void ApplyArrangements(cCmd& cmd, cChara& self, const std::vector<std::vector<in
     if (!ReadArrangeable(cmd, T, J, current)) continue;
     const int32_t value = ApplyOperator(op, current, var, row->lo, row->hi);
     if (!ValidEntry(EnvOf(self).pDb, row->db, value)) continue;
-    if (T == 9 || T == 10) {
+    if (ArrangesSound(T)) {
       cmd.m_nSound = static_cast<int16_t>(value);
     } else if (const int k = ParamIndex(T, J); k >= 0) {
       if (!cmd.m_vParam.empty()) At(cmd.m_vParam, k) = value;
@@ -333,7 +360,7 @@ void ApplyArrangements(cCmd& cmd, cChara& self, const std::vector<std::vector<in
 
 int ExecuteItemCommands(cChara& hero, std::vector<cCmd>& cmds) {
   for (cCmd& c : cmds) {
-    if (CharaCommandType(c) != 38) {
+    if (CharaTypeOf(c) != CommandType::Arrangement) {
       cFlowSet& set = FlowsOf(hero);
       if (!set.m_vArrange.empty()) {
         const std::vector<std::vector<int32_t>> pending = std::move(set.m_vArrange);
@@ -376,18 +403,18 @@ void CheckCommandReferences(cCmd& cmd, const cDatabase& db) {
   const int n = CommandParamCount(cmd.m_nSet, cmd.m_nType);
   if (n >= 0) cmd.m_vParam.resize(static_cast<size_t>(n), 0);
   std::vector<int32_t>& p = cmd.m_vParam;
-  switch (CharaCommandType(cmd)) {
-    case 26:
+  switch (CharaTypeOf(cmd)) {
+    case CommandType::GraphicChange:
       if (!p.empty() && p[0] == 4) CheckEntry(p, 1, db.m_lstCharaBmp.size(), 1);
       break;
-    case 27: CheckEntry(p, 0, db.m_lstAnimeSet.size(), 0); break;
-    case 28: CheckEntry(p, 0, db.m_lstAnime.size(), 1); break;
-    case 29: CheckEntry(p, 0, db.m_lstEffect.size(), 1); break;
-    case 30: CheckEntry(p, 0, db.m_lstCharaEffect.size(), 1); break;
-    case 31: CheckEntry(p, 0, db.m_lstScrEffect.size(), 1); break;
-    case 32: CheckEntry(p, 0, db.m_lstPicture.size(), 1); break;
-    case 35: CheckEntry(p, 0, db.m_lstSound.size(), 1); break;
-    case 36: CheckEntry(p, 0, db.m_lstBgm.size(), 1); break;
+    case CommandType::AnimeSetChange: CheckEntry(p, 0, db.m_lstAnimeSet.size(), 0); break;
+    case CommandType::Animation: CheckEntry(p, 0, db.m_lstAnime.size(), 1); break;
+    case CommandType::Effect: CheckEntry(p, 0, db.m_lstEffect.size(), 1); break;
+    case CommandType::CharaEffect: CheckEntry(p, 0, db.m_lstCharaEffect.size(), 1); break;
+    case CommandType::ScreenEffect: CheckEntry(p, 0, db.m_lstScrEffect.size(), 1); break;
+    case CommandType::Picture: CheckEntry(p, 0, db.m_lstPicture.size(), 1); break;
+    case CommandType::SoundEffect: CheckEntry(p, 0, db.m_lstSound.size(), 1); break;
+    case CommandType::Music: CheckEntry(p, 0, db.m_lstBgm.size(), 1); break;
     default: break;
   }
   CheckFlowReferences(cmd.m_vFlow, db);

@@ -4,7 +4,7 @@
 // when commands are loaded.
 //
 // ExecuteCommand, ApplyArrangements and PrepareCommand (script/command_exec.h) are defined
-// here and in script/movement.cpp; the flow scheduler calls them.
+// here and in script/movement_commands.cpp; the flow scheduler calls them.
 #pragma once
 
 #include <cstdint>
@@ -21,13 +21,8 @@ class cCommonPalette;
 struct cDatabase;
 class cDbSwordType;
 
-// Number of character command types (0-39).
-constexpr int kCharaCommandTypes = 40;
-
-// The character command type a command runs as: character commands keep their type; item
-// command t (2-24) runs as character type t + 15. -1 for item type 0 (none) and 1 (flow
-// change), and for types outside the tables.
-int CharaCommandType(const cCmd& cmd);
+// The command types are stage/flow_kinds.h's CommandType; the type a command runs as is
+// CharaTypeOf (stage/flow_records.h).
 
 // When an executor does its work while its command lasts.
 enum class ActMode {
@@ -36,7 +31,7 @@ enum class ActMode {
   FirstStep,   // when the step counter is 0, then it only counts
   EveryTenth,  // when the step counter is 0; the counter restarts at 0 after 6 x L steps
 };
-ActMode CommandActMode(int charaType);
+ActMode CommandActMode(CommandType type);
 // True when an executor of this mode acts in the command's current step (read before the
 // step counter advances).
 bool ActsNow(const cCmdState& cmd, ActMode mode);
@@ -67,9 +62,9 @@ struct Arrangeable {
   int32_t lo = 0, hi = 0;
   DbRef db = DbRef::None;
 };
-bool ArrangeableParam(int T, int J, Arrangeable& out);
+bool ArrangeableParam(CommandType T, int J, Arrangeable& out);
 // The value arrangement J of `cmd` currently holds (false when it has no such parameter).
-bool ReadArrangeable(const cCmd& cmd, int T, int J, int32_t& value);
+bool ReadArrangeable(const cCmd& cmd, CommandType T, int J, int32_t& value);
 
 // Runs an item's pick-up commands on the hero at once, in order, each exactly once, with
 // no current flow: 0, 1 (the list stopped: the stage was cleared) or 2 (the hero died).

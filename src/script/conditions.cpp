@@ -573,7 +573,7 @@ bool TestKeyCondition(cChara& object, cFlowState& f) {
     return false;
   }
   const bool fresh = !f.m_bKeyWasTrue;
-  if (!fresh && def.m_nTrigger == 0 && f.Group() != 0 && object.m_spFlows) {
+  if (!fresh && TriggerOf(def) == FlowTrigger::Always && f.Group() != 0 && object.m_spFlows) {
     // A held sequence keeps the group's other flows from starting in this pass.
     cFlowSet& set = *object.m_spFlows;
     set.m_abGroupRunning[static_cast<size_t>(f.Group())] = 1;

@@ -77,7 +77,7 @@ struct cFlowState {
   std::vector<AnimeScheduleEntry> m_vAnimeSchedule;
 
   const cFlow& Def() const { return *m_pDef; }
-  int Trigger() const { return m_pDef->m_nTrigger; }
+  FlowTrigger Trigger() const { return TriggerOf(*m_pDef); }
   // The exclusive group, or 0 when the flow has none (negative numbers mean none too).
   int Group() const { return m_pDef->m_nGroup > 0 ? m_pDef->m_nGroup : 0; }
 };
@@ -110,7 +110,7 @@ struct cFlowSet {
   std::vector<std::vector<int32_t>> m_vArrange;   // hero: arrangements of item command lists
   // The animation a movement asked for in the current flow pass (-1 none) and the
   // request's priority; read and reset when the pass chooses the base animation
-  // (TakeMoveAnimeRequest, script/movement.h).
+  // (TakeMoveAnimeRequest, script/movement_commands.h).
   int m_nAnimeRequest = -1;
   int m_nAnimePriority = 0;
 };

@@ -17,11 +17,6 @@ namespace zentrel {
 
 namespace {
 
-constexpr int kTypeFlowOp = 16;
-constexpr int kTypeMessage = 19;
-constexpr int kTypeArrange = 38;
-constexpr int kItemTypeArrange = 23;
-
 // The switches of the once-per-frame rule and of ending flows.
 constexpr int kSwOncePerFrame = 57;   // S1
 constexpr int kSwOncePerFrame2 = 46;  // S2
@@ -34,7 +29,11 @@ int StepsPerFrame(const cChara& c) { return std::max(1, c.World().m_K.nSteps); }
 // placed on the stage.
 int CloneValue(const cChara&) { return 0; }
 
-bool IsLoop(const cCmd& c) { return (c.m_nSet == 0 && c.m_nType == 39) || (c.m_nSet == 1 && c.m_nType == 24); }
+bool IsLoop(const cCmd& c) { return CharaTypeOf(c) == CommandType::Loop; }
+
+// A command that runs while the stage is set up: one of the types from the flow operation
+// on (no movement, attack or summon) that does not wait.
+bool RunsBeforeStart(const cCmd& c) { return c.m_nType >= Number(CommandType::FlowOperation) && c.m_bNoWait; }
 
 // A parameter, read through the bounds check; a command without parameters reads 0.
 int32_t P(const cCmd& c, long long k) {
@@ -44,7 +43,7 @@ int32_t P(const cCmd& c, long long k) {
 
 // A message command that waits for the confirm key when it ends.
 bool IsWaitingMessage(const cCmd& c) {
-  return c.m_nSet == 0 && c.m_nType == kTypeMessage && P(c, 15) == 0 && P(c, 6) == 0;
+  return InSet(c, CommandSet::Chara) && CharaTypeOf(c) == CommandType::Message && P(c, 15) == 0 && P(c, 6) == 0;
 }
 
 cFlowSet& EnsureSet(cChara& c) {
@@ -86,7 +85,7 @@ void InitState(cChara& c, cFlowSet& set, cFlowState& f, cFlow& def) {
     cs.m_nTotal = std::max(0, k.TimeSteps(tenths));  // a negative time lasts one step
     if (cmd.m_spMove) {
       const cEdMove& m = *cmd.m_spMove;
-      cs.m_nMoveType = m.m_nSpeedSpec;
+      cs.m_nMoveType = m.m_nSpeedMode;
       cs.m_dMoveSpeed = k.Speed(static_cast<double>(m.m_nSpeed) + static_cast<double>(m.m_nSpeedAdd) * clone);
       if (m.m_bInertia) cs.m_dMoveSpeed2 = k.Speed(m.m_nInertiaMax);
     }
@@ -231,7 +230,8 @@ void BuildAnimeSchedule(cChara& c, cFlowState& f) {
     }
     e.nAnime = cmd.m_nAnime;
     e.nFrames = cmd.m_nTime * 6;
-    e.bHold = !(cmd.m_nSet == 0 && (cmd.m_nType == 12 || cmd.m_nType == 10));
+    const CommandType type = CharaTypeOf(cmd);
+    e.bHold = !(InSet(cmd, CommandSet::Chara) && (type == CommandType::Sword || type == CommandType::Jump));
     f.m_vAnimeSchedule.push_back(e);
   }
 }
@@ -285,8 +285,7 @@ void StartCommand(cChara& c, cFlowState* flow, cCmdState& cs) {
   cs.m_nStepCounter = 0;
   cs.m_Work = CmdWork{};
   cCmd& cmd = *cs.m_pCmd;
-  const bool arrange = (cmd.m_nSet == 0 && cmd.m_nType == kTypeArrange) || (cmd.m_nSet == 1 && cmd.m_nType == kItemTypeArrange);
-  if (arrange) return;
+  if (CharaTypeOf(cmd) == CommandType::Arrangement) return;
   std::vector<std::vector<int32_t>>& list = flow ? flow->m_vArrange : EnsureSet(c).m_vArrange;
   if (!list.empty()) {
     ApplyArrangements(cmd, c, list);
@@ -322,18 +321,18 @@ void StartFlow(cChara& c, cFlowState& f) {
   ++f.m_nRunCount;
   cFlowSet& set = EnsureSet(c);
   const int g = f.Group();
-  if (f.Trigger() == 0 && g != 0) {
+  if (f.Trigger() == FlowTrigger::Always && g != 0) {
     set.m_abGroupRunning[static_cast<size_t>(g)] = 1;
     set.m_abGroupStartedThisFrame[static_cast<size_t>(g)] = 1;
   }
-  if (f.Trigger() == 25 && !f.m_vCmd.empty()) {
+  if (f.Trigger() == FlowTrigger::BeforeStart && !f.m_vCmd.empty()) {
     // Before the stage starts, only the instant commands run, at once.
     cFlowState* savedFlow = EnvOf(c).current.pFlow;
     EnvOf(c).current.pFlow = &f;
     f.m_bAbort = false;
     for (cCmdState& cs : f.m_vCmd) {
       const cCmd& cmd = *cs.m_pCmd;
-      if (!(cmd.m_nType >= kTypeFlowOp && cmd.m_bNoWait)) continue;
+      if (!RunsBeforeStart(cmd)) continue;
       StartCommand(c, &f, cs);
       if (!StepCommand(c, &f, cs))
         DebugErrorBoxf("使用時間0なので、ここにくることはあり得ないはず！");
@@ -399,7 +398,7 @@ void EndFlow(cChara& c, cFlowState& f) {
     set.m_abGroupEnded[static_cast<size_t>(g)] = 1;
     set.m_bGroupReleasePending = true;
   }
-  if (!EnvOf(c).Switch(kSwKeepKeyEdge) && f.Trigger() != 0) f.m_bKeyWasTrue = false;
+  if (!EnvOf(c).Switch(kSwKeepKeyEdge) && f.Trigger() != FlowTrigger::Always) f.m_bKeyWasTrue = false;
 }
 
 void RemoveFlowAnimes(cChara& c, int serial) {
@@ -465,7 +464,7 @@ bool FlowConditionsHold(cChara& c, cFlowState& f) {
 
 }  // namespace
 
-void FireFlowTrigger(cChara& c, int trigger, cChara* other, int key) {
+void FireFlowTrigger(cChara& c, FlowTrigger trigger, cChara* other, int key) {
   cFlowSet& set = FlowsOf(c);
   ScriptEnv& env = EnvOf(c);
   env.current.pObject = &c;
@@ -480,7 +479,7 @@ void FireFlowTrigger(cChara& c, int trigger, cChara* other, int key) {
     }
     if (f.m_bRunning || f.m_bPaused || f.m_bStopped || f.m_bStartedThisFrame) continue;
     const int g = f.Group();
-    if (trigger == 0 && g != 0 &&
+    if (trigger == FlowTrigger::Always && g != 0 &&
         (set.m_abGroupRunning[static_cast<size_t>(g)] || set.m_abGroupStartedThisFrame[static_cast<size_t>(g)]))
       continue;
     if (subKey > 0 && f.Def().m_nFlowId != subKey) continue;
@@ -518,9 +517,9 @@ bool RunFlows(cChara& c, bool dying) {
       EndFlow(c, f);
       continue;
     }
-    if (f.m_bPaused || f.m_bStopped || (dying && f.Trigger() != 5)) continue;
+    if (f.m_bPaused || f.m_bStopped || (dying && f.Trigger() != FlowTrigger::Death)) continue;
     const int serial = f.m_nSerial;
-    const int trigger = f.Trigger();
+    const FlowTrigger trigger = f.Trigger();
     const bool finished = StepFlow(c, f);
     // The step may have changed the list (a flow removed at once): find the flow again.
     if (finished) {
@@ -532,7 +531,7 @@ bool RunFlows(cChara& c, bool dying) {
       env.current = ScriptCurrent{};
       return true;  // removed by its own commands
     }
-    if (!dying && trigger != 5 && c.m_nHp <= 0) {
+    if (!dying && trigger != FlowTrigger::Death && c.m_nHp <= 0) {
       env.current = ScriptCurrent{};
       return true;
     }
@@ -638,7 +637,7 @@ CmdResult ExecuteFlowOperation(cChara& self, cFlowState* flow, cCmdState& cs) {
 
 void InstallScriptHooks(cObjectWorld& world, ScriptEnv& env) {
   world.m_pScript = &env;
-  world.m_Hooks.fireTrigger = [](cChara& c, int trigger, cChara* other, int key) {
+  world.m_Hooks.fireTrigger = [](cChara& c, FlowTrigger trigger, cChara* other, int key) {
     FireFlowTrigger(c, trigger, other, key);
   };
   world.m_Hooks.runFlows = [](cChara& c, bool dying) { return RunFlows(c, dying); };

@@ -3,9 +3,9 @@
 //
 // Wiring: InstallScriptHooks(world) makes the object world's fireTrigger, runFlows and
 // testConditions hooks reach this code; the stage play then calls, per frame,
-// ClearFrameMarks for every character, and per step FireFlowTrigger(c, 0) and RunFlows
-// for each active character (through the hooks: FireTrigger(c, 0) and c.RunFlows()).
-// Trigger 25 is fired for every character once while the stage is set up.
+// ClearFrameMarks for every character, and per step FireFlowTrigger(c, Always) and RunFlows
+// for each active character (through the hooks: FireTrigger(c, Always) and c.RunFlows()).
+// BeforeStart is fired for every character once while the stage is set up.
 //
 // A character's flows are built from its definition's flow list the first time they are
 // needed (FlowsOf); "flow change" item commands rebuild or extend them with BuildFlows.
@@ -35,7 +35,7 @@ enum class BuildMode { ReplaceAll, Insert };
 // Builds flow states for `flows`: replace-all makes them the character's flows; insert
 // puts them before position `insertAt` (-1 or past the end: appended).
 void BuildFlows(cChara& c, const std::vector<cFlow>& flows, BuildMode mode, int insertAt = -1);
-// Expands the loop commands of a list in place (character type 39, item type 24).
+// Expands the loop commands of a list in place (CommandType::Loop).
 void ExpandLoops(std::vector<cCmd>& cmds);
 // Rebuilds the command animation schedule of a flow state (animation lengths from the
 // program's animation database; steps per frame from the character's world).
@@ -45,9 +45,9 @@ void BuildAnimeSchedule(cChara& c, cFlowState& f);
 // rules allow (once-per-frame switches, groups, flow ID key, target assignment,
 // conditions and key condition). other: the other party (may be null); key: flow ID
 // filter (> 0: only flows with that ID).
-void FireFlowTrigger(cChara& c, int trigger, cChara* other, int key);
+void FireFlowTrigger(cChara& c, FlowTrigger trigger, cChara* other, int key);
 // One flow pass; true when the character is dead or removed after it. dying: the pass
-// right after trigger 5, which runs only the trigger-5 flows.
+// right after the Death trigger, which runs only the Death flows.
 bool RunFlows(cChara& c, bool dying);
 // Once per frame before the steps: the fired- and started-this-frame marks.
 void ClearFrameMarks(cChara& c);
@@ -71,7 +71,7 @@ void RemoveFlow(cChara& c, int index);
 // Removes the command animations started by the flow with `serial`.
 void RemoveFlowAnimes(cChara& c, int serial);
 
-// The flow operation command (type 16) for the current object and flow.
+// The flow operation command (CommandType::FlowOperation) for the current object and flow.
 CmdResult ExecuteFlowOperation(cChara& self, cFlowState* flow, cCmdState& cmd);
 
 // Connects the world's fireTrigger, runFlows and testConditions hooks to the scheduler

@@ -88,7 +88,7 @@ void cCondList::Tail(RecordTail& io) {
 
 void cEdMove::RegisterFields(int v) {
   cRecord::RegisterFields(v);
-  AddField(m_nSpec, "aimMode");  // 0 by direction, 1 towards a target point
+  AddField(m_nAimMode, "aimMode");  // 0 by direction, 1 towards a target point
   AddField(m_nDir, "dir");
   AddField(m_nAngle, "angle");
   AddField(m_nAngleAdd, "angleAdd");
@@ -110,7 +110,7 @@ void cEdMove::RegisterFields(int v) {
   AddField(m_bReverseOnTurn, "reverseOnTurn");
   AddField(m_bStopOnArrive, "stopOnArrive");
   if (v >= 162) AddField(m_bKeepFacing, "keepFacing");
-  AddField(m_nSpeedSpec, "speedSpec");
+  AddField(m_nSpeedMode, "speedSpec");
   AddField(m_nSpeed, "speed");
   AddField(m_nSpeedAdd, "speedAdd");
   AddField(m_nDist, "dist");

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "data/record.h"
+#include "stage/flow_kinds.h"
 
 namespace zentrel {
 
@@ -96,7 +97,7 @@ class cCondList : public cRecord {
 // Movement settings of the movement, jump and warp commands (35 stored fields).
 class cEdMove : public cRecord {
  public:
-  int8_t m_nSpec = 0;
+  int8_t m_nAimMode = 0;    // 0 by direction, 1 towards a target point (warps: more ways)
   int8_t m_nDir = 0;
   int16_t m_nAngle = 0;
   int16_t m_nAngleAdd = 0;
@@ -118,7 +119,7 @@ class cEdMove : public cRecord {
   int8_t m_bReverseOnTurn = 0;
   int8_t m_bStopOnArrive = 0;
   int8_t m_bKeepFacing = 0;  // from 162
-  int8_t m_nSpeedSpec = 0;
+  int8_t m_nSpeedMode = 0;  // which of speed, time and distance are given (per command)
   int16_t m_nSpeed = 0;
   int16_t m_nSpeedAdd = 0;
   int16_t m_nDist = 0;
@@ -193,8 +194,8 @@ class cFlow;
 // One command of a flow or of an item's pick-up list.
 class cCmd : public cRecord {
  public:
-  int8_t m_nSet = 0;   // 0 character command, 1 item command
-  int8_t m_nType = 0;  // type within the set
+  int8_t m_nSet = 0;   // CommandSet: 0 character command, 1 item command
+  int8_t m_nType = 0;  // type within the set (CommandType, ItemCommandType)
   std::string m_szText;
   int16_t m_nTime = 0;     // tenths of a second
   int16_t m_nTimeAdd = 0;  // per clone value
@@ -233,7 +234,7 @@ class cFlow : public cRecord {
   int8_t m_bTestPlayOnly = 0;
   int8_t m_nCondMode = 0;
   int8_t m_bCondOnce = 0;
-  uint8_t m_nTrigger = 0;
+  uint8_t m_nTrigger = 0;       // FlowTrigger (TriggerOf)
   int8_t m_bSetTarget = 0;      // from 762
   int8_t m_nSetTargetSlot = 0;  // from 767
   int8_t m_nKeyGap = 0;
@@ -255,6 +256,19 @@ class cFlow : public cRecord {
   void Tail(RecordTail& io) override;
   void FixUp(int fileVersion) override;
 };
+
+// True when the command belongs to `set`.
+inline bool InSet(const cCmd& cmd, CommandSet set) { return cmd.m_nSet == static_cast<int8_t>(set); }
+// True for an item command of `type`.
+inline bool IsItemCommand(const cCmd& cmd, ItemCommandType type) {
+  return InSet(cmd, CommandSet::Item) && cmd.m_nType == static_cast<int8_t>(type);
+}
+// The character command type a command runs as: a character command's own type; an item
+// command's type t (2-24) as t + kItemCommandTypeOffset. Unknown for item types 0 (none)
+// and 1 (flow change) and for numbers outside the tables.
+CommandType CharaTypeOf(const cCmd& cmd);
+// The flow's trigger.
+inline FlowTrigger TriggerOf(const cFlow& flow) { return static_cast<FlowTrigger>(flow.m_nTrigger); }
 
 // Number of parameters a command of (set, type) holds in the current format; -1 for a
 // type outside the tables.

@@ -28,6 +28,18 @@ TEST(Options, ParsesTheCommandLine) {
   EXPECT_EQ(o.stage, "stage.stg4_960");
 }
 
+TEST(Options, TheDeveloperLogIsOffUnlessAskedFor) {
+  Options o;
+  std::string error;
+  ASSERT_TRUE(Parse({"stage.stg4_960"}, o, error));
+  EXPECT_FALSE(o.log.has_value());
+  ASSERT_TRUE(Parse({"--log", "all:warn,script:trace"}, o, error)) << error;
+  ASSERT_TRUE(o.log.has_value());
+  for (size_t i = 0; i < kLogCategoryCount; ++i)
+    EXPECT_EQ((*o.log)[i], static_cast<LogCategory>(i) == LogCategory::Script ? LogLevel::Trace : LogLevel::Warn)
+        << LogCategoryName(static_cast<LogCategory>(i));
+}
+
 TEST(Options, RejectsBadInputWithAMessage) {
   struct Case {
     std::vector<const char*> args;
@@ -39,6 +51,10 @@ TEST(Options, RejectsBadInputWithAMessage) {
       {{"--bogus"}, "unknown option --bogus"},
       {{"a.stg4_960", "b.stg4_960"}, "only one stage"},
       {{"--answer", "maybe"}, "yes or no"},
+      {{"--log"}, "--log needs a value"},
+      {{"--log", "scirpt"}, "unknown log category 'scirpt'"},
+      {{"--log", "script:loud"}, "unknown log level 'loud'"},
+      {{"--log", ""}, "--log: the log spec is empty"},
   };
   for (const Case& c : cases) {
     Options o;

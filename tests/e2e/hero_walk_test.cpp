@@ -8,7 +8,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
-#include "objects/motion.h"
+#include "objects/physics.h"
 #include "objects/world.h"
 #include "run_util.h"
 #include "support/mini_project.h"

@@ -441,7 +441,7 @@ TEST(Death, TriggerFlowsScoreItemReferencesAndEffect) {
     log.push_back("effect " + std::to_string(effect) + " " + std::to_string(mode) + (repeat ? " repeat" : ""));
   };
   EXPECT_EQ(w.ProcessCharacterDeath(enemy), 0);
-  EXPECT_EQ(h.TriggersOf(enemy), (std::vector<int>{5}));
+  EXPECT_EQ(h.TriggersOf(enemy), (std::vector<FlowTrigger>{FlowTrigger::Death}));
   const std::string id = std::to_string(enemy.m_nIdentity);
   EXPECT_EQ(log, (std::vector<std::string>{"flows " + id + " dying", "take 0 hero", "effect 9 2"}));
   EXPECT_EQ(w.m_nStageScore, 999999);  // clamped
@@ -490,7 +490,7 @@ TEST(Death, TheHarnessProcessesDeathsFromHpBlocksAndFalls) {
   for (int i = 0; i < 60 && h.Miss() == MissReason::None; ++i) h.Step();
   EXPECT_EQ(h.Miss(), MissReason::Block);
   EXPECT_EQ(h.Hero()->m_bDying, 1);
-  EXPECT_EQ(h.TriggersOf(*h.Hero()).back(), 5);
+  EXPECT_EQ(h.TriggersOf(*h.Hero()).back(), FlowTrigger::Death);
 }
 
 TEST(Death, FallingOutOfTheMapIsAMiss) {

@@ -16,7 +16,8 @@ using objtest::Empty;
 using objtest::Place;
 using objtest::RowY;
 
-using Events = std::vector<int>;
+using Events = std::vector<FlowTrigger>;
+using enum FlowTrigger;
 
 TEST(Landing, BottomEdgeAt385_7EndsAt383_7WithEvents11_15_17) {
   // Map row 2 starts at dot 384: a bottom edge at 385.7 (1 dot into the cell, like 161.7
@@ -31,7 +32,7 @@ TEST(Landing, BottomEdgeAt385_7EndsAt383_7WithEvents11_15_17) {
   c.m_nAirborne = 5;
   c.m_bFalling = 1;
   c.m_bJumping = 1;
-  EXPECT_EQ(c.CollideY(), 0);
+  EXPECT_EQ(c.CollideY(), BlockResult::None);
   EXPECT_NEAR(c.m_dBottom, 383.7, 1e-9);
   EXPECT_NEAR(c.m_dY, 352.7, 1e-9);
   EXPECT_EQ(c.m_dSpeedY, 0.0);
@@ -41,7 +42,7 @@ TEST(Landing, BottomEdgeAt385_7EndsAt383_7WithEvents11_15_17) {
   EXPECT_EQ(c.m_bFalling, 0);
   EXPECT_EQ(c.m_bJumping, 0);
   EXPECT_EQ(c.m_nStandCell, h.Map().CellIndex(4, 2));
-  EXPECT_EQ(h.TriggersOf(c), (Events{11, 15, 17}));
+  EXPECT_EQ(h.TriggersOf(c), (Events{Block, BlockTopBottom, BlockBottom}));
 }
 
 TEST(Landing, RisingCharacterLandsOnlyWithSwitch50OrWhenFlying) {
@@ -77,12 +78,12 @@ TEST(HeadContact, PushesDownAndEndsTheJumpUnlessSwitch64) {
     cChara& c = AddCpu(h, 0, 0);
     Place(c, ColX(4), 410.3);
     c.m_dSpeedY = -3.0;
-    EXPECT_EQ(c.CollideY(), 0);
+    EXPECT_EQ(c.CollideY(), BlockResult::None);
     EXPECT_NEAR(c.m_dY, 416.3, 1e-9);  // 410.3 + 32 - (410 mod 32)
     EXPECT_EQ(c.m_dSpeedY, 0.0);
     EXPECT_EQ(c.m_bHeadContact, 1);
     EXPECT_EQ(c.m_bJumpEnd, sw64 ? 0 : 1);
-    EXPECT_EQ(h.TriggersOf(c), (Events{11, 15, 16}));
+    EXPECT_EQ(h.TriggersOf(c), (Events{Block, BlockTopBottom, BlockTop}));
   }
 }
 
@@ -116,13 +117,13 @@ TEST(WallPush, SidePushesWithAndWithoutThe0_1DotCorrections) {
     Place(c, k.startLeft, RowY(4));
     c.m_dSpeedX = k.fromRight ? 1.0 : -1.0;
     c.m_dInertiaX = 2.0;
-    EXPECT_EQ(c.CollideX(), 0);
+    EXPECT_EQ(c.CollideX(), BlockResult::None);
     EXPECT_NEAR(c.m_dX, k.endLeft, 1e-9);
     EXPECT_EQ(c.m_dInertiaX, 0.0);
     EXPECT_EQ(c.m_bContactLeft, k.fromRight ? 0 : 1);
     EXPECT_EQ(c.m_bContactRight, k.fromRight ? 1 : 0);
     EXPECT_EQ(c.m_nLastBlockSide, k.fromRight ? 1 : 0);
-    EXPECT_EQ(h.TriggersOf(c), (Events{11, 12, k.fromRight ? 14 : 13}));
+    EXPECT_EQ(h.TriggersOf(c), (Events{Block, BlockLeftRight, k.fromRight ? BlockRight : BlockLeft}));
   }
 }
 
@@ -152,22 +153,22 @@ TEST(HitKinds, FatalBlocksKillTheHeroAndStopOthers) {
   // From the side.
   Place(hero, 420.5, RowY(4));
   hero.m_dSpeedX = -1;
-  EXPECT_EQ(hero.CollideX(), 2);
+  EXPECT_EQ(hero.CollideX(), BlockResult::Killed);
   Place(cpu, 420.5, RowY(4));
   cpu.m_dSpeedX = -1;
-  EXPECT_EQ(cpu.CollideX(), 0);
+  EXPECT_EQ(cpu.CollideX(), BlockResult::None);
   EXPECT_NEAR(cpu.m_dX, 448.5, 1e-9);
   // From above (landing) and below (head contact).
   Place(hero, ColX(5), RowY(6) + 3 - 31);
   hero.m_dSpeedY = 1;
-  EXPECT_EQ(hero.CollideY(), 2);
+  EXPECT_EQ(hero.CollideY(), BlockResult::Killed);
   Place(cpu, ColX(5), RowY(6) + 3 - 31);
   cpu.m_dSpeedY = 1;
-  EXPECT_EQ(cpu.CollideY(), 0);
+  EXPECT_EQ(cpu.CollideY(), BlockResult::None);
   EXPECT_EQ(cpu.m_bOnGround, 1);
   Place(hero, ColX(5), RowY(2) + 20);
   hero.m_dSpeedY = -1;
-  EXPECT_EQ(hero.CollideY(), 2);
+  EXPECT_EQ(hero.CollideY(), BlockResult::Killed);
 }
 
 TEST(HitKinds, PassingSideConditionsAndFlyingBlockModes) {
@@ -201,8 +202,8 @@ TEST(HitKinds, PassingSideConditionsAndFlyingBlockModes) {
     c.m_nBlockMode = mode;
     Place(c, ColX(9) - 5, RowY(4));
     c.m_dSpeedX = -1;  // mode 1 checks the right side first anyway
-    const int r = c.CollideX();
-    EXPECT_EQ(r, mode == 2 ? 2 : 0);
+    const BlockResult r = c.CollideX();
+    EXPECT_EQ(r, mode == 2 ? BlockResult::Killed : BlockResult::None);
     // Mode 1: right edge 634 - (634 mod 32) = 608 is still in the block, one correction.
     EXPECT_NEAR(c.m_dX, mode == 1 ? ColX(9) - 31.1 : ColX(9) - 5, 1e-9);
   }
@@ -273,22 +274,25 @@ TEST(AreaCodes, HorizontalModes) {
   ObjectHarness h(b.Stage());
   cChara& c = AddCpu(h, 0, 0);
   const double grid = (30 + 20) * 32;  // 1600
+  using enum AreaLimit;
+  using enum AreaCode;
   struct Case {
-    int mode;
+    AreaLimit limit;
     double x;
-    int code;
+    AreaCode code;
     double endX;
   };
   const Case cases[] = {
-      {2, -5, 3, 0},          {2, grid - 10, 3, grid - 32}, {2, 100, 2, 100},  {2, 320 + 30 * 32 - 20, 2, 1260},
-      {2, 370, 1, 370},       {2, 1130, 1, 1130},           {2, 500, 0, 500},
-      {0, 100, 0, 384},       {0, 1500, 0, 1120},           {0, 500, 0, 500},
-      {1, 100, 1, 320},       {1, 1500, 1, 1248},           {1, 500, 0, 500},
+      {Grid, -5, GridEdge, 0}, {Grid, grid - 10, GridEdge, grid - 32}, {Grid, 100, OutsideMap, 100},
+      {Grid, 320 + 30 * 32 - 20, OutsideMap, 1260}, {Grid, 370, OutsideScroll, 370},
+      {Grid, 1130, OutsideScroll, 1130}, {Grid, 500, Inside, 500}, {Scroll, 100, Inside, 384},
+      {Scroll, 1500, Inside, 1120}, {Scroll, 500, Inside, 500}, {Map, 100, OutsideScroll, 320},
+      {Map, 1500, OutsideScroll, 1248}, {Map, 500, Inside, 500},
   };
   for (const Case& k : cases) {
-    SCOPED_TRACE(testing::Message() << "mode " << k.mode << " x " << k.x);
+    SCOPED_TRACE(testing::Message() << k.limit << " x " << k.x);
     Place(c, k.x, RowY(4));
-    EXPECT_EQ(c.AreaCodeX(k.mode), k.code);
+    EXPECT_EQ(c.AreaCodeX(k.limit), k.code);
     EXPECT_DOUBLE_EQ(c.m_dX, k.endX);
     EXPECT_DOUBLE_EQ(c.m_dRight, k.endX + 31);
     EXPECT_EQ(c.m_nColFirst, static_cast<int>(k.endX) / 32);
@@ -306,52 +310,54 @@ TEST(AreaCodes, VerticalModesAndTheFallCode) {
   ObjectHarness h(b.Stage());
   cChara& c = AddCpu(h, 0, 0);
   const double grid = (20 + 20) * 32;  // 1280; the map proper ends at 960
+  using enum AreaLimit;
+  using enum AreaCode;
   struct Case {
-    int mode;
+    AreaLimit limit;
     double y;
-    int code;
+    AreaCode code;
     double endY;
   };
   const Case cases[] = {
-      {2, -5, 3, 0},      {2, grid - 10, 6, grid - 32}, {2, 100, 2, 100},  {2, 950, 5, 950},
-      {2, 370, 1, 370},   {2, 820, 4, 820},             {2, 500, 0, 500},
-      {0, 100, 0, 384},   {0, 900, 0, 800},
-      {1, 100, 1, 320},   {1, 1000, 4, 928},            {1, 500, 0, 500},
+      {Grid, -5, GridEdge, 0}, {Grid, grid - 10, GridBottom, grid - 32}, {Grid, 100, OutsideMap, 100},
+      {Grid, 950, BelowMap, 950}, {Grid, 370, OutsideScroll, 370}, {Grid, 820, ScrollBottom, 820},
+      {Grid, 500, Inside, 500}, {Scroll, 100, Inside, 384}, {Scroll, 900, Inside, 800},
+      {Map, 100, OutsideScroll, 320}, {Map, 1000, ScrollBottom, 928}, {Map, 500, Inside, 500},
   };
   for (const Case& k : cases) {
-    SCOPED_TRACE(testing::Message() << "mode " << k.mode << " y " << k.y);
+    SCOPED_TRACE(testing::Message() << k.limit << " y " << k.y);
     Place(c, ColX(3), k.y);
-    EXPECT_EQ(c.AreaCodeY(k.mode), k.code);
+    EXPECT_EQ(c.AreaCodeY(k.limit), k.code);
     EXPECT_DOUBLE_EQ(c.m_dY, k.endY);
   }
   // A box of 320 dots or more is not held at the grid's edges.
   c.SetSizeFactor(10);
   Place(c, ColX(3), -5);
-  EXPECT_EQ(c.AreaCodeY(2), 0);
+  EXPECT_EQ(c.AreaCodeY(Grid), Inside);
   EXPECT_EQ(c.m_dY, -5);
   c.SetSizeFactor(1);
 
-  // A walking character that sinks below the map reports 7 from MoveY; a flying one is
+  // A walking character that sinks below the map reports Fell from MoveY; a flying one is
   // held inside the scroll limits.
   Place(c, ColX(3), 958);
   c.m_dSpeedY = 3;
-  EXPECT_EQ(c.MoveY(), 7);
+  EXPECT_EQ(c.MoveY(), Fell);
   c.m_bFlying = 1;
   Place(c, ColX(3), 958);
   c.m_dSpeedY = 3;
-  EXPECT_EQ(c.MoveY(), 0);
+  EXPECT_EQ(c.MoveY(), Inside);
   EXPECT_EQ(c.m_dY, 800);
 }
 
-TEST(AreaCodes, ComputerMoveXReportsLeavingTheGridAs4) {
+TEST(AreaCodes, ComputerMoveXReportsLeavingTheGridAsScrollBottom) {
   ObjectHarness h(Empty(10, 10).Stage());
   cChara& cpu = AddCpu(h, 2, RowY(3));
   cChara& hero = AddHero(h, 2, RowY(5));
   cpu.m_dSpeedX = -5;
   hero.m_dSpeedX = -5;
-  EXPECT_EQ(cpu.MoveX(), 4);
+  EXPECT_EQ(cpu.MoveX(), AreaCode::ScrollBottom);
   EXPECT_EQ(cpu.m_dX, 0);
-  EXPECT_EQ(hero.MoveX(), 0);
+  EXPECT_EQ(hero.MoveX(), AreaCode::Inside);
   EXPECT_EQ(hero.m_dX, 0);
 }
 
@@ -405,7 +411,7 @@ TEST(Collision, StandingCharacterStaysOnTheFloorAndSeesLandingEvents) {
     h.Frames(3);  // the box settles by fractions: not every step lands
     Events ev = h.TriggersOf(hero);
     ASSERT_FALSE(ev.empty());
-    EXPECT_EQ(ev[0], 11);
+    EXPECT_EQ(ev[0], Block);
   }
 }
 

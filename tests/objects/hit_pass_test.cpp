@@ -64,9 +64,9 @@ TEST(BodyContact, BothSidesHurtEachOtherOnceThenIgnoreEachOther) {
   EXPECT_LT(m.hero->m_dImpactX, 0.0);  // knocked back the way the enemy walks
   EXPECT_EQ(m.enemy->m_dImpactX, 0.0);  // the hero has no impact
   // Touch first, then the hit events; the hero's impact triggers because one was applied.
-  EXPECT_EQ(m.h.TriggersOf(*m.hero), (std::vector<int>{kTrigTouchChara, kTrigDamage, kTrigDamageDealt, kTrigImpact,
-                                                       kTrigImpactApplied}));
-  EXPECT_EQ(m.h.TriggersOf(*m.enemy), (std::vector<int>{kTrigTouchChara, kTrigDamage, kTrigDamageDealt}));
+  using enum FlowTrigger;
+  EXPECT_EQ(m.h.TriggersOf(*m.hero), (std::vector<FlowTrigger>{TouchChara, Damage, DamageDealt, Impact, ImpactApplied}));
+  EXPECT_EQ(m.h.TriggersOf(*m.enemy), (std::vector<FlowTrigger>{TouchChara, Damage, DamageDealt}));
   for (const TriggerRecord& t : m.h.Triggers())
     EXPECT_EQ(t.other, t.identity == m.hero->m_nIdentity ? m.enemy->m_nIdentity : m.hero->m_nIdentity);
   EXPECT_EQ(sounds, (std::vector<int>{kSoundHit}));
@@ -94,8 +94,8 @@ TEST(BodyContact, EventsRightAfterEachHitWhenSwitchedOn) {
     SCOPED_TRACE(atOnce);
     Meeting m;
     int enemyHpAtHeroDamage = -1;
-    m.h.m_OnTrigger = [&](cChara& c, int trig, cChara*, int) {
-      if (&c == m.hero && trig == kTrigDamage) enemyHpAtHeroDamage = m.enemy->m_nHp;
+    m.h.m_OnTrigger = [&](cChara& c, FlowTrigger trig, cChara*, int) {
+      if (&c == m.hero && trig == FlowTrigger::Damage) enemyHpAtHeroDamage = m.enemy->m_nHp;
     };
     HitPassOptions o;
     o.eventsAtOnce = atOnce;
@@ -162,7 +162,7 @@ TEST(BodyContact, DeathsEndThePassOrAreProcessed) {
     o.playSound = [&](int slot) { sounds.push_back(slot); };
     EXPECT_EQ(m.Pass(o), kHitGoOn);
     EXPECT_TRUE(m.enemy->m_bDying);
-    EXPECT_EQ(m.h.TriggersOf(*m.enemy).back(), kTrigDeath);
+    EXPECT_EQ(m.h.TriggersOf(*m.enemy).back(), FlowTrigger::Death);
     EXPECT_EQ(sounds, (std::vector<int>{kSoundHit, kSoundCpuDeath}));
     EXPECT_EQ(m.hero->m_nHp, 2);
   }

@@ -48,6 +48,35 @@ TEST(CommandDispatch, EveryTenthOfASecondActsOncePerSixLSteps) {
   }
 }
 
+TEST(CommandDispatch, TheTypeACommandRunsAsIsCheckedFromItsStoredNumbers) {
+  struct Case {
+    int set, type;
+    CommandType expect;
+  } cases[] = {
+      {0, 0, CommandType::None},
+      {0, 16, CommandType::FlowOperation},
+      {0, 39, CommandType::Loop},
+      {0, 40, CommandType::Unknown},  // past the tables
+      {0, -1, CommandType::Unknown},
+      {0, 127, CommandType::Unknown},
+      {1, 0, CommandType::Unknown},   // item "none"
+      {1, 1, CommandType::Unknown},   // item "flow change" has no character type
+      {1, 2, CommandType::StageClear},
+      {1, 23, CommandType::Arrangement},
+      {1, 24, CommandType::Loop},
+      {1, 25, CommandType::Unknown},
+      {1, -5, CommandType::Unknown},
+      {2, 5, CommandType::Unknown},   // no such set
+      {-1, 5, CommandType::Unknown},
+  };
+  for (const Case& c : cases) {
+    cCmd cmd;
+    cmd.m_nSet = static_cast<int8_t>(c.set);
+    cmd.m_nType = static_cast<int8_t>(c.type);
+    EXPECT_EQ(CharaTypeOf(cmd), c.expect) << "set " << c.set << " type " << c.type;
+  }
+}
+
 TEST(CommandDispatch, CommandSoundOnScreenRule) {
   CommandRig r(1);
   cChara& e = r.Add(10, 5, true);

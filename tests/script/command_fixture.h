@@ -16,7 +16,7 @@
 #include "script/commands.h"
 #include "script/flow_state.h"
 #include "script/flows.h"
-#include "script/movement.h"
+#include "script/movement_commands.h"
 #include "script/script_env.h"
 #include "support/object_harness.h"
 #include "support/stage_builder.h"

@@ -149,7 +149,7 @@ TEST(FlowTiming, EmptyFlowEndsAtItsFirstPass) {
   fx.AddEnemy(10, 12, {MakeFlow(0, {})});
   fx.Start(1);
   cChara& e = fx.Enemy();
-  FireFlowTrigger(e, 0, nullptr, 0);
+  FireFlowTrigger(e, FlowTrigger::Always, nullptr, 0);
   EXPECT_TRUE(fx.Flow(e, 0).m_bRunning);
   RunFlows(e, false);
   EXPECT_FALSE(fx.Flow(e, 0).m_bRunning);
@@ -219,7 +219,7 @@ TEST(FlowOperations, PauseResumeStopAndById) {
   const int frozen = fx.Flow(e, 0).m_vCmd[0].m_nRemaining;
   for (int i = 0; i < 10; ++i) RunFlows(e, false);
   EXPECT_EQ(fx.Flow(e, 0).m_vCmd[0].m_nRemaining, frozen);
-  FireFlowTrigger(e, 26, nullptr, 0);
+  FireFlowTrigger(e, FlowTrigger{26}, nullptr, 0);
   EXPECT_TRUE(fx.Flow(e, 0).m_bStopped);
 }
 
@@ -260,7 +260,7 @@ TEST(FlowStart, StageStartFlowRunsOnlyInstantCommands) {
   fx.AddEnemy(10, 12, {MakeFlow(25, {Cmd(2).NoWait(), Cmd(22).Time(3), Cmd(35).NoWait(), Cmd(1).NoWait()})});
   fx.Start(1);
   cChara& e = fx.Enemy();
-  FireFlowTrigger(e, 25, nullptr, 0);
+  FireFlowTrigger(e, FlowTrigger::BeforeStart, nullptr, 0);
   const cFlowState& f = fx.Flow(e, 0);
   EXPECT_FALSE(f.m_bRunning);
   EXPECT_FALSE(f.m_vCmd[0].m_bDone) << "movement skipped";
@@ -276,7 +276,7 @@ TEST(FlowStart, DyingPassRunsOnlyDeathFlows) {
   cChara& e = fx.Enemy();
   StartFlow(e, fx.Flow(e, 0));
   e.m_nHp = 0;
-  FireFlowTrigger(e, 5, nullptr, 0);
+  FireFlowTrigger(e, FlowTrigger::Death, nullptr, 0);
   EXPECT_TRUE(RunFlows(e, true));
   EXPECT_EQ(fx.Flow(e, 0).m_vCmd[0].m_nRemaining, 0) << "not stepped";
   EXPECT_EQ(fx.Flow(e, 1).m_vCmd[0].m_nRemaining, 5);

@@ -32,14 +32,14 @@ TEST(FlowTriggers, OncePerFrameSwitches) {
     fx.AddEnemy(10, 12, {f});
     fx.Start(1);
     cChara& e = fx.Enemy();
-    FireFlowTrigger(e, 11, nullptr, 0);
+    FireFlowTrigger(e, FlowTrigger::Block, nullptr, 0);
     EXPECT_FALSE(fx.Flow(e, 0).m_bRunning);
     fx.env.CommonVar()[1] = 1;
-    FireFlowTrigger(e, 11, nullptr, 0);
+    FireFlowTrigger(e, FlowTrigger::Block, nullptr, 0);
     EXPECT_EQ(fx.Flow(e, 0).m_bRunning, c.startsOnSecondFiring) << c.s1 << c.s2 << c.s3;
     // In the next frame the flow may start in every case.
     fx.NewFrame();
-    FireFlowTrigger(e, 11, nullptr, 0);
+    FireFlowTrigger(e, FlowTrigger::Block, nullptr, 0);
     EXPECT_TRUE(fx.Flow(e, 0).m_bRunning) << c.s1 << c.s2 << c.s3;
   }
 }
@@ -51,10 +51,10 @@ TEST(FlowTriggers, AFlowStartsAtMostOncePerFrame) {
   cChara& e = fx.Enemy();
   fx.Step(e);  // starts and ends (time 0) in step 1
   EXPECT_FALSE(fx.Flow(e, 0).m_bRunning);
-  FireFlowTrigger(e, 0, nullptr, 0);
+  FireFlowTrigger(e, FlowTrigger::Always, nullptr, 0);
   EXPECT_FALSE(fx.Flow(e, 0).m_bRunning) << "step 2 of the same frame";
   fx.NewFrame();
-  FireFlowTrigger(e, 0, nullptr, 0);
+  FireFlowTrigger(e, FlowTrigger::Always, nullptr, 0);
   EXPECT_TRUE(fx.Flow(e, 0).m_bRunning);
 }
 
@@ -64,13 +64,13 @@ TEST(FlowTriggers, OnlyTheMatchingTriggerAndKey) {
                        MakeFlow(24, {Cmd(1).Time(1)}, 0), MakeFlow(11, {Cmd(1).Time(1)}, 3)});
   fx.Start(1);
   cChara& e = fx.Enemy();
-  FireFlowTrigger(e, 24, &fx.Hero(), 3);
+  FireFlowTrigger(e, FlowTrigger{24}, &fx.Hero(), 3);
   EXPECT_TRUE(fx.Flow(e, 0).m_bRunning);
   EXPECT_FALSE(fx.Flow(e, 1).m_bRunning);
   EXPECT_FALSE(fx.Flow(e, 2).m_bRunning) << "ID 0 does not match key 3";
   EXPECT_FALSE(fx.Flow(e, 3).m_bRunning);
   fx.NewFrame();
-  FireFlowTrigger(e, 24, &fx.Hero(), 0);
+  FireFlowTrigger(e, FlowTrigger{24}, &fx.Hero(), 0);
   EXPECT_TRUE(fx.Flow(e, 1).m_bRunning) << "key 0 starts all of them";
   EXPECT_TRUE(fx.Flow(e, 2).m_bRunning);
   EXPECT_FALSE(fx.Flow(e, 3).m_bRunning);
@@ -98,7 +98,7 @@ TEST(FlowGroups, ExclusiveGroup) {
   }
   EXPECT_FALSE(fx.Flow(e, 0).m_bRunning) << "A ended in step 6";
   fx.NewFrame();
-  FireFlowTrigger(e, 0, nullptr, 0);
+  FireFlowTrigger(e, FlowTrigger::Always, nullptr, 0);
   EXPECT_TRUE(fx.Flow(e, 1).m_bRunning) << "B starts in the step after";
 }
 
@@ -119,10 +119,10 @@ TEST(FlowGroups, SameFrameAndNegativeGroups) {
   EXPECT_FALSE(fx.Flow(e, 0).m_bRunning);
   EXPECT_TRUE(fx.Flow(e, 2).m_bRunning);
   EXPECT_TRUE(fx.Flow(e, 3).m_bRunning) << "negative group numbers are no group";
-  FireFlowTrigger(e, 0, nullptr, 0);
+  FireFlowTrigger(e, FlowTrigger::Always, nullptr, 0);
   EXPECT_FALSE(fx.Flow(e, 1).m_bRunning) << "not in the frame in which A started";
   fx.NewFrame();
-  FireFlowTrigger(e, 0, nullptr, 0);
+  FireFlowTrigger(e, FlowTrigger::Always, nullptr, 0);
   EXPECT_TRUE(fx.Flow(e, 0).m_bRunning || fx.Flow(e, 1).m_bRunning);
 }
 
@@ -145,19 +145,19 @@ TEST(FlowTargets, AssignmentKeptOnlyWhenTheConditionsHold) {
   cChara& other = fx.Enemy(1);
   e.m_nTarget[1] = 77;
   other.m_nHp = 1;
-  FireFlowTrigger(e, 6, &other, 0);
+  FireFlowTrigger(e, FlowTrigger::TouchChara, &other, 0);
   EXPECT_FALSE(fx.Flow(e, 0).m_bRunning);
   EXPECT_EQ(e.m_nTarget[1], 77) << "the old target is put back";
   fx.NewFrame();
   other.m_nHp = 10;
-  FireFlowTrigger(e, 6, &other, 0);
+  FireFlowTrigger(e, FlowTrigger::TouchChara, &other, 0);
   EXPECT_TRUE(fx.Flow(e, 0).m_bRunning);
   EXPECT_EQ(e.m_nTarget[1], other.m_nIdentity);
   // Without another party nothing is assigned and the slot decides.
   ScriptFixture fx2;
   fx2.AddEnemy(10, 12, {f});
   fx2.Start(1);
-  FireFlowTrigger(fx2.Enemy(), 6, nullptr, 0);
+  FireFlowTrigger(fx2.Enemy(), FlowTrigger::TouchChara, nullptr, 0);
   EXPECT_FALSE(fx2.Flow(fx2.Enemy(), 0).m_bRunning) << "empty slot: condition false";
 }
 
@@ -175,9 +175,10 @@ TEST(FlowTriggers, ObjectEventsReachTheFlowsThroughTheHooks) {
   }
   EXPECT_TRUE(fx.Flow(e, 0).m_bRunning);
   EXPECT_TRUE(fx.Flow(e, 1).m_bRunning);
-  const std::vector<int> t = fx.harness->TriggersOf(e);
+  const std::vector<FlowTrigger> t = fx.harness->TriggersOf(e);
   ASSERT_GE(t.size(), 3u);
-  EXPECT_EQ((std::vector<int>{t[0], t[1], t[2]}), (std::vector<int>{11, 15, 17}));
+  EXPECT_EQ((std::vector<FlowTrigger>{t[0], t[1], t[2]}),
+            (std::vector<FlowTrigger>{FlowTrigger::Block, FlowTrigger::BlockTopBottom, FlowTrigger::BlockBottom}));
 }
 
 }  // namespace

@@ -38,7 +38,7 @@ TEST(MovementCommand, SpeedAndDistanceSetTheCommandsTime) {
     CommandRig r(c.level);
     cChara& e = r.Add(10, 5, true);
     cEdMove m = MoveWith(c.speed);
-    m.m_nSpeedSpec = static_cast<int8_t>(c.speedMode);
+    m.m_nSpeedMode = static_cast<int8_t>(c.speedMode);
     m.m_nDist = static_cast<int16_t>(c.dist);
     m.m_nDistUnit = static_cast<int8_t>(c.unit);
     cCmd cmd = MoveCmd(2, m, c.time);
@@ -97,7 +97,7 @@ TEST(MovementCommand, StraightTowardsAPointStopsOnArrival) {
   cChara& e = r.Add(10, 5, true, false);
   const double x0 = e.m_dX, y0 = e.m_dY;
   cEdMove m = MoveWith(20);  // 2 dots per step
-  m.m_nSpec = 1;
+  m.m_nAimMode = 1;
   m.m_nCoord = 1;  // relative to the current centre
   m.m_nUnit = 1;   // dots
   m.m_bUseX = m.m_bUseY = 1;
@@ -251,7 +251,7 @@ TEST(MovementCommand, CircleWithZeroTimeOrZeroRadiusIsDefined) {
   EXPECT_EQ(e.m_dSpeedX, 0);
   EXPECT_EQ(e.m_dSpeedY, 0);
   m.m_nParam = 1;
-  m.m_nSpeedSpec = 1;  // by speed, and the speed is 0
+  m.m_nSpeedMode = 1;  // by speed, and the speed is 0
   cCmd cmd2 = MoveCmd(4, m, 2);
   cCmdState st2 = r.State(e, cmd2);
   EXPECT_EQ(st2.m_nTotal, 12);

@@ -8,10 +8,10 @@
 #include "data/sysdata.h"
 #include "input/input.h"
 #include "input/pad.h"
-#include "objects/motion.h"
+#include "objects/physics.h"
 #include "play/stage_play.h"
 #include "script/flows.h"
-#include "script/movement.h"
+#include "script/movement_commands.h"
 #include "script/script_env.h"
 #include "support/stage_builder.h"
 

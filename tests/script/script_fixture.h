@@ -42,7 +42,7 @@ class ScriptFixture {
     auto record = harness->World().m_Hooks.fireTrigger;
     InstallScriptHooks(harness->World(), env);
     harness->World().m_Hooks.fireTrigger = record;
-    harness->m_OnTrigger = [](cChara& c, int t, cChara* o, int k) { FireFlowTrigger(c, t, o, k); };
+    harness->m_OnTrigger = [](cChara& c, FlowTrigger t, cChara* o, int k) { FireFlowTrigger(c, t, o, k); };
   }
 
   cObjectWorld& World() { return harness->World(); }
@@ -52,9 +52,9 @@ class ScriptFixture {
   cFlowSet& Flows(cChara& c) { return FlowsOf(c); }
   cFlowState& Flow(cChara& c, size_t i) { return FlowsOf(c).m_vState.at(i); }
 
-  // One processing step of one character's flows: trigger 0, then its flow pass.
+  // One processing step of one character's flows: the Always trigger, then its flow pass.
   bool Step(cChara& c) {
-    FireFlowTrigger(c, 0, nullptr, 0);
+    FireFlowTrigger(c, FlowTrigger::Always, nullptr, 0);
     return RunFlows(c, false);
   }
   // A new frame for every character.

@@ -469,13 +469,13 @@ TEST(StageFixUp, CommandAttachmentsOfOlderFiles) {
 
   // Warp: the movement kinds, used axes and reference point.
   cCmd warp = Cmd(20);
-  warp.m_spMove->m_nSpec = 2;
+  warp.m_spMove->m_nAimMode = 2;
   cCmd w766 = LoadCmd(warp, 766);
-  EXPECT_EQ(w766.m_spMove->m_nSpec, 5);
+  EXPECT_EQ(w766.m_spMove->m_nAimMode, 5);
   EXPECT_EQ(w766.m_spMove->m_bUseX, 1);
   EXPECT_EQ(w766.m_spMove->m_nRefPoint, 2);
   cCmd w891 = LoadCmd(warp, 891);
-  EXPECT_EQ(w891.m_spMove->m_nSpec, 2);
+  EXPECT_EQ(w891.m_spMove->m_nAimMode, 2);
   EXPECT_EQ(w891.m_spMove->m_bUseY, 0);
   EXPECT_EQ(w891.m_spMove->m_nRefPoint, 2);
 

@@ -7,7 +7,7 @@ ObjectHarness::ObjectHarness(const cStage& stage, const cSystemData* sysdata)
   stage_.RecomputeDerived();
   map_.Build(stage_);
   world_.Setup(stage_, map_, sys_);
-  world_.m_Hooks.fireTrigger = [this](cChara& object, int trigger, cChara* other, int key) {
+  world_.m_Hooks.fireTrigger = [this](cChara& object, FlowTrigger trigger, cChara* other, int key) {
     if (m_bRecordTriggers)
       triggers_.push_back(TriggerRecord{object.m_nIdentity, trigger, other ? other->m_nIdentity : 0, key, steps_});
     if (m_OnTrigger) m_OnTrigger(object, trigger, other, key);
@@ -15,23 +15,23 @@ ObjectHarness::ObjectHarness(const cStage& stage, const cSystemData* sysdata)
   world_.CreateCharacters(stage_);
 }
 
-std::vector<int> ObjectHarness::TriggersOf(const cChara& c) const {
-  std::vector<int> out;
+std::vector<FlowTrigger> ObjectHarness::TriggersOf(const cChara& c) const {
+  std::vector<FlowTrigger> out;
   for (const TriggerRecord& t : triggers_)
-    if (t.identity == c.m_nIdentity && t.trigger != kTrigAlways) out.push_back(t.trigger);
+    if (t.identity == c.m_nIdentity && t.trigger != FlowTrigger::Always) out.push_back(t.trigger);
   return out;
 }
 
 bool ObjectHarness::MoveOne(cChara& c, MissReason& why) {
   c.MoveX();
   c.ApplyGravity();
-  const int codeY = c.MoveY();
+  const AreaCode codeY = c.MoveY();
   c.EndMoves();
-  if (c.m_nBlockResult == 2) {
+  if (c.m_BlockResult == BlockResult::Killed) {
     why = MissReason::Block;
     return true;
   }
-  if (codeY == 7) {
+  if (codeY == AreaCode::Fell) {
     why = MissReason::Fell;
     return true;
   }
@@ -56,7 +56,7 @@ void ObjectHarness::Step() {
   for (size_t i = 0; i < n; ++i) {
     cChara& c = *world_.Charas()[i];
     if (&c == hero || c.m_bDying || !c.m_bInPlay) continue;
-    FireTrigger(c, kTrigAlways);
+    FireTrigger(c, FlowTrigger::Always);
     MissReason why = MissReason::None;
     bool died = c.RunFlows(false) || c.m_nHp <= 0;
     if (!died) died = MoveOne(c, why);
@@ -69,7 +69,7 @@ void ObjectHarness::Step() {
   }
 
   if (hero && !hero->m_bDying) {
-    FireTrigger(*hero, kTrigAlways);
+    FireTrigger(*hero, FlowTrigger::Always);
     MissReason why = MissReason::None;
     bool died = hero->RunFlows(false);
     if (died || hero->m_nHp <= 0) why = MissReason::Hp;

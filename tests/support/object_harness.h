@@ -25,12 +25,13 @@
 #include "objects/world.h"
 #include "stage/block_map.h"
 #include "stage/stage.h"
+#include "support/kind_printers.h"
 
 namespace zentrel {
 
 struct TriggerRecord {
   int identity;  // the object's
-  int trigger;
+  FlowTrigger trigger;
   int other;     // identity of the other party, 0 none
   int key;
   int step;      // harness step count when raised
@@ -60,11 +61,11 @@ class ObjectHarness {
   // Recorded FireTrigger calls (recording on by default).
   const std::vector<TriggerRecord>& Triggers() const { return triggers_; }
   void ClearTriggers() { triggers_.clear(); }
-  // The triggers raised on one object, in order, leaving out trigger 0.
-  std::vector<int> TriggersOf(const cChara& c) const;
+  // The triggers raised on one object, in order, leaving out Always.
+  std::vector<FlowTrigger> TriggersOf(const cChara& c) const;
   bool m_bRecordTriggers = true;
   // Also call this for every raised trigger (after recording).
-  std::function<void(cChara&, int, cChara*, int)> m_OnTrigger;
+  std::function<void(cChara&, FlowTrigger, cChara*, int)> m_OnTrigger;
 
   MissReason Miss() const { return miss_; }
   int Deaths() const { return deaths_; }

@@ -1,4 +1,7 @@
-// Units and per-step constants of object movement.
+// Object physics: the units and per-step constants of movement, the system switches that
+// movement, collision and damage read, the speed limit, braking, and the jump's velocity and
+// rise time. The per-step moves, gravity and block collision that use them are cChara's
+// (objects/chara.h); the movement commands that set speeds are script/movement_commands.h.
 //
 // A frame is divided into L processing steps (the stage's hit-check level). Everything an
 // author enters per frame or per tenth of a second is converted once into per-step values:

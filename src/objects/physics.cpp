@@ -1,4 +1,4 @@
-#include "objects/motion.h"
+#include "objects/physics.h"
 
 #include <climits>
 #include <cmath>

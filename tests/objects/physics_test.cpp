@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "objects/motion.h"
+#include "objects/physics.h"
 #include "stage/stage.h"
 
 namespace zentrel {

@@ -1,4 +1,4 @@
-#include "script/movement.h"
+#include "script/movement_commands.h"
 
 #include <algorithm>
 #include <cmath>
@@ -236,31 +236,31 @@ void ApplyMove(cChara& self, const cEdMove& move, double vx, double vy, int faci
 
 void PrepareCommand(cChara& self, cCmdState& cmd) {
   const cCmd* c = cmd.m_pCmd;
-  if (c == nullptr || c->m_nSet != 0 || !c->m_spMove) return;
+  if (c == nullptr || !InSet(*c, CommandSet::Chara) || !c->m_spMove) return;
   const cEdMove& m = *c->m_spMove;
   const MotionConstants& k = self.World().m_K;
   const int clone = CloneValue(self);
   cmd.m_dMoveSpeed = k.Speed(m.m_nSpeed + static_cast<double>(clone) * m.m_nSpeedAdd);
   cmd.m_dMoveSpeed2 = m.m_bInertia ? k.Speed(m.m_nInertiaMax) : 0.0;
-  switch (c->m_nType) {
-    case 2:
-    case 3:
-    case 5:
-    case 6:
-    case 7: {
+  switch (ToCommandType(c->m_nType)) {
+    case CommandType::StraightMove:
+    case CommandType::GroundTurnMove:
+    case CommandType::ChargeMove:
+    case CommandType::HomingMove:
+    case CommandType::DodgeMove: {
       const double d = MoveDistance(self, m);
-      if (m.m_nSpeedSpec == 1) {
+      if (m.m_nSpeedMode == 1) {
         // A zero total covers the distance in the single step the command then runs.
         cmd.m_dMoveSpeed = cmd.m_nTotal > 0 ? d / cmd.m_nTotal : d;
-      } else if (m.m_nSpeedSpec == 2 && cmd.m_dMoveSpeed != 0) {
+      } else if (m.m_nSpeedMode == 2 && cmd.m_dMoveSpeed != 0) {
         // A zero speed never covers the distance: the command keeps its stored time.
         const double steps = std::abs(d / cmd.m_dMoveSpeed);
         cmd.m_nTotal = steps >= 2147483647.0 ? 2147483647 : static_cast<int>(steps);
       }
       break;
     }
-    case 4: {
-      if (m.m_nSpeedSpec == 1) {
+    case CommandType::CircleMove: {
+      if (m.m_nSpeedMode == 1) {
         const double turn = std::abs(static_cast<double>(m.m_nDist - m.m_nAngle) +
                                      static_cast<double>(clone) * (m.m_nDistAdd - m.m_nAngleAdd));
         // Angular speed in degrees per step; none turns nothing, so the time stays.
@@ -272,7 +272,7 @@ void PrepareCommand(cChara& self, cCmdState& cmd) {
       }
       break;
     }
-    case 10: {
+    case CommandType::Jump: {
       const int height = c->m_vParam.size() > 2 ? c->m_vParam[2] : 0;
       cmd.m_nTotal = k.TimeSteps(self.JumpRiseTime(height));
       break;
@@ -297,7 +297,7 @@ CmdResult ExecuteStraightMove(cChara& self, cFlowState* flow, cCmdState& cmd) {
     w.d[kAngle] = angle;
     double vx = 0, vy = 0;
     int facing = kFaceNone;
-    if (m.m_nSpec == 0) {
+    if (m.m_nAimMode == 0) {
       const int d = ResolveMoveDirection(self, m.m_nDir, flow != nullptr ? flow->m_nInputDir : 0);
       const DirInfo di = DirectionInfo(d);
       if (d != 0) {
@@ -404,7 +404,7 @@ CmdResult ExecuteCircleMove(cChara& self, cFlowState*, cCmdState& cmd) {
     }
     const double turn = std::abs(a1 - a0);
     double omega = 0;
-    if (m.m_nSpeedSpec == 0) omega = cmd.m_nTotal > 0 ? turn / cmd.m_nTotal : turn;
+    if (m.m_nSpeedMode == 0) omega = cmd.m_nTotal > 0 ? turn / cmd.m_nTotal : turn;
     else omega = std::abs(cmd.m_dMoveSpeed);
     w.d[kRadius] = r;
     w.d[kAngle] = a0;

@@ -1,5 +1,7 @@
 // Movement commands: straight, ground turn-back, circle, charge, homing, dodging the
 // screen edges, stop, turn and jump, and ApplyMove, the common end of every movement step.
+// They only set a character's speeds and jumps; the physics that moves it (units, gravity,
+// block collision) is objects/physics.h and cChara.
 //
 // Every movement computes a step velocity (dots per step) and a facing request and hands
 // them to ApplyMove, which turns the character, adds the velocity to its movement speed
@@ -27,7 +29,8 @@ enum : int { kFaceNone = 0, kFaceLeft = 1, kFaceRight = 2 };
 // The object's clone value (characters placed on the map have 0).
 int CloneValue(const cChara& c);
 
-// Executors of character command types 2-10 (one call per step of the command).
+// Executors of the movement command types, StraightMove to Jump (one call per step of
+// the command).
 CmdResult ExecuteStraightMove(cChara& self, cFlowState* flow, cCmdState& cmd);
 CmdResult ExecuteGroundTurnMove(cChara& self, cFlowState* flow, cCmdState& cmd);
 CmdResult ExecuteCircleMove(cChara& self, cFlowState* flow, cCmdState& cmd);

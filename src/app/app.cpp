@@ -79,8 +79,8 @@ bool WriteScreenshot(const App& app) {
   return false;
 }
 
-std::unique_ptr<cScene> CreateScene(App& app, cSceneManager& manager, int type) {
-  if (type == kSceneStagePlay) {
+std::unique_ptr<cScene> CreateScene(App& app, cSceneManager& manager, SceneType type) {
+  if (type == SceneType::StagePlay) {
     StagePlayConfig config;
     // Direct play names its stage.
     if (app.directPlay && !app.freeStage.empty()) config.stagePath = Utf8ToCp932(app.freeStage);
@@ -158,7 +158,7 @@ bool AppInit(App& app) {
   };
   services.prepareMenuInput = [&app](int keyMask) { PadMenuFilter(app.pads[0], static_cast<uint16_t>(keyMask)); };
   app.scenes = std::make_unique<cSceneManager>(
-      project, [&app](cSceneManager& m, int type) { return CreateScene(app, m, type); }, services);
+      project, [&app](cSceneManager& m, SceneType type) { return CreateScene(app, m, type); }, services);
   app.scenes->frameRate = 60;
   app.scenes->fadeLength = 10;
   app.scenes->fromEditor = app.fromEditor;
@@ -223,9 +223,9 @@ bool AppInit(App& app) {
     } else {
       app.directPlay = true;
       app.scenes->directPlay = true;
-      app.scenes->gameMode = 3;
-      app.scenes->playKind = 2;
-      app.scenes->currentType = kSceneStagePlay;
+      app.scenes->gameMode = GameMode::FreePlay;
+      app.scenes->playKind = PlayKind::Direct;
+      app.scenes->currentType = SceneType::StagePlay;
     }
   }
   return true;
@@ -257,7 +257,7 @@ void AppExit(App& app) {
 // being asked to end). Returns false when the player answered that the game goes on.
 bool AcceptClose(App& app, bool ask) {
   const bool mayAsk = ask && !app.directPlay && !app.fromEditor && app.windowMode != 0 && !g_bFatalError &&
-                      app.scenes && app.scenes->currentType != kSceneTitle;
+                      app.scenes && app.scenes->currentType != SceneType::Title;
   if (mayAsk && !ConfirmQuit(app.english)) return false;
   // The window's place for the next start (not while minimised, not after a fatal error).
   WindowPlacement place;

@@ -80,6 +80,15 @@ class RecordReader {
   // reader was told to keep them.
   bool ReadText(std::string& text);
 
+  // Nested records that may contain themselves (commands carrying flows) count their depth
+  // here, per reader: Enter fails the read (false) beyond `limit` levels.
+  bool EnterNested(int limit, const char* why) {
+    if (nesting_ >= limit) return Fail(why);
+    ++nesting_;
+    return true;
+  }
+  void LeaveNested() { --nesting_; }
+
   // Whether ReadText removes carriage returns (on by default).
   void SetStripCarriageReturns(bool strip) { stripCR_ = strip; }
   bool StripsCarriageReturns() const { return stripCR_; }
@@ -91,6 +100,7 @@ class RecordReader {
   std::string name_;
   bool failed_ = false;
   bool stripCR_ = true;
+  int nesting_ = 0;
   std::string error_;
 };
 

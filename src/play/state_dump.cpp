@@ -80,6 +80,14 @@ const char* MissName(MissCause m) {
   return "none";
 }
 
+// The variables that are not 0, as {"index": value} in index order.
+ordered_json NonZero(const std::vector<int32_t>& vars) {
+  ordered_json o = ordered_json::object();
+  for (size_t i = 0; i < vars.size(); ++i)
+    if (vars[i] != 0) o[std::to_string(i)] = vars[i];
+  return o;
+}
+
 }  // namespace
 
 std::string StateDumpJson(const cStagePlay& play, const DumpHeader& header) {
@@ -104,6 +112,12 @@ std::string StateDumpJson(const cStagePlay& play, const DumpHeader& header) {
   j["timeLimitOn"] = play.m_Counters.timeLimitOn;
   j["miss"] = MissName(play.m_Miss);
   j["stageScore"] = w.m_nStageScore;
+  // What the attempt's chance and variables stand at: a replay of the same input must
+  // reach the same values.
+  const ScriptEnv& env = play.Env();
+  j["seed"] = play.seed();
+  j["randomState"] = env.random.State();
+  j["variables"] = {{"common", NonZero(env.CommonVar())}, {"stage", NonZero(env.vStageVar)}};
   j["camera"] = {{"x", Camera(w.m_CamX)}, {"y", Camera(w.m_CamY)}};
   const cHero* hero = w.Hero();
   j["hero"] = hero ? Chara(play, *hero) : ordered_json(nullptr);

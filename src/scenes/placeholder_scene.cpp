@@ -7,13 +7,13 @@
 
 namespace zentrel {
 
-PlaceholderScene::PlaceholderScene(cSceneManager& manager, int type, SimpleFont* font)
+PlaceholderScene::PlaceholderScene(cSceneManager& manager, SceneType type, SimpleFont* font)
     : cScene(manager, type), m_font(font) {
   m_handlers = {static_cast<Handler>(&PlaceholderScene::FadeInState), static_cast<Handler>(&PlaceholderScene::Show),
                 static_cast<Handler>(&PlaceholderScene::FadeOutState)};
 }
 
-void PlaceholderScene::DrawPicture() { DrawTestPicture(m_font, SceneName(m_nType)); }
+void PlaceholderScene::DrawPicture() { DrawTestPicture(m_font, SceneName(m_Type)); }
 
 void DrawTestPicture(SimpleFont* font, const char* label) {
   for (int i = 0; i < 8; ++i) DDFillRectRGB(&g_BackBuffer, i * 80, 0, 80, 240, kTestBars[i]);

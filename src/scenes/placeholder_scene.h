@@ -10,7 +10,7 @@ class SimpleFont;
 
 class PlaceholderScene final : public cScene {
  public:
-  PlaceholderScene(cSceneManager& manager, int type, SimpleFont* font);
+  PlaceholderScene(cSceneManager& manager, SceneType type, SimpleFont* font);
 
  protected:
   void DrawPicture() override;

@@ -9,10 +9,11 @@
 
 namespace zentrel {
 
-const char* SceneName(int type) {
+const char* SceneName(SceneType type) {
   static const char* const kNames[kSceneTypeCount] = {"title menu", "world map",     "story menu", "challenge",
                                                       "free play",  "replay list", "stage play", "options"};
-  return type >= 0 && type < kSceneTypeCount ? kNames[type] : "?";
+  const int i = Index(type);
+  return i >= 0 && i < kSceneTypeCount ? kNames[i] : "?";
 }
 
 int cScene::Frame() {
@@ -40,7 +41,7 @@ void cScene::MenuFadeIn() {
 void cScene::MenuFadeOut() {
   if (m_fade.StepOut(&g_BackBuffer, m_manager.fadeLength)) {
     DDFillSurface(&g_BackBuffer, 16);
-    m_manager.previousType = m_nType;
+    m_manager.previousType = m_Type;
     m_manager.currentType = m_manager.nextType;
   }
 }

@@ -11,25 +11,33 @@ namespace zentrel {
 
 class cSceneManager;
 
-enum SceneType {
-  kSceneTitle = 0,
-  kSceneWorldMap = 1,
-  kSceneStoryMenu = 2,
-  kSceneChallenge = 3,
-  kSceneFreePlay = 4,
-  kSceneReplayList = 5,
-  kSceneStagePlay = 6,
-  kSceneOptions = 7,
-  kSceneTypeCount = 8,
+// The scenes, numbered as the program refers to them.
+enum class SceneType : int {
+  Title = 0,
+  WorldMap = 1,
+  StoryMenu = 2,
+  Challenge = 3,
+  FreePlay = 4,
+  ReplayList = 5,
+  StagePlay = 6,
+  Options = 7,
 };
+inline constexpr int kSceneTypeCount = 8;
+constexpr int Index(SceneType type) { return static_cast<int>(type); }
+// "title menu", "world map" … ("?" for a number that names no scene).
+const char* SceneName(SceneType type);
 
-const char* SceneName(int type);
+// What the player chose in the title menu (the chosen item's index); direct play is free
+// play. Numbers above Replay may come from menus later.
+enum class GameMode : int { NewGame = 0, Continue = 1, Challenge = 2, FreePlay = 3, Replay = 4 };
+// Which ranking and save set a play belongs to.
+enum class PlayKind : int { Story = 0, Challenge = 1, Direct = 2, Replay = 3 };
 
 class cScene {
  public:
   using Handler = void (cScene::*)();
 
-  explicit cScene(cSceneManager& manager, int type) : m_manager(manager), m_nType(type) {}
+  explicit cScene(cSceneManager& manager, SceneType type) : m_manager(manager), m_Type(type) {}
   virtual ~cScene() = default;
 
   // One frame of the scene: Init on the first frame, then the current state's handler.
@@ -38,7 +46,7 @@ class cScene {
   virtual void FadeIn() {}
   virtual void FadeOut() {}
 
-  int type() const { return m_nType; }
+  SceneType type() const { return m_Type; }
   int state() const { return m_nState; }
   // Enters a state (its sub-state starts at 0).
   void SetState(int state) {
@@ -58,7 +66,7 @@ class cScene {
   void MenuFadeOut();
 
   cSceneManager& m_manager;
-  int m_nType;
+  SceneType m_Type;
   int m_nState = -1;  // -1 = not yet initialised
   int m_nSubState = 0;
   std::vector<Handler> m_handlers;  // 0 = FadeIn, last = FadeOut, between: working states

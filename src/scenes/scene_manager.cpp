@@ -41,8 +41,8 @@ int cSceneManager::Frame() {
   // Surfaces of the software renderer are never lost: nothing to restore.
 
   if (m_services.pollInput) {
-    const bool inMainPlay = m_scenes[kSceneStagePlay] && currentType == kSceneStagePlay &&
-                            m_scenes[kSceneStagePlay]->state() == 2;  // the play state
+    const bool inMainPlay = stagePlayScene() && currentType == SceneType::StagePlay &&
+                            stagePlayScene()->state() == 2;  // the play state
     const bool refresh = m_frameCounter == 1 || (m_services.rescanDevicesEveryFrame && !inMainPlay);
     m_services.pollInput(refresh);
   }
@@ -72,15 +72,16 @@ int cSceneManager::Frame() {
   return 1;
 }
 
-void cSceneManager::Switch(int type) {
+void cSceneManager::Switch(SceneType type) {
   static const int kDeleteOrder[kSceneTypeCount] = {0, 2, 1, 3, 4, 5, 6, 7};
   for (int t : kDeleteOrder)
-    if (t != type) m_scenes[t].reset();
-  if (type < 0 || type >= kSceneTypeCount) return;
-  if (!m_scenes[type]) {
-    ZLOG(App, Info, "scene %d (%s) starts", type, SceneName(type));
+    if (t != Index(type)) m_scenes[t].reset();
+  const int i = Index(type);
+  if (i < 0 || i >= kSceneTypeCount) return;
+  if (!m_scenes[i]) {
+    ZLOG(App, Info, "scene %d (%s) starts", i, SceneName(type));
     try {
-      m_scenes[type] = m_factory(*this, type);
+      m_scenes[i] = m_factory(*this, type);
     } catch (const std::bad_alloc&) {
       OutOfMemoryBox();
     }

@@ -22,7 +22,7 @@ class SimpleFont;
 struct ProjectData;
 
 // Creates the scene object of a type (its constructor only sets up fields).
-using SceneFactory = std::function<std::unique_ptr<cScene>(cSceneManager&, int type)>;
+using SceneFactory = std::function<std::unique_ptr<cScene>(cSceneManager&, SceneType type)>;
 
 struct FrameServices {
   Clock* clock = nullptr;
@@ -50,11 +50,11 @@ class cSceneManager {
   void DestroyAll();
 
   // Writing the current type requests a switch at the start of the next frame.
-  int currentType = kSceneTitle;
-  int nextType = kSceneTitle;
-  int previousType = kSceneTitle;
-  int gameMode = 0;
-  int playKind = 0;
+  SceneType currentType = SceneType::Title;
+  SceneType nextType = SceneType::Title;
+  SceneType previousType = SceneType::Title;
+  GameMode gameMode = GameMode::NewGame;
+  PlayKind playKind = PlayKind::Story;
   int rankingOn = 0;
   int challengeSelection[2] = {0, 0};
   int frameRate = 60;
@@ -70,8 +70,11 @@ class cSceneManager {
   // Player n's input record of this frame (a record with no input when there is none).
   cPad& Pad(int n);
 
-  cScene* scene(int type) const { return type >= 0 && type < kSceneTypeCount ? m_scenes[type].get() : nullptr; }
-  cScene* stagePlayScene() const { return m_scenes[kSceneStagePlay].get(); }
+  cScene* scene(SceneType type) const {
+    const int i = Index(type);
+    return i >= 0 && i < kSceneTypeCount ? m_scenes[i].get() : nullptr;
+  }
+  cScene* stagePlayScene() const { return scene(SceneType::StagePlay); }
   long long frameCounter() const { return m_frameCounter; }
   int measuredFps() const { return m_fps.rate(); }
   uint32_t lastWorkTime() const { return m_workTimer.last(); }
@@ -85,7 +88,7 @@ class cSceneManager {
   void Present();
 
  private:
-  void Switch(int type);
+  void Switch(SceneType type);
   void DrawFps();
 
   const ProjectData& m_project;

@@ -15,7 +15,7 @@
 namespace zentrel {
 
 cStagePlayScene::cStagePlayScene(cSceneManager& manager, StagePlayConfig config)
-    : cScene(manager, kSceneStagePlay), m_Config(std::move(config)) {
+    : cScene(manager, SceneType::StagePlay), m_Config(std::move(config)) {
   m_handlers = {static_cast<Handler>(&cStagePlayScene::FadeIn),
                 static_cast<Handler>(&cStagePlayScene::BannerState),
                 static_cast<Handler>(&cStagePlayScene::PlayState),
@@ -60,7 +60,7 @@ void cStagePlayScene::Init() {
   }
   m_bStageLoaded = true;
   const cDatabase& db = m_manager.project().m_Database;
-  if (m_manager.previousType != kSceneStagePlay) {
+  if (m_manager.previousType != SceneType::StagePlay) {
     // A fresh start: the stage's surfaces and its own pictures.
     if (!DDLoadSurfaceTable(g_SurfaceTable, kStageSurfaces, 64)) {
       FatalClose();
@@ -188,7 +188,8 @@ void cStagePlayScene::ResultState() {
   if (m_Play.Stage().m_bClearBanner) DrawBanner(0, 64, 128, 32, 256, 192);
   if (m_nBanner < 200) return;
   // Free play and direct play play the same stage again; the other modes' menus come later.
-  BeginFadeOut(m_manager.directPlay || m_manager.gameMode == 3 ? kSceneStagePlay : kSceneTitle);
+  BeginFadeOut(m_manager.directPlay || m_manager.gameMode == GameMode::FreePlay ? SceneType::StagePlay
+                                                                                 : SceneType::Title);
 }
 
 void cStagePlayScene::ContinueState() {
@@ -199,10 +200,10 @@ void cStagePlayScene::ContinueState() {
 void cStagePlayScene::GameOverState() {
   DrawStageFrame(false);
   if (m_Play.Stage().m_bGameOverBanner) DrawBanner(0, 96, 144, 32, 248, 224);
-  if (++m_nBanner >= 120) BeginFadeOut(kSceneTitle);
+  if (++m_nBanner >= 120) BeginFadeOut(SceneType::Title);
 }
 
-void cStagePlayScene::BeginFadeOut(int nextType) {
+void cStagePlayScene::BeginFadeOut(SceneType nextType) {
   m_manager.nextType = nextType;
   m_fade.Reset();
   SetState(kFadeOut);
@@ -212,14 +213,14 @@ void cStagePlayScene::FadeOut() {
   DrawStageFrame(false);
   if (!m_fade.StepOut(&g_BackBuffer, m_manager.fadeLength)) return;
   DDFillSurface(&g_BackBuffer, 16);
-  if ((m_manager.directPlay || m_manager.gameMode == 3) && m_manager.nextType == kSceneStagePlay) {
+  if ((m_manager.directPlay || m_manager.gameMode == GameMode::FreePlay) && m_manager.nextType == SceneType::StagePlay) {
     if (!LoadStage(m_szStagePath)) {
       FatalClose();
       return;
     }
   }
   m_manager.frameRate = 60;
-  m_manager.previousType = kSceneStagePlay;
+  m_manager.previousType = SceneType::StagePlay;
   m_manager.currentType = m_manager.nextType;
   m_nState = -1;
 }

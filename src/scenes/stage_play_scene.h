@@ -76,7 +76,7 @@ class cStagePlayScene final : public cScene {
   // Rebuilds the attempt from the pristine copy (every start and restart).
   void InitialiseStage();
   void Restart();
-  void BeginFadeOut(int nextType);
+  void BeginFadeOut(SceneType nextType);
   void DrawBanner(int sx, int sy, int w, int h, int dx, int dy);
 
   StagePlayConfig m_Config;

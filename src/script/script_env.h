@@ -76,6 +76,7 @@ struct ScriptEnv {
   ScriptCurrent current;
 
   std::vector<int32_t>& CommonVar() { return pCommonVar ? *pCommonVar : ownCommonVar; }
+  const std::vector<int32_t>& CommonVar() const { return pCommonVar ? *pCommonVar : ownCommonVar; }
   void ResetStageVariables() { vStageVar.assign(kStageVarCount, 0); }
   // Behaviour switch entry n of the system data is on.
   bool Switch(int entry) const;

@@ -212,10 +212,6 @@ void cEdShot::RegisterFields(int v) {
 // --- cCmd ----------------------------------------------------------------------------------
 
 namespace {
-// Depth of commands-carrying-flows being read right now (a damaged file must not nest
-// deeper than the stack allows).
-thread_local int t_nFlowNesting = 0;
-
 template <class T>
 std::shared_ptr<T> DeepCopy(const std::shared_ptr<T>& p) {
   return p ? std::make_shared<T>(*p) : nullptr;
@@ -268,13 +264,10 @@ void cCmd::Tail(RecordTail& io) {
   io.Optional("shot", m_spShot);
   if (io.Version() >= 764) io.Optional("condList", m_spCondList);
   if (io.Reading()) {
-    if (t_nFlowNesting >= kMaxFlowNesting) {
-      io.Reader()->Fail("commands carrying flows nest too deeply");
-      return;
-    }
-    ++t_nFlowNesting;
+    // A damaged file must not nest deeper than the stack allows.
+    if (!io.Reader()->EnterNested(kMaxFlowNesting, "commands carrying flows nest too deeply")) return;
     io.RecordList("flows", m_vFlow);
-    --t_nFlowNesting;
+    io.Reader()->LeaveNested();
   } else {
     io.RecordList("flows", m_vFlow);
   }

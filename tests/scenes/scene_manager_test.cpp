@@ -21,15 +21,15 @@ struct Journal {
 
 class RecordingScene final : public cScene {
  public:
-  RecordingScene(cSceneManager& m, int type, Journal& j, bool throwInInit)
+  RecordingScene(cSceneManager& m, SceneType type, Journal& j, bool throwInInit)
       : cScene(m, type), journal_(j), throw_(throwInInit) {
     m_handlers = {static_cast<Handler>(&RecordingScene::In), static_cast<Handler>(&RecordingScene::Work),
                   static_cast<Handler>(&RecordingScene::Out)};
-    journal_.lines.push_back("create " + std::to_string(type));
+    journal_.lines.push_back("create " + std::to_string(Index(type)));
   }
-  ~RecordingScene() override { journal_.lines.push_back("delete " + std::to_string(m_nType)); }
+  ~RecordingScene() override { journal_.lines.push_back("delete " + std::to_string(Index(m_Type))); }
   void Init() override {
-    journal_.lines.push_back("init " + std::to_string(m_nType));
+    journal_.lines.push_back("init " + std::to_string(Index(m_Type)));
     if (throw_) throw std::runtime_error("scene failed");
   }
   // Working state: after two frames ask for scene 3.
@@ -40,7 +40,7 @@ class RecordingScene final : public cScene {
   void In() { MenuFadeIn(); }
   void Work() {
     if (++workFrames == 2) {
-      m_manager.nextType = 3;
+      m_manager.nextType = SceneType::Challenge;
       SetState(2);
     }
   }
@@ -57,8 +57,8 @@ class SceneManagerTest : public ::testing::Test {
     services.clock = &clock_;
     services.pollInput = [this](bool refresh) { polls_.push_back(refresh); };
     manager_ = std::make_unique<cSceneManager>(
-        project_, [this](cSceneManager& m, int type) {
-          return std::make_unique<RecordingScene>(m, type, journal_, type == throwingType_);
+        project_, [this](cSceneManager& m, SceneType type) {
+          return std::make_unique<RecordingScene>(m, type, journal_, Index(type) == throwingType_);
         },
         services);
   }
@@ -78,17 +78,17 @@ class SceneManagerTest : public ::testing::Test {
 TEST_F(SceneManagerTest, ScenesFadeWorkFadeAndSwitch) {
   manager_->fadeLength = 3;
   for (int i = 0; i < 3; ++i) manager_->Frame();  // fade-in
-  EXPECT_EQ(manager_->scene(0)->state(), 1);
+  EXPECT_EQ(manager_->scene(SceneType{0})->state(), 1);
   manager_->Frame();
   manager_->Frame();  // asks for scene 3
-  EXPECT_EQ(manager_->scene(0)->state(), 2);
+  EXPECT_EQ(manager_->scene(SceneType{0})->state(), 2);
   for (int i = 0; i < 3; ++i) manager_->Frame();  // fade-out; the switch is requested
-  EXPECT_EQ(manager_->currentType, 3);
-  EXPECT_EQ(manager_->previousType, 0);
-  EXPECT_NE(manager_->scene(0), nullptr);  // deleted at the start of the next frame
+  EXPECT_EQ(manager_->currentType, SceneType::Challenge);
+  EXPECT_EQ(manager_->previousType, SceneType::Title);
+  EXPECT_NE(manager_->scene(SceneType{0}), nullptr);  // deleted at the start of the next frame
   manager_->Frame();
-  EXPECT_EQ(manager_->scene(0), nullptr);
-  ASSERT_NE(manager_->scene(3), nullptr);
+  EXPECT_EQ(manager_->scene(SceneType{0}), nullptr);
+  ASSERT_NE(manager_->scene(SceneType{3}), nullptr);
   EXPECT_EQ(journal_.lines,
             (std::vector<std::string>{"create 0", "init 0", "delete 0", "create 3", "init 3"}));
   // The device list is refreshed on the first frame only (the option is off).
@@ -98,10 +98,10 @@ TEST_F(SceneManagerTest, ScenesFadeWorkFadeAndSwitch) {
 
 TEST_F(SceneManagerTest, WritingTheRunningTypeChangesNothing) {
   manager_->Frame();
-  cScene* first = manager_->scene(0);
-  manager_->currentType = 0;
+  cScene* first = manager_->scene(SceneType{0});
+  manager_->currentType = SceneType::Title;
   manager_->Frame();
-  EXPECT_EQ(manager_->scene(0), first);
+  EXPECT_EQ(manager_->scene(SceneType{0}), first);
   EXPECT_EQ(journal_.lines, (std::vector<std::string>{"create 0", "init 0"}));
 }
 
@@ -110,9 +110,9 @@ TEST_F(SceneManagerTest, AFailingInitIsFatalButFramesGoOn) {
   EXPECT_EQ(manager_->Frame(), 1);
   EXPECT_EQ(g_bFatalError, 1);
   EXPECT_TRUE(ClosePosted());
-  EXPECT_EQ(manager_->scene(0)->state(), 0);
+  EXPECT_EQ(manager_->scene(SceneType{0})->state(), 0);
   manager_->Frame();  // no scene work any more: still in state 0
-  EXPECT_EQ(manager_->scene(0)->state(), 0);
+  EXPECT_EQ(manager_->scene(SceneType{0})->state(), 0);
 }
 
 TEST_F(SceneManagerTest, FrameRateTextAndRing) {

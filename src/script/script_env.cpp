@@ -5,8 +5,6 @@
 #include <cstdlib>
 
 #include "data/sysdata.h"
-#include "objects/chara.h"
-#include "objects/world.h"
 
 namespace zentrel {
 
@@ -21,15 +19,9 @@ bool ScriptEnv::Switch(int entry) const {
   return pSys != nullptr && entry >= 1 && entry <= cSystemData::kEntries && pSys->Entry(entry) != 0;
 }
 
-ScriptEnv& EnvOf(const cChara& c) {
-  ScriptEnv* env = c.World().m_pScript;
-  if (env == nullptr) {
-    // A world without the script layer running script code is a wiring mistake, never
-    // something a stage can cause.
-    std::fprintf(stderr, "zentrel4: script code ran in a world without a script environment\n");
-    std::abort();
-  }
-  return *env;
+void NoScriptEnv() {
+  std::fprintf(stderr, "zentrel4: script code ran in a world without a script environment\n");
+  std::abort();
 }
 
 }  // namespace zentrel

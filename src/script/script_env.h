@@ -16,11 +16,13 @@
 #include <functional>
 #include <vector>
 
+#include "objects/chara.h"
+#include "objects/world.h"
+
 namespace zentrel {
 
 class cSystemData;
 class cPad;
-class cChara;
 struct cFlowState;
 struct cCmdState;
 struct cDatabase;
@@ -82,8 +84,17 @@ struct ScriptEnv {
   bool Switch(int entry) const;
 };
 
+// Ends the program with a message: script code ran in a world without an environment (a
+// wiring mistake, never something a stage can cause).
+[[noreturn]] void NoScriptEnv();
+
 // The environment of the attempt a character plays in (the one InstallScriptHooks gave its
 // world). Script code runs only in worlds that have one.
-ScriptEnv& EnvOf(const cChara& c);
+inline ScriptEnv& EnvOf(const cChara& c) {
+  ScriptEnv* env = c.World().m_pScript;
+  if (env == nullptr) [[unlikely]]
+    NoScriptEnv();
+  return *env;
+}
 
 }  // namespace zentrel

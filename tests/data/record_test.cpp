@@ -8,6 +8,7 @@
 #include "data/record.h"
 #include "platform/fatal.h"
 #include "platform/files.h"
+#include "support/fresh_state.h"
 #include "support/temp_dir.h"
 
 namespace zentrel {
@@ -392,11 +393,11 @@ TEST(RecordStream, SavingIsAtomicAndRefusedWhileFatal) {
   cOneText t;
   t.m_szText = "first";
   ASSERT_TRUE(t.SaveToFile("a.dat"));
-  g_bFatalError = 1;
+  FatalClose();
   t.m_szText = "second";
   EXPECT_FALSE(t.SaveToFile("a.dat"));
   EXPECT_FALSE(OpenForWrite("a.dat"));
-  g_bFatalError = 0;
+  ASSERT_TRUE(TakeFatalError());
   cOneText back;
   ASSERT_TRUE(back.LoadFromFile("a.dat"));
   EXPECT_EQ(back.m_szText, "first");

@@ -24,13 +24,6 @@ constexpr int kSpeed = 30;      // tenths of a dot per frame: 3 dots per frame
 constexpr int kJumpHbl = 2;     // 32 dots (within the speed limit of 6 dots per step)
 constexpr int kHeroColumn = 2;
 
-cKeyCond KeyStep(int pattern) {
-  cKeyCond k;
-  k.m_bAnyLength = 1;
-  k.m_vKey[static_cast<size_t>(pattern)] = 1;  // pressed
-  return k;
-}
-
 // The hero's two flows: while right is held (level), walk right for one step; when
 // button 1 is pressed (edge), jump 4 hbl.
 void HeroFlows(StageBuilder& b) {
@@ -39,10 +32,10 @@ void HeroFlows(StageBuilder& b) {
   walk.m_nSpeed = kSpeed;
   cFlow right = MakeFlow(0, {Cmd(2).Move(walk)});
   right.m_bKeyHold = 1;
-  right.m_vKeyCond.push_back(KeyStep(2));  // direction pattern 2: right
+  right.m_vKeyCond.push_back(HeldKey(2));  // direction pattern 2: right
   cFlow jump = MakeFlow(0, {Cmd(10, {0, 0, kJumpHbl, 0, 0}).Move(cEdMove{})});
   jump.m_bKeyHold = 0;
-  jump.m_vKeyCond.push_back(KeyStep(11));  // button pattern 1
+  jump.m_vKeyCond.push_back(HeldKey(11));  // button pattern 1
   b.Flow(right).Flow(jump);
 }
 

@@ -16,13 +16,6 @@
 namespace zentrel::playtest {
 namespace {
 
-cKeyCond Held(int pattern) {
-  cKeyCond k;
-  k.m_bAnyLength = 1;
-  k.m_vKey[static_cast<size_t>(pattern)] = 1;
-  return k;
-}
-
 // HP (3) at most a random number in 0…6: about half the time, drawing once per test.
 cCond CoinFlip() {
   cCond c;
@@ -45,9 +38,9 @@ StageBuilder InputAndChanceStage() {
   right.m_nSpeed = 30;
   cFlow walk = MakeFlow(0, {Cmd(2).Move(right)});
   walk.m_bKeyHold = 1;
-  walk.m_vKeyCond.push_back(Held(2));
+  walk.m_vKeyCond.push_back(HeldKey(2));
   cFlow jump = MakeFlow(0, {Cmd(10, {0, 0, 3, 0, 0}).Move(cEdMove{})});
-  jump.m_vKeyCond.push_back(Held(11));
+  jump.m_vKeyCond.push_back(HeldKey(11));
   b.Flow(walk).Flow(jump);
   cEdMove left = right;
   left.m_nDir = 1;

@@ -18,13 +18,6 @@
 namespace zentrel {
 namespace {
 
-cKeyCond Pressed(int pattern) {
-  cKeyCond k;
-  k.m_bAnyLength = 1;
-  k.m_vKey[static_cast<size_t>(pattern)] = 1;
-  return k;
-}
-
 struct HeroStage {
   cSystemData sys;
   cDatabase db;
@@ -40,9 +33,9 @@ struct HeroStage {
     walk.m_nSpeed = static_cast<int16_t>(speed);
     cFlow right = MakeFlow(0, {Cmd(2).Move(walk)});
     right.m_bKeyHold = 1;
-    right.m_vKeyCond.push_back(Pressed(2));
+    right.m_vKeyCond.push_back(HeldKey(2));
     cFlow jump = MakeFlow(0, {Cmd(10, {0, 0, jumpHbl, 0, 0}).Move(cEdMove{})});
-    jump.m_vKeyCond.push_back(Pressed(11));
+    jump.m_vKeyCond.push_back(HeldKey(11));
     b.Flow(right).Flow(jump);
     pad = cPad{};
     play.Start(b.Stage(), sys, db);  // hooks, seed, variables

@@ -154,14 +154,6 @@ cCharaDef Chara(const char* name, int graphic, int set, int side, int hp, int bo
 
 // Flows (as the editor would author them) ---------------------------------------------------
 
-// A key step: the key pattern held (any length). Patterns: 1 left, 2 right, 11.. buttons 1..
-cKeyCond Held(int pattern) {
-  cKeyCond k;
-  k.m_bAnyLength = 1;
-  k.m_vKey[static_cast<size_t>(pattern)] = 1;
-  return k;
-}
-
 cEdMove Walk(int dir, int speed) {
   cEdMove m;
   m.m_nDir = static_cast<int8_t>(dir);
@@ -174,12 +166,12 @@ cEdMove Walk(int dir, int speed) {
 std::vector<cFlow> HeroFlows() {
   cFlow right = MakeFlow(0, {Cmd(2).Move(Walk(3, 50))});
   right.m_bKeyHold = 1;
-  right.m_vKeyCond.push_back(Held(2));
+  right.m_vKeyCond.push_back(HeldKey(2));
   cFlow left = MakeFlow(0, {Cmd(2).Move(Walk(2, 50))});
   left.m_bKeyHold = 1;
-  left.m_vKeyCond.push_back(Held(1));
+  left.m_vKeyCond.push_back(HeldKey(1));
   cFlow jump = MakeFlow(0, {Cmd(10, {0, 0, 5, 0, 0}).Move(cEdMove{})});
-  jump.m_vKeyCond.push_back(Held(11));
+  jump.m_vKeyCond.push_back(HeldKey(11));
   return {right, left, jump};
 }
 

@@ -45,6 +45,13 @@ cFlow MakeFlow(int trigger, std::initializer_list<cCmd> commands, int flowId) {
   return f;
 }
 
+cKeyCond HeldKey(int pattern) {
+  cKeyCond k;
+  k.m_bAnyLength = 1;
+  k.m_vKey[static_cast<size_t>(pattern)] = 1;
+  return k;
+}
+
 StageBuilder::StageBuilder(int width, int height) {
   cStage& s = stage_;
   s.m_szName = "test";

@@ -67,6 +67,8 @@ CmdBuilder ItemCmd(int type, std::vector<int32_t> params = {});
 
 // A flow with the given trigger and commands.
 cFlow MakeFlow(int trigger, std::initializer_list<cCmd> commands, int flowId = 0);
+// A key step: the key pattern held, for any length. Patterns: 1 left, 2 right, 11… buttons 1….
+cKeyCond HeldKey(int pattern);
 
 class StageBuilder {
  public:

@@ -13,6 +13,6 @@ if [ $# -gt 0 ] && [ -n "$1" ] && [ -d "$1" ]; then
 else
   if [ $# -gt 0 ] && [ -z "$1" ]; then shift; fi
   project="$root/build/demo"
-  "$root/build/zentrel4-tool" make-demo "$project" >/dev/null
+  "$root/build/zentrel4-tool" make-demo --force "$project" >/dev/null
 fi
 exec "$root/build/zentrel4" --project "$project" "$@"

@@ -55,7 +55,8 @@ struct App {
   std::unique_ptr<WindowDialogs> windowDialogs;
   std::unique_ptr<cSceneManager> scenes;
   bool windowCreated = false;
-  bool screenshotDone = false;
+  std::vector<bool> shotTaken;  // per --screenshot
+  bool outputFailed = false;     // a screenshot or the dump could not be written
 
   App(const Options& o, Platform& p) : options(o), platform(p) {}
 };
@@ -72,11 +73,19 @@ void NotifyEditor(const App& app, int tag, int value) {
   }
 }
 
-bool WriteScreenshot(const App& app) {
-  if (WriteSurfacePng(g_BackBuffer, app.options.screenshot)) return true;
-  ReportPrintf("screenshot: cannot write %s", app.options.screenshot.c_str());
-  std::fprintf(stderr, "zentrel4: cannot write screenshot %s", app.options.screenshot.c_str());
-  return false;
+// A file the command line asked for could not be written: the report log, the terminal
+// (always), and a non-zero exit code.
+void OutputFailed(App& app, const std::string& why) {
+  app.outputFailed = true;
+  ReportWrite(why);
+  std::fprintf(stderr, "zentrel4: %s\n", why.c_str());
+}
+
+// Writes screenshot i.
+void WriteScreenshot(App& app, size_t i) {
+  app.shotTaken[i] = true;
+  const std::string& file = app.options.screenshots[i].file;
+  if (!WriteSurfacePng(g_BackBuffer, file)) OutputFailed(app, "screenshot: cannot write " + file);
 }
 
 std::unique_ptr<cScene> CreateScene(App& app, cSceneManager& manager, SceneType type) {
@@ -235,17 +244,25 @@ void AppExit(App& app) {
   if (app.scenes) ReportPrintf("Frames : %lld", app.scenes->frameCounter());
   if (app.scenes && !app.options.dumpFile.empty()) {
     auto* play = dynamic_cast<cStagePlayScene*>(app.scenes->stagePlayScene());
-    if (!play || !play->WriteDump(app.options.dumpFile)) {
-      ReportPrintf("dump: cannot write %s", app.options.dumpFile.c_str());
-      std::fprintf(stderr, "zentrel4: cannot write the state dump %s (%s)\n", app.options.dumpFile.c_str(),
-                   play ? "write failed" : "no stage is being played");
-    }
+    if (!play || !play->WriteDump(app.options.dumpFile))
+      OutputFailed(app, "cannot write the state dump " + app.options.dumpFile +
+                            (play ? " (write failed)" : " (no stage is being played)"));
   }
   // Saving the replay and free-play records (when ready and without a fatal error) comes here.
   if (app.scenes) app.scenes->DestroyAll();
-  if (!app.screenshotDone && !app.options.screenshot.empty() && app.options.screenshotFrame < 0 &&
-      g_BackBuffer.HasPicture() && !g_bFatalError)
-    WriteScreenshot(app);
+  if (g_BackBuffer.HasPicture() && !g_bFatalError) {
+    const long long frames = app.scenes ? app.scenes->frameCounter() : 0;
+    for (size_t i = 0; i < app.options.screenshots.size(); ++i) {
+      if (app.shotTaken[i]) continue;
+      const long long at = app.options.screenshots[i].frame;
+      if (at < 0) {
+        WriteScreenshot(app, i);
+      } else {
+        OutputFailed(app, Format("screenshot: %s was not taken: the run ended after %lld frames, before frame %lld",
+                                 app.options.screenshots[i].file.c_str(), frames, at));
+      }
+    }
+  }
   SetDialogBackend(&app.platform.systemDialogs());
   app.windowDialogs.reset();
   InputShutdown(app.pads);
@@ -311,31 +328,96 @@ void MainLoop(App& app) {
     }
     if (!app.scenes->Frame()) PostClose();
     ++frames;
-    if (app.options.screenshotFrame >= 0 && frames == app.options.screenshotFrame && !app.screenshotDone) {
-      app.screenshotDone = true;
-      WriteScreenshot(app);
-    }
+    for (size_t i = 0; i < app.options.screenshots.size(); ++i)
+      if (!app.shotTaken[i] && app.options.screenshots[i].frame == frames) WriteScreenshot(app, i);
     if (app.options.frames >= 0 && frames >= app.options.frames) return;
   }
 }
 
-// Start-up message for a project folder that cannot be used; the report log may not exist.
+// Start-up message for a project folder that cannot be used (no report log exists yet).
 void ProjectError(Platform& platform, const std::string& text) {
-  std::fprintf(stderr, "zentrel4: %s", text.c_str());
-  ReportWrite(text);
+  EchoToConsole(text);
   platform.systemDialogs().Show(text, "エラー", BoxButtons::Ok);
+}
+
+// The command line's paths made absolute against the folder the program was started in.
+Options WithAbsolutePaths(const Options& given) {
+  Options o = given;
+  auto absolute = [](std::string& path) {
+    if (!path.empty()) path = std::filesystem::absolute(path).string();
+  };
+  absolute(o.inputFile);
+  absolute(o.dumpFile);
+  absolute(o.replayFile);
+  absolute(o.editorNotify);
+  for (Options::Screenshot& s : o.screenshots) absolute(s.file);
+  return o;
+}
+
+// Where the report log and the player's files go.
+struct Storage {
+  bool ok = false;
+  std::string state;     // the folder of the report log and the instance lock (native)
+  std::string userData;  // the folder holding user_data when not the project folder ("" : it is)
+};
+
+// $XDG_<name> when it is an absolute path, else ~/<fallback>.
+std::filesystem::path XdgFolder(const char* name, const char* fallback) {
+  const char* v = std::getenv(name);
+  if (v && v[0] == '/') return v;
+  const char* home = std::getenv("HOME");
+  return std::filesystem::path(home && home[0] == '/' ? home : "/tmp") / fallback;
+}
+
+// Opens the report log in the project folder, or, when that folder cannot be written, in
+// $XDG_STATE_HOME/zentrel4/<game>/ with the user data in $XDG_DATA_HOME/zentrel4/<game>/.
+Storage ChooseStorage(std::string& error) {
+  namespace fs = std::filesystem;
+  Storage s;
+  const fs::path project = fs::current_path();
+  if (::access(".", W_OK) == 0 && ReportOpen((project / "Report_Game.txt").string())) {
+    s.ok = true;
+    s.state = project.string();
+    return s;
+  }
+  std::string game = project.filename().string();
+  if (game.empty() || game == "." || game == "..") game = "game";
+  const fs::path state = XdgFolder("XDG_STATE_HOME", ".local/state") / "zentrel4" / game;
+  const fs::path data = XdgFolder("XDG_DATA_HOME", ".local/share") / "zentrel4" / game;
+  std::error_code ec;
+  fs::create_directories(state, ec);
+  if (ec || !ReportOpen((state / "Report_Game.txt").string())) {
+    error = "the project folder " + project.string() + " cannot be written, nor can " + state.string() +
+            (ec ? " (" + ec.message() + ")" : std::string());
+    return s;
+  }
+  fs::create_directories(data, ec);
+  if (ec) {
+    error = "the project folder " + project.string() + " cannot be written, nor can " + data.string() + " (" +
+            ec.message() + ")";
+    return s;
+  }
+  s.ok = true;
+  s.state = state.string();
+  s.userData = data.string();
+  return s;
 }
 
 }  // namespace
 
-int RunGame(const Options& options, Platform& platform) {
-  StartDevLog(options.log);  // the developer log: --log, else the ZENTREL_LOG variable
+int RunGame(const Options& given, Platform& platform) {
+  StartDevLog(given.log);  // the developer log: --log, else the ZENTREL_LOG variable
   g_bFatalError = 0;
   SetDialogBackend(&platform.systemDialogs());
+  // Until start-up has finished every message also goes to the terminal; headless runs
+  // keep it so.
+  SetConsoleEcho(true);
+
+  // Paths on the command line are relative to the folder the program was started in.
+  const Options options = WithAbsolutePaths(given);
+  const std::string stageInStartFolder = options.stage.empty() ? "" : std::filesystem::absolute(options.stage).string();
 
   // The project folder becomes the working folder; every project path is relative to it.
-  std::string stage = options.stage;
-  if (!stage.empty()) stage = std::filesystem::absolute(stage).string();
   if (!options.project.empty()) {
     std::error_code ec;
     if (!std::filesystem::is_directory(options.project, ec)) {
@@ -348,14 +430,7 @@ int RunGame(const Options& options, Platform& platform) {
     }
   }
   InvalidatePathCache();
-
-  TraceSetup(false, "EC_Game.txt");
-  const std::string reportPath = std::filesystem::absolute("Report_Game.txt").string();
-  if (!ReportOpen(reportPath)) return 0;  // nothing can be reported: end silently
-  ReportPrintf("App : ver %s", kVersionText);
-  const DesktopInfo desktop = platform.Desktop();
-  ReportSystem(desktop.width, desktop.height);
-
+  // Nothing is written into a folder that is not a project.
   if (!IsFolder("data") && !IsFolder("default")) {
     ProjectError(platform, "「" + std::filesystem::current_path().string() +
                                "」はプロジェクトフォルダではありません（data も default もありません）！\n"
@@ -363,22 +438,57 @@ int RunGame(const Options& options, Platform& platform) {
     return 1;
   }
 
+  // The report log and the player's files: in the project folder, or, when it cannot be
+  // written (an installed game), in the user's state and data folders.
+  TraceSetup(false, "EC_Game.txt");
+  std::string error;
+  const Storage storage = ChooseStorage(error);
+  if (!storage.ok) {
+    std::fprintf(stderr, "zentrel4: %s\n", error.c_str());
+    return 1;
+  }
+  ReportPrintf("App : ver %s", kVersionText);
+  const DesktopInfo desktop = platform.Desktop();
+  ReportSystem(desktop.width, desktop.height);
+  if (!storage.userData.empty()) {
+    SetUserDataRoot(storage.userData);
+    ReportPrintf("Storage : the project folder cannot be written; report log in %s, user data in %s",
+                 storage.state.c_str(), storage.userData.c_str());
+  }
+
+  // A stage named on the command line: from the start folder, else from the project folder.
+  std::string stage;
+  if (!options.stage.empty()) {
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(stageInStartFolder, ec)) {
+      stage = stageInStartFolder;
+    } else if (FileExists(Utf8ToCp932(options.stage))) {
+      stage = std::filesystem::absolute(NativePath(Utf8ToCp932(options.stage))).string();
+    } else {
+      ShowErrorBox("「" + options.stage + "」の読み込みに失敗しました！\n(stage file not found: " + options.stage +
+                   ", neither in " + std::filesystem::path(stageInStartFolder).parent_path().string() +
+                   " nor in the project folder)");
+      return 1;
+    }
+  }
+
   App app(options, platform);
+  app.shotTaken.assign(options.screenshots.size(), false);
   app.fromEditor = options.editor;
   app.freeStage = stage;
 
   // One running game per project folder.
   InstanceLock lock;
   if (!platform.headless()) {
-    const std::string lockPath = std::filesystem::absolute("zentrel4.lock").string();
+    const std::string lockPath = (std::filesystem::path(storage.state) / "zentrel4.lock").string();
     int otherPid = 0;
     if (!lock.TryAcquire(lockPath, otherPid)) {
-      BoxAnswer a = platform.systemDialogs().Show(
+      BoxAnswer a = MessageBoxOver(
           "既に起動しています。\n実行中のプログラムを閉じて再起動しますか？\n\nWould you like to restart the game?",
           "二重起動", BoxButtons::YesNo);
       if (a != BoxAnswer::Yes) return 0;
       if (!AskProcessToEnd(otherPid, lockPath, 500)) {
-        platform.systemDialogs().Show("プログラムの終了に失敗しました。", "二重起動", BoxButtons::Ok);
+        MessageBoxOver("プログラムの終了に失敗しました。\n(the running game did not end)", "二重起動", BoxButtons::Ok);
         return 0;
       }
       lock.TryAcquire(lockPath, otherPid);  // go on even if the other one still holds it
@@ -398,10 +508,11 @@ int RunGame(const Options& options, Platform& platform) {
     return 1;
   }
   app.ready = true;
+  if (!platform.headless()) SetConsoleEcho(false);  // the window shows the messages from here on
   MainLoop(app);
   AppExit(app);
   NotifyEditor(app, 0, 1);
-  return g_bFatalError ? 1 : 0;
+  return g_bFatalError || app.outputFailed ? 1 : 0;
 }
 
 }  // namespace zentrel

@@ -8,12 +8,15 @@ namespace zentrel {
 
 const char* UsageText() {
   return "usage: zentrel4 [--project DIR] [options] [STAGE]\n"
+         "  (paths are relative to the current folder; a STAGE not found there is looked up\n"
+         "   in the project folder)\n"
          "  --project DIR              the game's project folder (default: the current folder)\n"
          "  --headless                 no window, no sound device, frames back to back\n"
          "  --frames N                 stop after N frames\n"
          "  --input FILE               scripted input\n"
          "  --replay FILE              play a replay file\n"
-         "  --screenshot FILE[@FRAME]  write the back buffer as PNG (at the end, or after FRAME)\n"
+         "  --screenshot FILE[@FRAME]  write the back buffer as PNG (at the end, or after FRAME);\n"
+         "                             may be given several times\n"
          "  --dump FILE                write the game state as JSON at the end\n"
          "  --editor                   started by the editor for a test play\n"
          "  --editor-notify FILE       where the editor notifications are written\n"
@@ -37,8 +40,9 @@ bool ParseOptions(int argc, char** argv, Options& out, std::string& error, bool&
   help = false;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
+    // An option's value; another option in its place is a missing value.
     auto value = [&](const char* name) -> const char* {
-      if (i + 1 >= argc) {
+      if (i + 1 >= argc || (argv[i + 1][0] == '-' && argv[i + 1][1] == '-')) {
         error = std::string(name) + " needs a value";
         return nullptr;
       }
@@ -72,9 +76,10 @@ bool ParseOptions(int argc, char** argv, Options& out, std::string& error, bool&
       const char* v = value("--screenshot");
       if (!v) return false;
       std::string s = v;
+      Options::Screenshot shot;
       size_t at = s.rfind('@');
       if (at != std::string::npos) {
-        if (!ParseCount(s.c_str() + at + 1, out.screenshotFrame)) {
+        if (!ParseCount(s.c_str() + at + 1, shot.frame)) {
           error = "--screenshot FILE@FRAME needs a frame number after '@'";
           return false;
         }
@@ -84,7 +89,8 @@ bool ParseOptions(int argc, char** argv, Options& out, std::string& error, bool&
         error = "--screenshot needs a file name";
         return false;
       }
-      out.screenshot = s;
+      shot.file = s;
+      out.screenshots.push_back(shot);
     } else if (a == "--dump") {
       const char* v = value("--dump");
       if (!v) return false;

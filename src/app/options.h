@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/dev_log.h"
 
@@ -15,8 +16,12 @@ struct Options {
   long long frames = -1;     // --frames N (-1: no limit)
   std::string inputFile;     // --input FILE (scripted input)
   std::string replayFile;    // --replay FILE
-  std::string screenshot;    // --screenshot FILE
-  long long screenshotFrame = -1;  // FILE@FRAME: after that frame (-1: at the end)
+  // --screenshot FILE[@FRAME], as often as wanted: after that frame (-1: at the end).
+  struct Screenshot {
+    std::string file;
+    long long frame = -1;
+  };
+  std::vector<Screenshot> screenshots;
   std::string dumpFile;      // --dump FILE
   bool editor = false;       // --editor
   std::string editorNotify;  // --editor-notify FILE

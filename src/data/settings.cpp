@@ -93,9 +93,12 @@ void FillSystemIniDefaults(cSystemIni& ini, const cSystemData& sys) {
   ini.m_nReplay_AutomaticMessageProgress = 0;
 }
 
-bool ReadSystemIni(const std::string& path, cSystemIni& ini, const cSystemData& sys) {
+bool ReadSystemIni(const std::string& path, cSystemIni& ini, const cSystemData& sys, std::string* why) {
   std::vector<unsigned char> bytes;
-  if (!ReadWholeFile(path, bytes)) return false;
+  if (!ReadWholeFile(path, bytes)) {
+    if (why) *why = path + ": cannot be opened";
+    return false;
+  }
   const size_t size = bytes.size();
   size_t pos = 0;
   for (int line = 0; line < kMaxLines; ++line) {
@@ -104,7 +107,11 @@ bool ReadSystemIni(const std::string& path, cSystemIni& ini, const cSystemData& 
     bool hasValue = false;
     for (;;) {
       // A last "Exit" line without its line feed still ends the file.
-      if (pos >= size) return key == "Exit";
+      if (pos >= size) {
+        if (key == "Exit") return true;
+        if (why) *why = path + ": the line \"Exit\" that ends the settings is missing";
+        return false;
+      }
       const char c = static_cast<char>(bytes[pos++]);
       if (c == '\0') return true;
       if (c == '=') {

@@ -38,9 +38,9 @@ struct cSystemIni {
 // replay keys become absent.
 void FillSystemIniDefaults(cSystemIni& ini, const cSystemData& sys);
 // Reads System.ini into ini (on top of what it holds). False when the file cannot be
-// opened or is not ended by an "Exit" line or a NUL; the caller then shows
-// kSystemIniFailedMessage and fills the defaults again.
-bool ReadSystemIni(const std::string& path, cSystemIni& ini, const cSystemData& sys);
+// opened or is not ended by an "Exit" line or a NUL, with the reason in *why (if given);
+// the caller then shows kSystemIniFailedMessage and fills the defaults again.
+bool ReadSystemIni(const std::string& path, cSystemIni& ini, const cSystemData& sys, std::string* why = nullptr);
 inline constexpr const char* kSystemIniFailedMessage = "System.ini の読み込みに失敗しました！";
 
 // Replay_On, when present: both replay-recording switches (entries 11, 12) take its value;

@@ -14,8 +14,9 @@ void SetDialogBackend(DialogBackend* backend) { g_backend = backend; }
 DialogBackend* GetDialogBackend() { return g_backend; }
 
 BoxAnswer MessageBoxOver(const std::string& text, const std::string& caption, BoxButtons buttons) {
-  // Every box reaches the report log, whoever answers it.
+  // Every box reaches the report log, whoever answers it (and the console while it echoes).
   ReportWrite(text);
+  EchoToConsole(text);
   if (g_backend) return g_backend->Show(text, caption, buttons);
   return buttons == BoxButtons::Ok ? BoxAnswer::Ok : BoxAnswer::Yes;
 }

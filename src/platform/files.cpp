@@ -18,6 +18,7 @@ namespace {
 
 std::mutex g_cacheMutex;
 std::map<std::string, std::vector<std::string>> g_dirCache;  // native folder -> entry names
+std::string g_userDataRoot;  // native folder holding "user_data" ("": the current folder)
 
 bool IsSep(char c) { return c == '\\' || c == '/'; }
 
@@ -111,6 +112,10 @@ std::string NativePath(std::string_view path) {
   std::string out = absolute ? "/" : "";
   std::string folder = absolute ? "/" : "";  // folder listed for the next component ("" = current)
   std::lock_guard lock(g_cacheMutex);
+  if (!absolute && !g_userDataRoot.empty() && SameNameIgnoringCase(parts[0], "user_data")) {
+    out = g_userDataRoot + "/";
+    folder = g_userDataRoot;
+  }
   for (size_t i = 0; i < parts.size(); ++i) {
     std::string name = parts[i];
     if (name.empty() || name == ".") continue;
@@ -131,6 +136,13 @@ std::string NativePath(std::string_view path) {
   }
   if (out.empty()) out.assign(1, '.');
   return out;
+}
+
+void SetUserDataRoot(std::string nativeFolder) {
+  std::lock_guard lock(g_cacheMutex);
+  while (nativeFolder.size() > 1 && nativeFolder.back() == '/') nativeFolder.pop_back();
+  g_userDataRoot = std::move(nativeFolder);
+  g_dirCache.clear();
 }
 
 void InvalidatePathCache() {

@@ -20,6 +20,10 @@ namespace zentrel {
 std::string NativePath(std::string_view path);
 // Forget cached folder listings (after files were created outside the program's own calls).
 void InvalidatePathCache();
+// Where the player's own files go: relative paths whose first folder is "user_data" resolve
+// below nativeFolder instead of the current folder (used when the project folder cannot be
+// written). Empty: the current folder, as every other path.
+void SetUserDataRoot(std::string nativeFolder);
 
 // C stdio on a resolved path; writes invalidate the folder cache.
 std::FILE* OpenFile(std::string_view path, const char* mode);

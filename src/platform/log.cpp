@@ -12,6 +12,7 @@ std::string g_reportPath;
 std::string g_tracePath;
 bool g_traceEnabled = false;
 bool g_traceStarted = false;
+bool g_consoleEcho = false;
 
 }  // namespace
 
@@ -44,6 +45,27 @@ bool ReportOpen(const std::string& path) {
 }
 
 const std::string& ReportPath() { return g_reportPath; }
+
+void SetConsoleEcho(bool on) { g_consoleEcho = on; }
+bool ConsoleEcho() { return g_consoleEcho; }
+
+void EchoToConsole(const std::string& text) {
+  if (!g_consoleEcho) return;
+  std::string line = "zentrel4: ";
+  for (char c : text) {
+    if (c == '\r') continue;
+    line += c == '\n' ? ' ' : c;
+  }
+  while (!line.empty() && line.back() == ' ') line.pop_back();
+  line += '\n';
+  std::fputs(line.c_str(), stderr);
+  std::fflush(stderr);
+}
+
+void ReportReason(const std::string& text) {
+  ReportWrite(text);
+  EchoToConsole(text);
+}
 
 bool ReportWrite(const std::string& text) {
   if (g_reportPath.empty()) return false;

@@ -24,6 +24,19 @@ const std::string& ReportPath();
 // Appends text and a newline; false when the file cannot be opened (it is never re-created).
 bool ReportWrite(const std::string& text);
 bool ReportPrintf(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+// The reason behind a message the player sees (a file's name and what is wrong with it, in
+// English): the report log, and standard error while the console echo is on.
+void ReportReason(const std::string& text);
+
+// The console echo: while it is on, every box text and every reason is also written to
+// standard error, one line each ("zentrel4: text", line breaks inside a message become
+// spaces). Headless runs keep it on; a windowed run until its start-up has finished, so
+// that a start-up that fails is explained on the terminal too.
+void SetConsoleEcho(bool on);
+bool ConsoleEcho();
+// Writes text to standard error as one line when the echo is on.
+void EchoToConsole(const std::string& text);
+
 // Report log and trace log.
 void ReportTracePrintf(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 // Report log, trace log and an error box.

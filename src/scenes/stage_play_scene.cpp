@@ -32,7 +32,7 @@ cStagePlayScene::~cStagePlayScene() {
 }
 
 void ShowStageLoadFailure(const StageForPlay& result) {
-  if (!result.detail.empty()) ReportWrite(result.detail);
+  if (!result.detail.empty()) ReportReason(result.detail);
   const std::string message = result.Message();
   if (!message.empty()) ShowErrorBox(message);
   if (result.Fatal()) FatalClose();

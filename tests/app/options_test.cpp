@@ -17,13 +17,16 @@ TEST(Options, ParsesTheCommandLine) {
   Options o;
   std::string error;
   ASSERT_TRUE(Parse({"--project", "game", "--headless", "--frames", "120", "--screenshot", "shot.png@30",
-                     "--dump", "s.json", "stage.stg4_960"},
+                     "--dump", "s.json", "--screenshot", "end.png", "stage.stg4_960"},
                     o, error));
   EXPECT_EQ(o.project, "game");
   EXPECT_TRUE(o.headless);
   EXPECT_EQ(o.frames, 120);
-  EXPECT_EQ(o.screenshot, "shot.png");
-  EXPECT_EQ(o.screenshotFrame, 30);
+  ASSERT_EQ(o.screenshots.size(), 2u) << "every --screenshot is kept";
+  EXPECT_EQ(o.screenshots[0].file, "shot.png");
+  EXPECT_EQ(o.screenshots[0].frame, 30);
+  EXPECT_EQ(o.screenshots[1].file, "end.png");
+  EXPECT_EQ(o.screenshots[1].frame, -1);
   EXPECT_EQ(o.dumpFile, "s.json");
   EXPECT_EQ(o.stage, "stage.stg4_960");
 }
@@ -48,6 +51,8 @@ TEST(Options, RejectsBadInputWithAMessage) {
       {{"--frames", "ten"}, "--frames needs a number"},
       {{"--frames"}, "--frames needs a value"},
       {{"--screenshot", "a.png@x"}, "frame number"},
+      {{"--screenshot", "--headless"}, "--screenshot needs a value"},
+      {{"--dump", "--frames", "3"}, "--dump needs a value"},
       {{"--bogus"}, "unknown option --bogus"},
       {{"a.stg4_960", "b.stg4_960"}, "only one stage"},
       {{"--answer", "maybe"}, "yes or no"},

@@ -75,7 +75,12 @@ TEST_F(ProjectLoad, EachPartThatCannotBeReadShowsItsBox) {
     RecordedBoxes boxes;
     ProjectData p;
     EXPECT_FALSE(c.load(p));
-    EXPECT_EQ(boxes.texts, c.boxes);
+    // The program's message, then the reason in English on its own line.
+    ASSERT_EQ(boxes.texts.size(), c.boxes.size());
+    for (size_t i = 0; i < c.boxes.size(); ++i) {
+      EXPECT_EQ(boxes.texts[i].substr(0, c.boxes[i].size()), c.boxes[i]);
+      if (i == 0) EXPECT_NE(boxes.texts[i].find("\n("), std::string::npos) << boxes.texts[i];
+    }
     ASSERT_TRUE(WriteMiniProject(dir_.path(), "ミニ"));  // whole again for the next case
     InvalidatePathCache();
   }
@@ -87,7 +92,8 @@ TEST_F(ProjectLoad, ABadSystemIniShowsItsBoxAndKeepsTheDefaults) {
   ProjectData p;
   ASSERT_TRUE(LoadProjectSystemData(p));
   EXPECT_FALSE(ReadProjectSystemIni(p));
-  EXPECT_EQ(boxes.texts, std::vector<std::string>{"System.ini の読み込みに失敗しました！"});
+  EXPECT_EQ(boxes.texts, std::vector<std::string>{"System.ini の読み込みに失敗しました！\n"
+                                                  "(System.ini: the line \"Exit\" that ends the settings is missing)"});
   EXPECT_EQ(p.m_SystemIni.m_nWindowMode, 0) << "the default, not the half-read file";
   EXPECT_EQ(p.m_SystemIni.m_bReplay_On, 0);
 

@@ -83,7 +83,7 @@ TEST_F(SpineTest, BadProjectFoldersAreRefusedWithAMessage) {
       RunCommand(ProgramPath("zentrel4") + " --headless --frames 1 --project " + Quote(empty.string()));
   EXPECT_EQ(notProject.exitCode, 1);
   EXPECT_NE(notProject.output.find("not a project folder"), std::string::npos) << notProject.output;
-  EXPECT_NE(ReadText(empty / "Report_Game.txt").find("not a project folder"), std::string::npos);
+  EXPECT_FALSE(fs::exists(empty / "Report_Game.txt")) << "nothing is written into a folder that is no project";
 
   RunResult badOption = RunCommand(ProgramPath("zentrel4") + " --frames x");
   EXPECT_EQ(badOption.exitCode, 2);
@@ -148,9 +148,13 @@ TEST_F(SpineTest, EditorNotificationsAreWrittenToTheNotifyFile) {
   EXPECT_EQ(ReadText(notify), "1 1\n0 0\n");
 }
 
-TEST_F(SpineTest, AMissingStageIsLoggedAndTheTitleShown) {
+TEST_F(SpineTest, AMissingFreeStageSettingIsLoggedAndTheTitleShown) {
+  {
+    std::ofstream ini(dir_.path() / "System.ini", std::ios::binary);
+    ini << "Direct3D=1\nWindowMode=1\nBpp=0\nVSync=0\nShowFps=0\nFreeStage=missing.stg4_960\nExit\n";
+  }
   RunResult r = RunCommand("cd " + Quote(dir_.path().string()) + " && " + ProgramPath("zentrel4") +
-                           " --headless --frames 3 missing.stg4_960");
+                           " --headless --frames 3");
   ASSERT_EQ(r.exitCode, 0) << r.output;
   EXPECT_NE(ReadText(dir_.path() / "Report_Game.txt").find("missing.stg4_960」の読み込みに失敗しました！"),
             std::string::npos);

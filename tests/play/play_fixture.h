@@ -47,7 +47,7 @@ inline int RunHeadless(const ProjectDir& project, long long frames, const std::s
   o.headless = true;
   o.frames = frames;
   o.dumpFile = dump;
-  o.screenshot = screenshot;
+  if (!screenshot.empty()) o.screenshots.push_back({screenshot, -1});
   o.editor = editor;
   auto platform = CreateNullPlatform(true);
   const int code = RunGame(o, *platform);

@@ -1,5 +1,9 @@
 // zentrel4: plays a game made with the construction kit from its project folder.
+#include <clocale>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <langinfo.h>
 #include <memory>
 #include <string>
 
@@ -20,10 +24,24 @@ int main(int argc, char** argv) {
     std::fputs(zentrel::UsageText(), stdout);
     return 0;
   }
+  // The system's message boxes take UTF-8 text: the character type must be UTF-8 whatever
+  // the user's locale (only LC_CTYPE changes; the game decodes its own texts).
+  if (!std::setlocale(LC_CTYPE, "") || std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0)
+    std::setlocale(LC_CTYPE, "C.UTF-8");
   std::unique_ptr<zentrel::Platform> platform;
   if (options.headless) {
     platform = zentrel::CreateNullPlatform(options.answerYes);
   } else {
+    // Without a display a window could never be seen (and a box never answered).
+    auto set = [](const char* name) {
+      const char* v = std::getenv(name);
+      return v != nullptr && v[0] != '\0';
+    };
+    if (!set("DISPLAY") && !set("WAYLAND_DISPLAY") && !set("SDL_VIDEODRIVER")) {
+      std::fprintf(stderr, "zentrel4: no display available (neither DISPLAY nor WAYLAND_DISPLAY is set); "
+                           "use --headless to play without a window\n");
+      return 1;
+    }
     platform = zentrel::CreateSdlPlatform(error);
     if (!platform) {
       std::fprintf(stderr, "zentrel4: cannot open the display: %s\n(run with --headless to play without a window)\n",

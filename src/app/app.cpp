@@ -24,6 +24,8 @@
 #include "platform/platform.h"
 #include "platform/system_report.h"
 #include "play/project_data.h"
+#include "play/stage_play.h"
+#include "play/state_dump.h"
 #include "render/dd.h"
 #include "render/palette.h"
 #include "render/png_write.h"
@@ -244,9 +246,16 @@ void AppExit(App& app) {
   if (app.scenes) ReportPrintf("Frames : %lld", app.scenes->frameCounter());
   if (app.scenes && !app.options.dumpFile.empty()) {
     auto* play = dynamic_cast<cStagePlayScene*>(app.scenes->stagePlayScene());
-    if (!play || !play->WriteDump(app.options.dumpFile))
-      OutputFailed(app, "cannot write the state dump " + app.options.dumpFile +
-                            (play ? " (write failed)" : " (no stage is being played)"));
+    bool written = false;
+    if (play) {
+      written = play->WriteDump(app.options.dumpFile);
+    } else {
+      // No stage is being played: the dump says so ("started": false).
+      DumpHeader h;
+      h.programFrames = app.scenes->frameCounter();
+      written = WriteStateDump(cStagePlay{}, h, app.options.dumpFile);
+    }
+    if (!written) OutputFailed(app, "cannot write the state dump " + app.options.dumpFile);
   }
   // Saving the replay and free-play records (when ready and without a fatal error) comes here.
   if (app.scenes) app.scenes->DestroyAll();

@@ -79,7 +79,9 @@ TEST_F(ProjectLoad, EachPartThatCannotBeReadShowsItsBox) {
     ASSERT_EQ(boxes.texts.size(), c.boxes.size());
     for (size_t i = 0; i < c.boxes.size(); ++i) {
       EXPECT_EQ(boxes.texts[i].substr(0, c.boxes[i].size()), c.boxes[i]);
-      if (i == 0) EXPECT_NE(boxes.texts[i].find("\n("), std::string::npos) << boxes.texts[i];
+      if (i == 0) {
+        EXPECT_NE(boxes.texts[i].find("\n("), std::string::npos) << boxes.texts[i];
+      }
     }
     ASSERT_TRUE(WriteMiniProject(dir_.path(), "ミニ"));  // whole again for the next case
     InvalidatePathCache();

@@ -18,6 +18,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The output holds a line that starts with prefix.
+bool HasLine(const std::string& output, const std::string& prefix) {
+  return output.rfind(prefix, 0) == 0 || output.find("\n" + prefix) != std::string::npos;
+}
+
 class FirstUse : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -52,7 +57,7 @@ TEST_F(FirstUse, HeadlessFailuresSayWhyOnTheTerminal) {
                                             : std::string())));
     EXPECT_EQ(r.exitCode, 1) << r.output;
     for (const std::string& line : c.lines)
-      EXPECT_NE(r.output.find("\n" + line), std::string::npos) << "missing: " << line << "\n" << r.output;
+      EXPECT_TRUE(HasLine(r.output, line)) << "missing: " << line << "\n" << r.output;
     EXPECT_EQ(r.output.back(), '\n');
   }
 }

@@ -138,16 +138,16 @@ TEST(WholeProgram, ADamagedStageFileEndsTheProgramWithItsMessage) {
   EXPECT_NE(report.find("が破損しています！"), std::string::npos) << report;
 }
 
-TEST(WholeProgram, ADumpThatCannotBeWrittenIsReported) {
+TEST(WholeProgram, ADumpThatCannotBeWrittenIsReportedAndFailsTheRun) {
   StageBuilder b(40, 15);
   b.Floor().Hero(2, 13);
   ProjectDir project(b);
   ASSERT_TRUE(project.ok);
   const fs::path dump = project.path() / "no" / "such" / "folder" / "state.json";
-  EXPECT_EQ(RunHeadless(project, 20, dump.string()), 0);
+  EXPECT_EQ(RunHeadless(project, 20, dump.string()), 1);
   EXPECT_FALSE(fs::exists(dump));
   const std::string report = ReadFile(project.path() / "Report_Game.txt");
-  EXPECT_NE(report.find("dump: cannot write"), std::string::npos) << report;
+  EXPECT_NE(report.find("cannot write the state dump"), std::string::npos) << report;
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "data/sysdata.h"
 #include "platform/cp932.h"
 #include "platform/files.h"
+#include "support/stage_builder.h"
 #include "support/temp_dir.h"
 
 namespace zentrel {
@@ -145,6 +146,27 @@ TEST_F(Inspect, OldVersionsShowTheirVersionAndUnreadBytesAreCounted) {
   EXPECT_EQ(j["formatVersion"], 900);
   EXPECT_EQ(j["record"]["drawMode"], 1);
   EXPECT_EQ(j["unreadBytes"], 3);
+}
+
+TEST_F(Inspect, OlderStagesAreReadToTheirLastByte) {
+  // Stages of every format store the list of variable names before the end marker.
+  StageBuilder b(25, 15);
+  b.Floor().Hero(2, 13);
+  b.Stage().m_vVarName[4].m_szName = "coins";
+  for (int version : {150, 172, 173, 500, 753, 754, 960}) {
+    SCOPED_TRACE(version);
+    const std::string name = "Stage" + std::to_string(version) + ".stg4_" + std::to_string(version);
+    ASSERT_TRUE(b.SaveTo(name, version));
+    const ToolRun r = Tool("inspect " + name);
+    ASSERT_EQ(r.code, 0) << r.err;
+    const auto j = nlohmann::json::parse(r.out);
+    EXPECT_FALSE(j.contains("unreadBytes")) << j["unreadBytes"];
+    EXPECT_EQ(j["formatVersion"], version);
+    // Older files show the 1000 empty names of their fix-up.
+    ASSERT_EQ(j["record"]["varNames"].size(), 1000u);
+    EXPECT_EQ(j["record"]["varNames"][4]["name"], version >= 754 ? "coins" : "");
+    EXPECT_EQ(j["model"]["hero"], 0);
+  }
 }
 
 }  // namespace

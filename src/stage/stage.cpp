@@ -275,7 +275,8 @@ void ReadDefinitionList(RecordTail& io, const char* name, std::vector<Def>& list
 
 // A file before 754 without the list of variable names: the bytes left are exactly the end
 // marker (173 and later) or none (before 173). A stored list, even an empty one, takes at
-// least its count in front of the marker, so the two forms cannot be confused.
+// least its count in front of the marker, so the two forms cannot be confused. Only a stage
+// file ends with its stage: a stage body inside a larger file (a replay) is read with its list.
 bool VarNamesAbsent(const RecordReader& in) {
   return in.Remaining() == (in.Version() >= 173 ? sizeof(int32_t) : 0u);
 }

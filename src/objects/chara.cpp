@@ -133,6 +133,9 @@ void cChara::BeginStep() {
   // gravity and jumps and is kept.
   m_dSpeedX = 0;
   if (m_bFlying) m_dSpeedY = 0;
+  // Braking applies in every step in which no accelerating movement runs on the axis: an
+  // inertia movement of this step's flow pass switches it off again (ApplyMove).
+  m_bBrakeX = m_bBrakeY = 1;
 }
 
 void cChara::EndMoves() {

@@ -6,7 +6,7 @@
 // speeds, inertia and impacts are dots per processing step.
 //
 // One processing step of a character, in the order the stage play runs it:
-//   BeginStep()                 clear the step's contact marks and per-step speeds
+//   BeginStep()                 clear the step's contact marks and per-step speeds; braking on
 //   (flows run and set speeds, inertia, jumps)
 //   MoveX()                     impact / inertia, clamp, move, grid edges, block collision
 //   ApplyGravity()
@@ -153,6 +153,8 @@ class cChara {
   double m_dInertiaX = 0, m_dInertiaY = 0;
   double m_dBrake = 0;                  // braking amount per step
   double m_dExtraBrakeX = 0;            // hero: an extra per-step brake of a running movement
+  // Braking applies to the axis in this step: set by BeginStep, cleared by an inertia
+  // movement that accelerates along the axis in the step's flow pass.
   int m_bBrakeX = 1, m_bBrakeY = 1;
   double m_dImpactX = 0, m_dImpactY = 0;
   double m_dAppliedImpactY = 0;

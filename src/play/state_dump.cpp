@@ -10,6 +10,7 @@
 
 #include "platform/cp932.h"
 #include "play/stage_play.h"
+#include "script/flow_state.h"
 #include "stage/stage.h"
 
 namespace zentrel {
@@ -26,6 +27,31 @@ ordered_json Camera(const cCamera& c) {
                       {"auto", c.m_bAuto != 0}, {"speed", Num(c.m_dSpeed)}, {"atLimit", c.m_bAtLimit != 0}};
 }
 
+// The flows of a character that are running now, in list order.
+ordered_json RunningFlows(const cChara& c) {
+  ordered_json flows = ordered_json::array();
+  if (!c.m_spFlows) return flows;  // no trigger has reached the character yet
+  for (const cFlowState& f : c.m_spFlows->m_vState) {
+    if (!f.m_bRunning) continue;
+    ordered_json command = nullptr;
+    if (f.m_nFrontier >= 0 && static_cast<size_t>(f.m_nFrontier) < f.m_vCmd.size()) {
+      const cCmdState& cs = f.m_vCmd[static_cast<size_t>(f.m_nFrontier)];
+      command = ordered_json{{"index", f.m_nFrontier},
+                             {"type", cs.m_pCmd ? cs.m_pCmd->m_nType : 0},
+                             {"remaining", cs.m_nRemaining},
+                             {"total", cs.m_nTotal}};
+    }
+    flows.push_back(ordered_json{{"index", f.m_nIndex},
+                                 {"flowId", f.m_pDef ? f.m_pDef->m_nFlowId : 0},
+                                 {"trigger", f.m_pDef ? f.m_pDef->m_nTrigger : 0},
+                                 {"paused", f.m_bPaused},
+                                 {"steps", f.m_nStepCount},
+                                 {"frontier", f.m_nFrontier},
+                                 {"command", command}});
+  }
+  return flows;
+}
+
 ordered_json Chara(const cStagePlay& play, const cChara& c) {
   int cell = 0;
   if (const PlayCharaState* st = play.FindState(c)) {
@@ -40,6 +66,9 @@ ordered_json Chara(const cStagePlay& play, const cChara& c) {
       {"knockBack", c.m_bKnockBack != 0}};
   ordered_json edges = {{"left", st && st->edgeLeft}, {"right", st && st->edgeRight},
                         {"top", st && st->edgeTop},   {"bottom", st && st->edgeBottom}};
+  ordered_json immunity = ordered_json::array();
+  for (const cChara::Immunity& e : c.m_vImmunity)
+    immunity.push_back(ordered_json{{"attacker", e.identity}, {"steps", e.steps}});
   return ordered_json{{"identity", c.m_nIdentity},
                       {"name", Cp932ToUtf8(c.Def().m_szName)},
                       {"x", Num(c.m_dX)},
@@ -64,7 +93,15 @@ ordered_json Chara(const cStagePlay& play, const cChara& c) {
                       {"animSet", st ? st->anim.set : -1},
                       {"animSlot", st ? st->anim.baseSlot : 0},
                       {"cell", cell},
-                      {"lifetime", st && st->lifetime != INT_MAX ? ordered_json(st->lifetime) : ordered_json(nullptr)}};
+                      {"lifetime", st && st->lifetime != INT_MAX ? ordered_json(st->lifetime) : ordered_json(nullptr)},
+                      {"variables", ordered_json(std::vector<int32_t>(std::begin(c.m_nVar), std::end(c.m_nVar)))},
+                      {"brake", Num(c.m_dBrake)},
+                      {"appliedImpactY", Num(c.m_dAppliedImpactY)},
+                      {"airborne", c.m_nAirborne},
+                      {"damageTimer", c.m_nDamageTimer},
+                      {"immunity", immunity},
+                      {"targets", ordered_json(std::vector<int>(std::begin(c.m_nTarget), std::end(c.m_nTarget)))},
+                      {"flows", RunningFlows(c)}};
 }
 
 const char* MissName(MissCause m) {
@@ -80,6 +117,18 @@ const char* MissName(MissCause m) {
   return "none";
 }
 
+// The running copy of the stage settings that play derives or that commands change.
+ordered_json Settings(const cStage& s) {
+  return ordered_json{{"S14", s.m_nFps},          {"S15", s.m_bTimeLimit},      {"S16", s.m_nTimeLimit},
+                      {"S17", s.m_nTimeWarning},  {"S18", s.m_bAutoScrollX},    {"S19", s.m_bAutoScrollY},
+                      {"S20", s.m_nAutoScrollX},  {"S21", s.m_nAutoScrollY},    {"S22", Num(s.m_dGravity)},
+                      {"S23", s.m_nHitLevel},     {"S24", s.m_nShotChecks},     {"S25", s.m_nBgm},
+                      {"S88", s.m_nSteps},        {"S89", Num(s.m_dSteps)},     {"S90", Num(s.m_dSteps2)},
+                      {"S91", Num(s.m_dSpeedLimit)}, {"S92", Num(s.m_dGravityStep)}, {"S93", Num(s.m_dSpeedLimitStep)},
+                      {"S94", s.m_nAirborne},     {"S95", s.m_bOnScreenHits},   {"S96", s.m_nHeroSameAttacker},
+                      {"S97", s.m_nHeroInvincible}, {"S98", s.m_nCpuSameAttacker}, {"S99", s.m_nCpuInvincible}};
+}
+
 // The variables that are not 0, as {"index": value} in index order.
 ordered_json NonZero(const std::vector<int32_t>& vars) {
   ordered_json o = ordered_json::object();
@@ -92,7 +141,7 @@ ordered_json NonZero(const std::vector<int32_t>& vars) {
 
 std::string StateDumpJson(const cStagePlay& play, const DumpHeader& header) {
   ordered_json j;
-  j["format"] = 1;
+  j["format"] = 2;
   j["stage"] = header.stagePath;
   j["programFrames"] = header.programFrames;
   j["sceneState"] = header.sceneState;
@@ -118,6 +167,7 @@ std::string StateDumpJson(const cStagePlay& play, const DumpHeader& header) {
   j["seed"] = play.seed();
   j["randomState"] = env.random.State();
   j["variables"] = {{"common", NonZero(env.CommonVar())}, {"stage", NonZero(env.vStageVar)}};
+  j["settings"] = Settings(play.Stage());
   j["camera"] = {{"x", Camera(w.m_CamX)}, {"y", Camera(w.m_CamY)}};
   const cHero* hero = w.Hero();
   j["hero"] = hero ? Chara(play, *hero) : ordered_json(nullptr);

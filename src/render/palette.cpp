@@ -126,7 +126,7 @@ uint16_t DDPalToRGB16(const PALETTEENTRY_& /*entry*/) {
 bool DDStartupPalette(int windowMode, bool useProjectColour, uint8_t r, uint8_t g, uint8_t b) {
   if (!DDLoadPaletteFromFile(g_CommonPalette, kPaletteFile, windowMode)) {
     ReportTracePrintf("DDLoadPaletteFromFile失敗");
-    ErrorBoxf("%s の読み込みに失敗！", Cp932ToUtf8(kPaletteFile).c_str());
+    ShowErrorBox(PictureLoadFailedMessage(kPaletteFile));
     return false;
   }
   // The first description of the table handed to the display (the fixed table by default).
@@ -135,7 +135,7 @@ bool DDStartupPalette(int windowMode, bool useProjectColour, uint8_t r, uint8_t 
   const bool ok = useProjectColour ? DDSetTransmit(r, g, b) : DDSetTransmit(first.fileName);
   if (!ok) {
     ReportTracePrintf("DDSetTransmit失敗");
-    ErrorBoxf("%s の読み込みに失敗！", Cp932ToUtf8(first.fileName).c_str());
+    ShowErrorBox(PictureLoadFailedMessage(first.fileName));
     return false;
   }
   return true;

@@ -185,7 +185,7 @@ bool DDLoadSurfaceTable(DDSURFACEDATA* table, const DDSURFACEDESC_* descs, int d
       if (r != 0) {
         DDErrorLog(r);
         if (!d.optional) {
-          ErrorBoxf("%s の読み込みに失敗！", Cp932ToUtf8(d.fileName).c_str());
+          ShowErrorBox(PictureLoadFailedMessage(d.fileName));
           return false;
         }
       }
@@ -279,6 +279,65 @@ void BuildSurfaceDescTable() {
 
 namespace {
 const bool g_descTableBuilt = (BuildSurfaceDescTable(), true);
+
+// A project path in one spelling for comparisons: "/" as "\", ASCII letters lower case.
+std::string PathKey(std::string_view path) {
+  std::string key(path);
+  for (char& c : key) {
+    if (c == '/') c = '\\';
+    else if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return key;
+}
+}  // namespace
+
+const std::vector<FixedPicture>& FixedPictures() {
+  static const std::vector<FixedPicture> pictures = [] {
+    std::vector<FixedPicture> v = {
+        {kPaletteFile, PictureNeed::StartUp,
+         "the common palette: the colour table of an 8-bit picture and/or the 16 x 16 swatch at (0, 8) give the 256 "
+         "palette colours"},
+        {"bmp\\System.bmp", PictureNeed::StartUp,
+         "the system picture: stage banners (STAGE, START, CLEAR!, GAME OVER) and digits; its top-left pixel is the "
+         "transparent colour of every picture"},
+        {"bmp\\Window.bmp", PictureNeed::Optional, "the message window picture"},
+        {"bmp\\Font.bmp", PictureNeed::Optional, "the letter sheet of the picture fonts"},
+        {"bmp\\Block.bmp", PictureNeed::StageStart, "the block sheet: 32 x 32 cells, 15 to a column"},
+    };
+    static const char* const kCharacterFiles[8] = {"bmp\\Character1.bmp", "bmp\\Character2.bmp", "bmp\\Character3.bmp",
+                                                   "bmp\\Character4.bmp", "bmp\\Character5.bmp", "bmp\\Character6.bmp",
+                                                   "bmp\\Character7.bmp", "bmp\\Character8.bmp"};
+    for (const char* f : kCharacterFiles)
+      v.push_back({f, PictureNeed::StageStart,
+                   "a character sheet: 15 rows of 32 x 32 animation cells, drawn facing left (mirrored for right)"});
+    v.push_back({"bmp\\Item.bmp", PictureNeed::StageStart, "the item sheet: two 32 x 32 cells per item, 15 to a column"});
+    v.push_back({"bmp\\Shot.bmp", PictureNeed::StageStart, "the shot sheet: two 32 x 32 cells per shot, 30 to a column"});
+    v.push_back({"bmp\\Mark.bmp", PictureNeed::StageStart, "the mark sheet: 32 x 32 marks drawn over characters, 15 to a column"});
+    v.push_back({"bmp\\Title.bmp", PictureNeed::Later, "the title picture (640 x 480)"});
+    v.push_back({"bmp\\MapChip.bmp", PictureNeed::Later, "the world map chips (32 x 32)"});
+    v.push_back({"bmp\\MapPoint.bmp", PictureNeed::Later, "the world map point icons (32 x 32)"});
+    return v;
+  }();
+  return pictures;
+}
+
+const FixedPicture* FindFixedPicture(std::string_view fileName) {
+  const std::string key = PathKey(fileName);
+  for (const FixedPicture& p : FixedPictures())
+    if (PathKey(p.fileName) == key) return &p;
+  return nullptr;
+}
+
+std::string PictureLoadFailedMessage(std::string_view fileName) {
+  const std::string name = Cp932ToUtf8(fileName);
+  std::string text = name + " の読み込みに失敗！";
+  if (const FixedPicture* p = FindFixedPicture(fileName)) {
+    std::string native(p->fileName);
+    for (char& c : native)
+      if (c == '\\') c = '/';
+    text += "\n(expected " + native + " in the project folder, letter case aside: " + p->purpose + ")";
+  }
+  return text;
 }
 
 const int kStartupSurfaces[3] = {SURF_SYSTEM, SURF_WINDOW, SURF_LETTERS};

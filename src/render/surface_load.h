@@ -102,6 +102,28 @@ enum : int {
 // The picture whose colour table and 16×16 swatch at (0, 8) give the common palette.
 inline constexpr const char* kPaletteFile = "bmp\\Palette.bmp";
 
+// What the project's fixed pictures are for: every picture file the runtime looks for
+// under a fixed name, when it is needed and what it holds. The messages of a picture that
+// cannot be loaded, the project inspector and docs/project-files.md say the same.
+enum class PictureNeed {
+  StartUp,     // start-up stops without it
+  Optional,    // used when present
+  StageStart,  // a stage does not start without it
+  Later,       // read by a part of the program still to come (title menu, world map)
+};
+struct FixedPicture {
+  const char* fileName;  // project path ("bmp\System.bmp")
+  PictureNeed need;
+  const char* purpose;   // one line, English
+};
+// Palette.bmp first, then the files of the fixed surface table in table order, each once.
+const std::vector<FixedPicture>& FixedPictures();
+// The entry for a project path (letter case and "/" or "\" do not matter), or null.
+const FixedPicture* FindFixedPicture(std::string_view fileName);
+// The box for a picture that cannot be loaded: "<file> の読み込みに失敗！" and, for a fixed
+// picture, a second line saying where the file is expected and what it is for.
+std::string PictureLoadFailedMessage(std::string_view fileName);
+
 // The table and its descriptions (the table is what DDInit receives).
 extern DDSURFACEDATA g_SurfaceTable[SURFACE_COUNT];
 extern DDSURFACEDESC_ g_SurfaceDescTable[SURFACE_COUNT];

@@ -217,7 +217,7 @@ void ApplyMove(cChara& self, const cEdMove& move, double vx, double vy, int faci
       if ((v > 0 && inertia < 0) || (v < 0 && inertia > 0)) {
         change *= move.m_dInertiaBrake;
       } else if (v != 0) {
-        brake = 0;  // no braking while the movement accelerates
+        brake = 0;  // no braking in a step in which the movement accelerates
       }
       inertia = std::clamp(inertia + change, -limit, limit);
       if (inertia != inertia) inertia = 0;

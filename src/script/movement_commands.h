@@ -44,7 +44,8 @@ CmdResult ExecuteJump(cChara& self, cFlowState* flow, cCmdState& cmd);
 // The common end of a movement step: facing (unless the movement keeps it or the
 // character's direction is fixed and forceFacing is false), then the velocity (inertia
 // mode: an acceleration of the character's inertia, clamped to the movement's largest
-// speed), then the animation request.
+// speed; accelerating along an axis switches that axis's braking off for the current
+// step), then the animation request.
 void ApplyMove(cChara& self, const cEdMove& move, double vx, double vy, int facing, bool forceFacing);
 
 // Animation requests of a flow pass: slot (0 standing, 1 moving, 2 flying, 3 flying and

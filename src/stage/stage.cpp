@@ -273,6 +273,14 @@ void ReadDefinitionList(RecordTail& io, const char* name, std::vector<Def>& list
   }
 }
 
+// A file before 754 without the list of variable names: the bytes left are exactly the end
+// marker (173 and later) or none (before 173). A stored list, even an empty one, takes at
+// least its count in front of the marker, so the two forms cannot be confused. Only a stage
+// file ends with its stage: a stage body inside a larger file (a replay) is read with its list.
+bool VarNamesAbsent(const RecordReader& in) {
+  return in.Remaining() == (in.Version() >= 173 ? sizeof(int32_t) : 0u);
+}
+
 }  // namespace
 
 void cStage::Tail(RecordTail& io) {
@@ -294,7 +302,11 @@ void cStage::Tail(RecordTail& io) {
   ReadDefinitionList(io, "charas", m_vChara, true);
   ReadDefinitionList(io, "items", m_vItem, true);
   io.RecordList("backgrounds", m_vBackground);
-  if (io.Version() >= 754) io.RecordList("varNames", m_vVarName);
+  // The variable names are stored in every format; a file before 754 may also end right
+  // after the backgrounds (nothing but the end marker, or nothing at all before 173,
+  // follows). Either way the fix-up of 754 gives such a file 1000 empty names.
+  if (!io.Reading() || io.Version() >= 754 || !VarNamesAbsent(*io.Reader()))
+    io.RecordList("varNames", m_vVarName);
   if (io.Version() >= 173) {
     if (io.GetMode() == RecordTail::Mode::Write) m_nEndMarker = kStageEndMarker;
     io.Int("endMarker", m_nEndMarker);

@@ -150,18 +150,22 @@ TEST(Inertia, BrakingSequenceMovesTheCharacterAndStops) {
     EXPECT_DOUBLE_EQ(c.m_dX - x, e);  // the braked inertia is this step's speed
     x = c.m_dX;
   }
-  // Braking off keeps the inertia.
+  // Braking off for a step (an accelerating movement ran in it) keeps the inertia; the
+  // next step brakes again.
   c.m_dInertiaX = -2.0;
-  c.m_bBrakeX = 0;
   c.BeginStep();
+  c.m_bBrakeX = 0;
   c.MoveX();
   EXPECT_DOUBLE_EQ(c.m_dInertiaX, -2.0);
+  c.BeginStep();
+  EXPECT_EQ(c.m_bBrakeX, 1);
+  c.MoveX();
+  EXPECT_DOUBLE_EQ(c.m_dInertiaX, -1.5);
   // The hero's extra brake of a running movement adds to it.
-  c.m_bBrakeX = 1;
   c.m_dExtraBrakeX = 0.25;
   c.BeginStep();
   c.MoveX();
-  EXPECT_DOUBLE_EQ(c.m_dInertiaX, -1.25);
+  EXPECT_DOUBLE_EQ(c.m_dInertiaX, -0.75);
 }
 
 TEST(Inertia, BrakeAmountComesFromEaseOfStoppingPerLevel) {

@@ -37,13 +37,16 @@ TEST(WholeProgram, DirectPlayRunsTheStageAndDumpsItsState) {
   ASSERT_EQ(RunHeadless(project, kLeadIn + 120, dump.string()), 0);
   const nlohmann::json j = ReadJson(dump);
   ASSERT_FALSE(j.is_discarded()) << ReadFile(dump);
-  EXPECT_EQ(j["format"], 1);
+  EXPECT_EQ(j["format"], 2);
   EXPECT_EQ(j["programFrames"], kLeadIn + 120);
   EXPECT_EQ(j["sceneState"], 2);
   EXPECT_EQ(j["attempt"], 1);
   EXPECT_EQ(j["frames"], 120);
   EXPECT_EQ(j["stepsPerFrame"], 10);
   EXPECT_EQ(j["steps"], 1200);
+  EXPECT_EQ(j["settings"]["S88"], 10);
+  EXPECT_EQ(j["settings"]["S15"], 1);
+  EXPECT_EQ(j["settings"]["S16"], 30);
   EXPECT_EQ(j["playTime"], 200);
   EXPECT_EQ(j["timeLeft"], 28);
   EXPECT_EQ(j["timeLimitOn"], true);

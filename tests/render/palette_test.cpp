@@ -94,7 +94,8 @@ TEST_F(PaletteFiles, StartupLoadsPaletteThenTransparentColour) {
   InvalidatePathCache();
   EXPECT_FALSE(DDStartupPalette(1, false, 0, 0, 0));
   ASSERT_EQ(dialogs.texts.size(), 1u);
-  EXPECT_EQ(dialogs.texts[0], "bmp\\Palette.bmp の読み込みに失敗！");
+  EXPECT_EQ(dialogs.texts[0], PictureLoadFailedMessage(kPaletteFile));
+  EXPECT_EQ(dialogs.texts[0].rfind("bmp\\Palette.bmp の読み込みに失敗！\n(expected bmp/Palette.bmp", 0), 0u);
   EXPECT_NE(testing_bmp::ReadText(dir_.path() / "Report_Game.txt").find("DDLoadPaletteFromFile失敗"),
             std::string::npos);
   for (auto& e : g_CommonPalette) e = PALETTEENTRY_{};

@@ -223,7 +223,45 @@ TEST_F(SurfaceLoad, StartupSurfacesFromTheFixedTable) {
   std::filesystem::remove(dir_.path() / "bmp/System.bmp");
   EXPECT_FALSE(DDLoadSurfaceTable(table, g_SurfaceDescTable, SURFACE_COUNT, kStartupSurfaces, 3));
   ASSERT_EQ(dialogs.texts.size(), 1u);
-  EXPECT_EQ(dialogs.texts[0], "bmp\\System.bmp の読み込みに失敗！");
+  EXPECT_EQ(dialogs.texts[0],
+            "bmp\\System.bmp の読み込みに失敗！\n(expected bmp/System.bmp in the project folder, letter case aside: the "
+            "system picture: stage banners (STAGE, START, CLEAR!, GAME OVER) and digits; its top-left pixel is the "
+            "transparent colour of every picture)");
+}
+
+// Every file of the fixed table has its line in the table of fixed pictures (so its box
+// says what it is for), and the table names nothing the program does not look for.
+TEST(SurfaceTable, EveryFixedPictureSaysWhatItIsFor) {
+  std::set<std::string> files = {kPaletteFile};
+  for (const DDSURFACEDESC_& d : g_SurfaceDescTable)
+    if (d.fileName != "E") files.insert(d.fileName);
+  std::set<std::string> listed;
+  for (const FixedPicture& p : FixedPictures()) {
+    EXPECT_TRUE(listed.insert(p.fileName).second) << p.fileName << " twice";
+    EXPECT_NE(std::string(p.purpose), "");
+  }
+  EXPECT_EQ(listed, files);
+  // Optional entries of the table are the optional pictures; the start-up list is what
+  // start-up needs.
+  for (const DDSURFACEDESC_& d : g_SurfaceDescTable) {
+    if (d.fileName == "E") continue;
+    const FixedPicture* p = FindFixedPicture(d.fileName);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(d.optional != 0, p->need == PictureNeed::Optional) << d.fileName;
+  }
+  for (int i : kStartupSurfaces)
+    EXPECT_TRUE(FindFixedPicture(g_SurfaceDescTable[i].fileName)->need == PictureNeed::StartUp ||
+                g_SurfaceDescTable[i].optional);
+  for (int i : kStageSurfaces) {
+    if (g_SurfaceDescTable[i].fileName != "E") {
+      EXPECT_EQ(FindFixedPicture(g_SurfaceDescTable[i].fileName)->need, PictureNeed::StageStart);
+    }
+  }
+  // Looked up whatever the spelling; other pictures keep the plain message.
+  EXPECT_EQ(FindFixedPicture("BMP/character3.BMP"), FindFixedPicture("bmp\\Character3.bmp"));
+  EXPECT_EQ(PictureLoadFailedMessage("bmp\\back\\Sky.bmp"), "bmp\\back\\Sky.bmp の読み込みに失敗！");
+  EXPECT_NE(PictureLoadFailedMessage("bmp\\block.bmp").find("(expected bmp/Block.bmp in the project folder"),
+            std::string::npos);
 }
 
 }  // namespace

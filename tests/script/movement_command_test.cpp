@@ -8,6 +8,7 @@
 #include "command_fixture.h"
 #include "input/pad.h"
 #include "objects/chara_anim.h"
+#include "script/conditions.h"
 
 namespace zentrel {
 namespace {
@@ -114,6 +115,55 @@ TEST(MovementCommand, StraightTowardsAPointStopsOnArrival) {
   EXPECT_NEAR(e.m_dX - x0, 30.0, 1e-9);
   EXPECT_NEAR(e.m_dY - y0, 40.0, 1e-9);
   EXPECT_EQ(e.m_nDir, 1);  // turned towards the point
+}
+
+// An inertia movement accelerates without braking in the steps it runs; once it stops,
+// braking resumes at ease of stopping × 0.01 / L² per step (0.5 in both cases), both from
+// the definition and after reading the status "止まりやすさ".
+TEST(MovementCommand, InertiaBrakingResumesWhenTheMovementStops) {
+  struct Case {
+    int level, ease, speed, inertiaMax;
+  } cases[] = {
+      {1, 50, 300, 30},   // 30 dots per step: +0.5 per step up to 3.0
+      {2, 200, 1200, 60},  // 60 dots per step at L = 2: +0.5 per step up to 3.0
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.level);
+    CommandRig r(c.level);
+    r.Start();
+    cCharaDef def;
+    def.m_nFlying = 1;  // no gravity, no blocks in the way
+    def.m_nBrake = static_cast<int16_t>(c.ease);
+    cChara& e = r.World().AddCharacter(def, cObjectWorld::CellX(5), cObjectWorld::CellY(5));
+    FlowsOf(e);
+    e.m_bIgnoreRangeX = e.m_bIgnoreRangeY = 1;
+    EXPECT_DOUBLE_EQ(e.m_dBrake, 0.5);
+    int32_t value = 0;
+    ASSERT_TRUE(ReadStatus(&e, 15, 0, 0, 0, &e, value));
+    EXPECT_EQ(value, c.ease);
+    EXPECT_DOUBLE_EQ(e.m_dBrake, 0.5);
+
+    cEdMove m = MoveWith(c.speed);
+    m.m_nDir = 3;  // right
+    m.m_bInertia = 1;
+    m.m_nInertiaMax = static_cast<int16_t>(c.inertiaMax);
+    cCmd cmd = MoveCmd(2, m, 10);
+    cCmdState st = r.State(e, cmd);
+    for (double expected : {0.5, 1.0, 1.5, 2.0, 2.5, 3.0, 3.0}) {
+      r.Exec(e, st);
+      e.MoveX();
+      EXPECT_DOUBLE_EQ(e.m_dInertiaX, expected);
+    }
+    // The movement no longer runs: each step brakes, down to exactly 0.
+    double x = e.m_dX;
+    for (double expected : {2.5, 2.0, 1.5, 1.0, 0.5, 0.0, 0.0}) {
+      e.BeginStep();
+      e.MoveX();
+      EXPECT_DOUBLE_EQ(e.m_dInertiaX, expected);
+      EXPECT_DOUBLE_EQ(e.m_dX - x, expected);
+      x = e.m_dX;
+    }
+  }
 }
 
 TEST(MovementCommand, ApplyMoveFacingInertiaAndAnimationPriority) {

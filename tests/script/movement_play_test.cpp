@@ -93,5 +93,50 @@ TEST(MovementPlay, HeroWalksRightThenJumps) {
   }
 }
 
+// The hero walks right with inertia while right is held and slides to a stop once it is
+// released (ease of stopping 50 at L = 1: 0.5 dots per step), instead of keeping its last
+// speed for ever.
+TEST(MovementPlay, InertiaWalkSlidesToAStopAfterTheKeyIsReleased) {
+  cSystemData sys;
+  cDatabase db;
+  cStagePlay play;
+  cPad pad;
+  StageBuilder b(60, 15);
+  b.Stage().SetHitCheckLevel(1);
+  b.Floor().Hero(2, 13).EditChara([](cCharaDef& d) { d.m_nBrake = 50; });
+  cEdMove walk;
+  walk.m_nDir = 3;          // right
+  walk.m_nSpeed = 300;      // 30 dots per step: the inertia grows by 0.5 per step
+  walk.m_bInertia = 1;
+  walk.m_nInertiaMax = 30;  // up to 3 dots per step
+  cFlow right = MakeFlow(0, {Cmd(2).Move(walk)});
+  right.m_bKeyHold = 1;
+  right.m_vKeyCond.push_back(HeldKey(2));
+  b.Flow(right);
+  play.Start(b.Stage(), sys, db);
+  auto frame = [&](uint16_t dir) {
+    pad.m_wDir = dir;
+    pad.m_wButton = 0;
+    PadFinish(pad);
+    play.PlayFrame(pad);
+  };
+  cHero& h = *play.Hero();
+  frame(0);
+  for (double expected : {0.5, 1.0, 1.5, 2.0, 2.5, 3.0, 3.0, 3.0}) {
+    frame(kDirRight);
+    EXPECT_DOUBLE_EQ(h.m_dInertiaX, expected);
+  }
+  double x = h.m_dX;
+  for (double expected : {2.5, 2.0, 1.5, 1.0, 0.5, 0.0, 0.0}) {
+    frame(0);
+    EXPECT_DOUBLE_EQ(h.m_dInertiaX, expected);
+    EXPECT_DOUBLE_EQ(h.m_dX - x, expected);
+    x = h.m_dX;
+  }
+  for (int f = 0; f < 200; ++f) frame(0);
+  EXPECT_EQ(h.m_dInertiaX, 0.0);
+  EXPECT_EQ(h.m_dX, x);
+}
+
 }  // namespace
 }  // namespace zentrel

@@ -76,6 +76,77 @@ TEST(StageFixUp, EndMarkerFrom174) {
   EXPECT_EQ(LoadStageBytes(stage, Bytes().i32(960).vec(), "short", cCommonPalette(), 0), StageLoad::Damaged);
 }
 
+// A stage file of `version` whose list of variable names (the last list before the end
+// marker) is replaced by `names`; an empty `names` leaves no list at all. The list is
+// spliced in byte by byte, so the layout is checked independently of the stage's writer.
+std::vector<uint8_t> WithVarNames(int version, const Bytes& names) {
+  StageBuilder b(30, 15);
+  b.Floor().Hero(1, 13);
+  b.Stage().m_vVarName.clear();
+  std::vector<uint8_t> file = b.Bytes(version);
+  // The written file ends with the empty list's count (and the marker from 173 on).
+  Bytes end;
+  end.i32(0);
+  if (version >= 173) end.i32(kStageEndMarker);
+  const std::vector<uint8_t>& tail = end.vec();
+  EXPECT_TRUE(file.size() > tail.size() && std::equal(tail.begin(), tail.end(), file.end() - static_cast<long>(tail.size())))
+      << "version " << version << ": list 12 is written in every format";
+  file.resize(file.size() - tail.size());
+  file.insert(file.end(), names.vec().begin(), names.vec().end());
+  if (version >= 173) {
+    const Bytes marker = Bytes().i32(kStageEndMarker);
+    file.insert(file.end(), marker.vec().begin(), marker.vec().end());
+  }
+  return file;
+}
+
+TEST(StageFixUp, VariableNamesAreStoredInEveryFormat) {
+  // Two names, as the layout stores them: count, then each cVarName body.
+  Bytes twoNames;
+  twoNames.i32(2).i32(0).i32(1).text("coins").i32(0).i32(1).text("lives");
+  const Bytes emptyList = Bytes().i32(0);
+  const Bytes noList;
+  struct Case {
+    int version;
+    const Bytes* names;
+    StageLoad result;
+    const char* name1;  // variable 1's name after loading
+  };
+  const Case cases[] = {
+      // Before 754 the list is read (and then replaced by 1000 empty names) or, as a file
+      // may also have it, absent: the marker (or, before 173, the file's end) follows.
+      {150, &twoNames, StageLoad::Ok, ""},  {150, &noList, StageLoad::Ok, ""},   {172, &emptyList, StageLoad::Ok, ""},
+      {173, &twoNames, StageLoad::Ok, ""},  {173, &noList, StageLoad::Ok, ""},   {174, &twoNames, StageLoad::Ok, ""},
+      {174, &noList, StageLoad::Ok, ""},    {500, &twoNames, StageLoad::Ok, ""}, {500, &emptyList, StageLoad::Ok, ""},
+      {500, &noList, StageLoad::Ok, ""},    {753, &twoNames, StageLoad::Ok, ""}, {753, &noList, StageLoad::Ok, ""},
+      // From 754 on the names are kept, and the list must be there.
+      {754, &twoNames, StageLoad::Ok, "lives"}, {960, &twoNames, StageLoad::Ok, "lives"},
+      {754, &noList, StageLoad::Damaged, ""},   {960, &noList, StageLoad::Damaged, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "version " << c.version << ", list of " << c.names->vec().size() << " bytes");
+    const std::vector<uint8_t> file = WithVarNames(c.version, *c.names);
+    // Every byte of the file is read: nothing is left over in front of a marker.
+    {
+      cStage raw;
+      auto in = OpenBytesForRead(file, "raw");
+      ASSERT_TRUE(in);
+      EXPECT_EQ(raw.Load(*in), c.result == StageLoad::Ok);
+      if (c.result == StageLoad::Ok) {
+        EXPECT_TRUE(in->AtEnd()) << in->Remaining() << " bytes unread";
+        EXPECT_EQ(raw.m_nEndMarker, kStageEndMarker);
+      }
+    }
+    cStage stage;
+    std::string error;
+    ASSERT_EQ(LoadStageBytes(stage, file, "test", cCommonPalette(), 0, &error), c.result) << error;
+    if (c.result != StageLoad::Ok) continue;
+    ASSERT_EQ(stage.m_vVarName.size(), c.version < 754 ? 1000u : 2u);
+    EXPECT_EQ(stage.m_vVarName[1].m_szName, c.name1);
+    EXPECT_EQ(stage.FindHero(), 0);
+  }
+}
+
 TEST(StageFixUp, ScrollLimitClampsAndDerivedSettings) {
   StageBuilder b(100, 30);
   b.Edit([](cStage& s) {

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <map>
+#include <set>
 #include <sstream>
 
 #include "data/database.h"
@@ -13,6 +15,9 @@
 #include "data/sysdata.h"
 #include "platform/cp932.h"
 #include "platform/files.h"
+#include "render/surface_load.h"
+#include "support/mini_project.h"
+#include "support/stage_builder.h"
 #include "support/temp_dir.h"
 
 namespace zentrel {
@@ -145,6 +150,116 @@ TEST_F(Inspect, OldVersionsShowTheirVersionAndUnreadBytesAreCounted) {
   EXPECT_EQ(j["formatVersion"], 900);
   EXPECT_EQ(j["record"]["drawMode"], 1);
   EXPECT_EQ(j["unreadBytes"], 3);
+}
+
+TEST_F(Inspect, OlderStagesAreReadToTheirLastByte) {
+  // Stages of every format store the list of variable names before the end marker.
+  StageBuilder b(25, 15);
+  b.Floor().Hero(2, 13);
+  b.Stage().m_vVarName[4].m_szName = "coins";
+  for (int version : {150, 172, 173, 500, 753, 754, 960}) {
+    SCOPED_TRACE(version);
+    const std::string name = "Stage" + std::to_string(version) + ".stg4_" + std::to_string(version);
+    ASSERT_TRUE(b.SaveTo(name, version));
+    const ToolRun r = Tool("inspect " + name);
+    ASSERT_EQ(r.code, 0) << r.err;
+    const auto j = nlohmann::json::parse(r.out);
+    EXPECT_FALSE(j.contains("unreadBytes")) << j["unreadBytes"];
+    EXPECT_EQ(j["formatVersion"], version);
+    // Older files show the 1000 empty names of their fix-up.
+    ASSERT_EQ(j["record"]["varNames"].size(), 1000u);
+    EXPECT_EQ(j["record"]["varNames"][4]["name"], version >= 754 ? "coins" : "");
+    EXPECT_EQ(j["model"]["hero"], 0);
+  }
+}
+
+// Every file and folder under dir, relative to it.
+std::set<std::string> Listing(const fs::path& dir) {
+  std::set<std::string> names;
+  for (const auto& e : fs::recursive_directory_iterator(dir)) names.insert(fs::relative(e.path(), dir).string());
+  return names;
+}
+
+TEST_F(Inspect, ProjectShowsWhatStartUpLoadedWithoutChangingIt) {
+  const fs::path game = dir.path() / "game";
+  ASSERT_TRUE(WriteMiniProject(game, "テストゲーム"));
+  {
+    // Three animations, one of two frames, and two BGM entries.
+    ScopedCwd in(game);
+    cDatabase db;
+    db.m_lstAnime.resize(3);
+    db.m_lstAnime[1].m_lstFrame.resize(2);
+    db.m_lstBgm.resize(2);
+    ASSERT_TRUE(SaveDatabases(db, g_Path.m_szDatabase));
+    std::ofstream("System.ini", std::ios::binary) << "Direct3D=1\nWindowMode=1\nShowFps=2\nReplay_On=1\nExit\n";
+  }
+  fs::rename(game / "bmp" / "Block.bmp", game / "bmp" / "BLOCK.BMP");  // found whatever its case
+  fs::remove(game / "bmp" / "Font.bmp");
+  fs::create_directories(game / "data" / "stg4");
+  StageBuilder b(20, 15);
+  b.Floor().Hero(1, 13);
+  ASSERT_TRUE(b.SaveTo((game / "data" / "stg4" / "One.stg4_960").string()));
+  const std::set<std::string> before = Listing(game);
+
+  ToolRun r = Tool("inspect --project game");
+  ASSERT_EQ(r.code, 0) << r.err << r.out;
+  nlohmann::json j = nlohmann::json::parse(r.out);
+  EXPECT_EQ(j["startUp"], true);
+  EXPECT_EQ(j["systemData"]["title"], "テストゲーム");
+  EXPECT_EQ(j["systemData"]["entries"]["11"], 1) << "Replay_On of System.ini reaches the system data";
+  EXPECT_EQ(j["databases"]["counts"]["anime"], 3);
+  EXPECT_EQ(j["databases"]["counts"]["bgm"], 2);
+  EXPECT_EQ(j["databases"]["animeFrameTables"].size(), 3u);
+  {
+    ScopedCwd in(game);
+    cDatabase db;
+    ASSERT_TRUE(LoadDatabases(db, g_Path.m_szDatabase));
+    BuildDatabaseTables(db);
+    for (size_t i = 0; i < 3; ++i) EXPECT_EQ(j["databases"]["animeFrameTables"][i], db.m_lstAnimeTable[i].size());
+  }
+  const nlohmann::json& keys = j["systemIni"]["keys"];
+  ASSERT_EQ(keys.size(), 11u);
+  EXPECT_EQ(keys[7]["key"], "ShowFps");
+  EXPECT_EQ(keys[7]["value"], 2);
+  EXPECT_EQ(keys[1]["value"], 1);
+  EXPECT_EQ(j["systemIni"]["replay"]["Replay_On"], 1);
+  EXPECT_EQ(j["systemIni"]["replay"]["Replay_PlaybackOrder"], nullptr);
+  EXPECT_EQ(j["keyConfig"]["source"], "defaults");
+  EXPECT_EQ(j["keyConfig"]["entries"].size(), 12u);
+  EXPECT_EQ(j["worldMap"]["loaded"], true);
+  EXPECT_EQ(j["commonPalette"]["blocks"], 2);
+  EXPECT_EQ(j["stages"], nlohmann::json::array({"One.stg4_960"}));
+  EXPECT_EQ(j["transparentColour"], "#FF00FF");
+  std::map<std::string, nlohmann::json> pictures;
+  for (const auto& p : j["pictures"]) pictures[p["file"]] = p;
+  ASSERT_EQ(pictures.size(), FixedPictures().size());
+  EXPECT_EQ(pictures["bmp/Block.bmp"]["found"], true);
+  EXPECT_EQ(pictures["bmp/Block.bmp"]["need"], "stageStart");
+  EXPECT_GT(pictures["bmp/Block.bmp"]["width"].get<int>(), 0);
+  EXPECT_EQ(pictures["bmp/Font.bmp"]["found"], false);
+  EXPECT_FALSE(pictures["bmp/Font.bmp"].contains("message")) << "optional";
+  EXPECT_EQ(j["report"], nlohmann::json::array());
+  EXPECT_EQ(Listing(game), before) << "nothing is created or changed";
+
+  // Without the system picture and the world map start-up stops: the report says so.
+  fs::remove(game / "bmp" / "System.bmp");
+  fs::remove(game / "data" / "WorldMap.dat");
+  r = Tool("inspect --project game");
+  EXPECT_EQ(r.code, 1);
+  j = nlohmann::json::parse(r.out);
+  EXPECT_EQ(j["startUp"], false);
+  EXPECT_EQ(j["worldMap"]["loaded"], false);
+  EXPECT_EQ(j["databases"]["loaded"], true);
+  const nlohmann::json& system = j["pictures"][1];
+  EXPECT_EQ(system["file"], "bmp/System.bmp");
+  EXPECT_EQ(system["found"], false);
+  EXPECT_NE(system["message"].get<std::string>().find("(expected bmp/System.bmp in the project folder"), std::string::npos);
+  EXPECT_EQ(j["transparentColour"], nullptr);
+  EXPECT_NE(j["report"].dump().find("WorldMap.dat のロードに失敗！"), std::string::npos) << j["report"];
+
+  r = Tool("inspect --project missing");
+  EXPECT_EQ(r.code, 2);
+  EXPECT_NE(r.err.find("not found"), std::string::npos);
 }
 
 }  // namespace

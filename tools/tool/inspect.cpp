@@ -6,6 +6,7 @@
 #include <iterator>
 #include <nlohmann/json.hpp>
 
+#include "inspect_project.h"
 #include "platform/cp932.h"
 
 namespace zentrel::tool {
@@ -101,7 +102,9 @@ class JsonVisitor : public RecordVisitor {
 };
 
 int Usage() {
-  std::fprintf(stderr, "usage: zentrel4-tool inspect [--as KIND] FILE\nkinds:\n");
+  std::fprintf(stderr,
+               "usage: zentrel4-tool inspect [--as KIND] FILE\n"
+               "       zentrel4-tool inspect --project DIR   what start-up loads from a project\nkinds:\n");
   for (const InspectKind& k : InspectKinds()) std::fprintf(stderr, "  %-12s %s\n", k.name, k.description);
   return 2;
 }
@@ -135,11 +138,15 @@ const InspectKind* FindKindByName(const std::string& name) {
 }
 
 int RunInspect(int argc, char** argv) {
-  std::string path, as;
+  std::string path, as, project;
+  bool projectGiven = false;
   for (int i = 0; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--as" && i + 1 < argc) {
       as = argv[++i];
+    } else if (a == "--project" && i + 1 < argc && !projectGiven) {
+      project = argv[++i];
+      projectGiven = true;
     } else if (a == "--help" || a == "-h") {
       Usage();
       return 0;
@@ -149,6 +156,7 @@ int RunInspect(int argc, char** argv) {
       return Usage();
     }
   }
+  if (projectGiven) return path.empty() && as.empty() ? RunInspectProject(project) : Usage();
   if (path.empty()) return Usage();
 
   const InspectKind* kind = nullptr;

@@ -8,6 +8,7 @@
 static int Usage() {
   std::fprintf(stderr,
                "usage: zentrel4-tool inspect [--as KIND] FILE   show a record-stream file as JSON\n"
+               "       zentrel4-tool inspect --project DIR      what start-up loads from a project, as JSON\n"
                "       zentrel4-tool make-demo [--force] DIR    write the demo project (--force: over an existing one)\n");
   return 2;
 }

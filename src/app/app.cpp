@@ -175,12 +175,12 @@ bool AppInit(App& app) {
   app.scenes->fromEditor = app.fromEditor;
   for (cPad& pad : app.pads) pad = cPad{};
 
-  // Window mode, depth and vsync: the software renderer always draws 32-bit, paces by the
-  // timer and shows the picture in a window or full screen.
+  // Window mode, depth and vsync: the software renderer always draws 32-bit and shows the
+  // picture in a window or full screen; vsync paces only where the display shows 60 Hz.
   app.platform.SetTitle(app.title);
 
   BuildSurfaceDescTable();
-  if (!DDInit(1, 640, 480, 32, 0, app.windowMode, 1, 60, 0, g_SurfaceTable, g_SurfaceDescTable, SURFACE_COUNT)) {
+  if (!DDInit(1, 640, 480, 32, ini.m_nVSync, app.windowMode, 1, 60, 0, g_SurfaceTable, g_SurfaceDescTable, SURFACE_COUNT)) {
     TraceWrite("DDInit失敗");
     return false;
   }
@@ -195,6 +195,8 @@ bool AppInit(App& app) {
       maximised = wd.m_bMaximized != 0;
     }
   }
+  if (Display* display = app.platform.display())
+    display->SetPresentation(ScaleModeFromSetting(ini.m_nScaleMode), ini.m_nVSync);
   app.platform.ShowWindow(maximised);
   if (app.windowMode == 0 && app.platform.display()) app.platform.display()->ToggleFullscreen();
 

@@ -64,6 +64,7 @@ void StoreKey(cSystemIni& ini, const cSystemData& sys, const std::string& key, c
       {"Replay_AutomaticMessageProgress", &ini.m_bReplay_AutomaticMessageProgress,
        &ini.m_nReplay_AutomaticMessageProgress, 21, 20},
   };
+  if (key == "ScaleMode") ini.m_nScaleMode = ToInt(value);
   for (const Replay& r : replay) {
     if (key != r.name) continue;
     const int v = ToInt(value);
@@ -91,6 +92,7 @@ void FillSystemIniDefaults(cSystemIni& ini, const cSystemData& sys) {
   ini.m_bReplay_AutomaticMessageProgress = 0;
   ini.m_nReplay_On = ini.m_nReplay_AutomaticSave = ini.m_nReplay_PlaybackOrder = 0;
   ini.m_nReplay_AutomaticMessageProgress = 0;
+  ini.m_nScaleMode = 0;
 }
 
 bool ReadSystemIni(const std::string& path, cSystemIni& ini, const cSystemData& sys, std::string* why) {

@@ -3,7 +3,7 @@
 //
 // The System.ini key names and defaults come from the system data's key table; the
 // meaning of each key is fixed by its position there (0 Direct3D ... 10 Midi_DirectMusic).
-// Four replay keys are fixed by name.
+// Four replay keys and ScaleMode are fixed by name.
 #pragma once
 
 #include <cstdint>
@@ -27,6 +27,7 @@ struct cSystemIni {
   int m_nEnglish = 0;           // 1: the runtime's own dialogs in English
   int m_nMidi_DirectMusic = 1;
   std::string m_szFreeStage;    // a stage to play directly (Shift-JIS path)
+  int m_nScaleMode = 0;         // ScaleMode (by name): 0 fill the window, 1 whole factors only
   // Replay keys: m_b...: present in the file; m_n...: the value.
   int m_bReplay_On = 0, m_nReplay_On = 0;
   int m_bReplay_AutomaticSave = 0, m_nReplay_AutomaticSave = 0;                      // 0-2
@@ -35,7 +36,7 @@ struct cSystemIni {
 };
 
 // Keys 0-7, 9 and 10 take the key table's default values, FreeStage its default text; the
-// replay keys become absent.
+// replay keys become absent, ScaleMode 0.
 void FillSystemIniDefaults(cSystemIni& ini, const cSystemData& sys);
 // Reads System.ini into ini (on top of what it holds). False when the file cannot be
 // opened or is not ended by an "Exit" line or a NUL, with the reason in *why (if given);
@@ -57,7 +58,7 @@ class cBootData : public cRecord {
 
 class cWindowData : public cRecord {
  public:
-  int32_t m_nLeft = 0, m_nTop = 0, m_nWidth = 0, m_nHeight = 0;  // outer window
+  int32_t m_nLeft = 0, m_nTop = 0, m_nWidth = 0, m_nHeight = 0;  // the client area
   int32_t m_bMaximized = 0;
   void RegisterFields(int version) override;
 };

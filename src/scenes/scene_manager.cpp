@@ -1,5 +1,6 @@
 #include "scenes/scene_manager.h"
 
+#include <algorithm>
 #include <exception>
 #include <new>
 
@@ -107,8 +108,17 @@ void cSceneManager::DrawFps() {
 
 void cSceneManager::Present() {
   DDFinishFrame();
-  if (!g_DDGlobal.vsync && m_services.clock) {
-    while (!m_pacer.Due(*m_services.clock, frameRate)) m_services.clock->Sleep(1);
+  // The display's vsync paces only where it really shows the game's frame rate; otherwise
+  // the pacer sleeps until the frame is due. Taking over from the display, the pacer starts
+  // a fresh window, so the frames the display paced are not counted as late.
+  const bool displayPaces = g_DDGlobal.vsync && m_services.display && m_services.display->PacesFrames(frameRate);
+  if (displayPaces) {
+    m_displayPaced = true;
+  } else if (m_services.clock) {
+    if (m_displayPaced) m_pacer.Reset();
+    m_displayPaced = false;
+    Clock& clock = *m_services.clock;
+    while (!m_pacer.Due(clock, frameRate)) clock.Sleep(std::max<uint32_t>(1, m_pacer.MillisUntilDue(clock, frameRate)));
   }
   if (m_services.display && g_BackBuffer.HasPicture())
     m_services.display->Present(g_BackBuffer.lpDT->texels.data(), g_BackBuffer.width, g_BackBuffer.height,

@@ -83,8 +83,9 @@ class cSceneManager {
   // The frame-rate text as drawn ("FPS%2d(%2d)").
   std::string FpsText() const;
 
-  // The present step: finishes the back buffer, waits for the frame's time (unless vsync
-  // paces) and shows it. Also called by the modal loops that run their own frames.
+  // The present step: finishes the back buffer, waits for the frame's time (unless the
+  // display's vsync paces at the frame rate) and shows it. Also called by the modal loops
+  // that run their own frames.
   void Present();
 
  private:
@@ -98,6 +99,7 @@ class cSceneManager {
   std::unique_ptr<cScene> m_scenes[kSceneTypeCount];
   long long m_frameCounter = 0;
   FramePacer m_pacer;
+  bool m_displayPaced = false;  // the last frame was paced by the display's vsync
   FpsCounter m_fps;
   FrameWorkTimer m_workTimer;
   int m_ring[16] = {};

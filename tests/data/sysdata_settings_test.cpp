@@ -185,6 +185,9 @@ TEST_F(SystemIni, ParsingCases) {
          EXPECT_EQ(i.m_nReplay_PlaybackOrder, 1);
          EXPECT_EQ(i.m_bReplay_On, 0);
        }},
+      {"ScaleMode is read by name", "ScaleMode=1 // whole factors\nExit\n", true,
+       [](auto& i) { EXPECT_EQ(i.m_nScaleMode, 1); }},
+      {"ScaleMode absent: fill", "VSync=1\nExit\n", true, [](auto& i) { EXPECT_EQ(i.m_nScaleMode, 0); }},
       {"huge number saturates", "Bpp=99999999999999\nExit\n", true, [](auto& i) { EXPECT_EQ(i.m_nBpp, 2147483647); }},
   };
   for (const Case& c : cases) {
@@ -217,11 +220,12 @@ TEST_F(SystemIni, KeyNamesAndDefaultsComeFromTheSystemData) {
   cSystemIni d;
   d.m_nVSync = 9;
   d.m_bReplay_On = 1;
+  d.m_nScaleMode = 1;
   FillSystemIniDefaults(d, cSystemData());
   EXPECT_EQ(std::vector<int>({d.m_nDirect3D, d.m_nWindowMode, d.m_nBpp, d.m_nVSync, d.m_nD3D_FontCache,
                               d.m_nDD_FontCache, d.m_nDD_VideoStretch, d.m_nShowFps, d.m_nEnglish,
-                              d.m_nMidi_DirectMusic, d.m_bReplay_On}),
-            std::vector<int>({2, 0, 0, 2, 0, 1, 0, 1, 0, 1, 0}));
+                              d.m_nMidi_DirectMusic, d.m_bReplay_On, d.m_nScaleMode}),
+            std::vector<int>({2, 0, 0, 2, 0, 1, 0, 1, 0, 1, 0, 0}));
 }
 
 TEST_F(SystemIni, TenThousandLinesEndTheFile) {

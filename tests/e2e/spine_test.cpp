@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "data/settings.h"
 #include "scenes/placeholder_scene.h"
 #include "run_util.h"
 #include "support/mini_project.h"
@@ -191,6 +192,50 @@ TEST_F(SpineTest, WindowUnderXvfbClosesOnEscapeAndTerm) {
       "kill -0 $pid 2>/dev/null && { kill -9 $pid; echo stillrunning; exit 4; }; wait $pid; echo rc=$?";
   RunResult t = RunCommand("timeout -k 5 60 xvfb-run -a -s '-screen 0 800x600x24' sh -c " + Quote(term));
   EXPECT_NE(t.output.find("rc=0"), std::string::npos) << t.output;
+}
+
+// Under a bare X server (no window manager): a stored place off the screen is brought onto
+// it and then kept from start to start; Alt+Enter makes the window cover the screen and a
+// second Alt+Enter gives it back its place and size.
+TEST_F(SpineTest, WindowPlaceAndFullScreenWithoutAWindowManager) {
+  if (RunCommand("command -v xvfb-run && command -v xdotool").exitCode != 0) GTEST_SKIP() << "xvfb-run/xdotool missing";
+  const fs::path windowDat = dir_.path() / "user_data" / "Window.dat";
+  fs::create_directories(windowDat.parent_path());
+  cWindowData stored;
+  stored.m_nLeft = 5000;
+  stored.m_nTop = -300;
+  stored.m_nWidth = 640;
+  stored.m_nHeight = 480;
+  ASSERT_TRUE(SaveWindowData(windowDat.string(), stored));
+
+  const std::string prog = ProgramPath("zentrel4");
+  const std::string geometry =
+      "eval $(xdotool getwindowgeometry --shell $wid); echo \"$1=$X,$Y ${WIDTH}x$HEIGHT\"";
+  const std::string script =
+      "cd " + Quote(dir_.path().string()) + " && geo() { " + geometry + "; } && " +
+      "for run in 1 2; do "
+      "ASAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy " + Quote(prog) + " & pid=$!; "
+      "for i in $(seq 1 100); do wid=$(xdotool search --class zentrel4 2>/dev/null | head -1); "
+      "[ -n \"$wid\" ] && break; sleep 0.1; done; [ -n \"$wid\" ] || { kill $pid; echo nowindow; exit 3; }; "
+      "sleep 1; geo start$run; "
+      "if [ $run = 1 ]; then xdotool key alt+Return; sleep 1; geo full; xdotool key alt+Return; sleep 1; geo back; fi; "
+      "xdotool key Escape; "
+      "for i in $(seq 1 50); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done; "
+      "kill -0 $pid 2>/dev/null && { kill -9 $pid; echo stillrunning; exit 4; }; wait $pid; echo rc$run=$?; "
+      "done";
+  RunResult r = RunCommand("timeout -k 5 90 xvfb-run -a -s '-screen 0 800x600x24' sh -c " + Quote(script));
+  ASSERT_NE(r.output.find("rc1=0"), std::string::npos) << r.output;
+  ASSERT_NE(r.output.find("rc2=0"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("start1=160,0 640x480"), std::string::npos) << r.output;  // moved onto the screen
+  EXPECT_NE(r.output.find("full=0,0 800x600"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("back=160,0 640x480"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("start2=160,0 640x480"), std::string::npos) << r.output;  // and kept there
+  cWindowData saved;
+  ASSERT_TRUE(LoadWindowData(windowDat.string(), saved));
+  EXPECT_EQ(saved.m_nLeft, 160);
+  EXPECT_EQ(saved.m_nTop, 0);
+  EXPECT_EQ(saved.m_nWidth, 640);
+  EXPECT_EQ(saved.m_nHeight, 480);
 }
 
 }  // namespace

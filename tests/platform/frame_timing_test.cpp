@@ -75,6 +75,89 @@ TEST(FpsCounter, ShowsTheLastCompleteSecond) {
   EXPECT_EQ(fps.Count(clock, false), 60);
 }
 
+// Sleeping the time MillisUntilDue names presents every frame at exactly the millisecond
+// that polling every millisecond finds, whatever the rate and however long frames take.
+TEST(FramePacer, SleepingUntilDueMatchesPollingEveryMillisecond) {
+  for (int fps : {60, 59, 50, 30, 1}) {
+    SCOPED_TRACE(fps);
+    VirtualClock pollClock, sleepClock;
+    FramePacer polled, slept;
+    for (int frame = 0; frame < 400; ++frame) {
+      // The frame's work: mostly short, now and then longer than a frame or a whole stall.
+      const uint32_t work = frame % 97 == 0 ? 1500 : frame % 13 == 0 ? 40 : static_cast<uint32_t>(frame % 7);
+      pollClock.Advance(work);
+      sleepClock.Advance(work);
+      while (!polled.Due(pollClock, fps)) pollClock.Sleep(1);
+      int sleeps = 0;
+      while (!slept.Due(sleepClock, fps)) {
+        const uint32_t wait = slept.MillisUntilDue(sleepClock, fps);
+        ASSERT_GT(wait, 0u);
+        sleepClock.Sleep(wait);
+        ++sleeps;
+      }
+      ASSERT_LE(sleeps, 1) << "frame " << frame;
+      ASSERT_EQ(sleepClock.Millis(), pollClock.Millis()) << "frame " << frame;
+    }
+  }
+  FramePacer fresh;
+  VirtualClock clock;
+  EXPECT_EQ(fresh.MillisUntilDue(clock, 60), 0u);  // nothing presented yet: due now
+}
+
+// Presents at the given interval (µs), each waiting waitUs inside the present.
+VSyncWatch::Verdict Watch(VSyncWatch& watch, uint64_t& now, int frames, uint64_t intervalUs, uint64_t waitUs) {
+  VSyncWatch::Verdict v = watch.verdict();
+  for (int i = 0; i < frames; ++i) {
+    now += intervalUs;
+    v = watch.Presented(now - waitUs, now);
+  }
+  return v;
+}
+
+TEST(VSyncWatch, Verdicts) {
+  using V = VSyncWatch::Verdict;
+  struct Case {
+    const char* what;
+    uint64_t intervalUs, waitUs;
+    int frames;
+    V verdict;
+  };
+  const int enough = VSyncWatch::kWarmUp + VSyncWatch::kWindow;
+  const Case cases[] = {
+      {"a 60 Hz screen that waits", 16667, 12000, enough, V::Paces},
+      {"59.94 Hz", 16683, 9000, enough, V::Paces},
+      {"not judged before a whole window", 16667, 12000, enough - 1, V::Watching},
+      {"presents that never wait: found within a few frames", 500, 0, VSyncWatch::kFastRun + 1, V::DoesNotPace},
+      {"a 100 Hz screen", 10000, 6000, enough, V::DoesNotPace},
+      {"a 50 Hz screen", 20000, 8000, enough, V::DoesNotPace},
+      {"slow frames of the game's own work prove nothing", 20000, 1000, enough, V::Watching},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    VSyncWatch watch;
+    watch.Start(60);
+    uint64_t now = 1000000;
+    EXPECT_EQ(Watch(watch, now, c.frames, c.intervalUs, c.waitUs), c.verdict);
+  }
+}
+
+TEST(VSyncWatch, KeepsWatchingAfterItPaced) {
+  using V = VSyncWatch::Verdict;
+  VSyncWatch watch;
+  watch.Start(60);
+  uint64_t now = 0;
+  ASSERT_EQ(Watch(watch, now, VSyncWatch::kWarmUp + VSyncWatch::kWindow, 16667, 12000), V::Paces);
+  // A stall (loading) and a window of slow work keep the verdict.
+  EXPECT_EQ(Watch(watch, now, 1, 700000, 0), V::Paces);
+  EXPECT_EQ(Watch(watch, now, VSyncWatch::kWindow, 25000, 2000), V::Paces);
+  // The screen stops waiting (say, the window was hidden): found, and it stays found.
+  EXPECT_EQ(Watch(watch, now, VSyncWatch::kFastRun, 300, 0), V::DoesNotPace);
+  EXPECT_EQ(Watch(watch, now, VSyncWatch::kWindow, 16667, 12000), V::DoesNotPace);
+  // A new start (the display changed) watches again.
+  watch.Start(60);
+  EXPECT_EQ(watch.verdict(), V::Watching);
+}
+
 TEST(FrameWorkTimer, MeasuresTheFrame) {
   VirtualClock clock;
   FrameWorkTimer t;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/display.h"
 #include "platform/fatal.h"
 #include "play/project_data.h"
 #include "scenes/scene_manager.h"
@@ -121,6 +122,55 @@ TEST_F(SceneManagerTest, FrameRateTextAndRing) {
   EXPECT_EQ(manager_->frameTimeAverage(), 0);
   EXPECT_EQ(manager_->measuredFps(), 60);  // paced at 60 on the virtual clock
   EXPECT_EQ(manager_->FpsText(), "FPS60( 0)");
+}
+
+// A display whose vsync can be switched on and off; while on, each present takes the
+// screen's 16-17 ms on the virtual clock.
+class VSyncDisplay final : public Display {
+ public:
+  explicit VSyncDisplay(VirtualClock& clock) : clock_(clock) {}
+  bool Present(const uint32_t*, int, int, int) override {
+    ++presents;
+    if (paces && waits) clock_.Advance(presents % 3 == 0 ? 16 : 17);
+    return true;
+  }
+  void SetTitle(const std::string&) override {}
+  bool PacesFrames(int fps) const override { return paces && fps == 60; }
+  bool paces = false;
+  bool waits = true;
+  int presents = 0;
+
+ private:
+  VirtualClock& clock_;
+};
+
+TEST_F(SceneManagerTest, VSyncPacesInsteadOfThePacerAndHandsBackCleanly) {
+  VSyncDisplay display(clock_);
+  manager_->services().display = &display;
+  g_DDGlobal.vsync = 2;
+  // Timer pacing: 60 presents take a second.
+  uint32_t start = clock_.Millis();
+  for (int i = 0; i < 61; ++i) manager_->Present();
+  EXPECT_GE(clock_.Millis() - start, 1000u);
+  // Vsync paces: the pacer adds no wait of its own.
+  display.paces = true;
+  start = clock_.Millis();
+  for (int i = 0; i < 120; ++i) manager_->Present();
+  EXPECT_EQ(clock_.Millis() - start, 120u * 50 / 3);  // the display's time alone
+  // The display stops pacing: the pacer takes over at the frame rate, without a burst of
+  // the frames it did not pace.
+  display.paces = false;
+  start = clock_.Millis();
+  for (int i = 0; i < 31; ++i) manager_->Present();
+  EXPECT_GE(clock_.Millis() - start, 500u);
+  // With the VSync setting off the pacer paces, whatever the display says.
+  display.paces = true;
+  display.waits = false;
+  g_DDGlobal.vsync = 0;
+  start = clock_.Millis();
+  for (int i = 0; i < 61; ++i) manager_->Present();
+  EXPECT_GE(clock_.Millis() - start, 1000u);
+  EXPECT_EQ(display.presents, 61 + 120 + 31 + 61);
 }
 
 }  // namespace

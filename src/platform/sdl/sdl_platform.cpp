@@ -1,18 +1,22 @@
-// The SDL2 platform: one window with a streaming texture the 640×480 picture is
-// uploaded to once per frame, scaled to the window (aspect kept, integer factors when
-// they fit); window events; system boxes before the game draws its own.
+// The SDL2 platform: the game window (platform/sdl/sdl_display.h shows the picture in it),
+// its place on the desktop, window events and presentation keys; system boxes before the
+// game draws its own.
 #include <SDL.h>
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 #include "platform/clock.h"
 #include "platform/dialog.h"
 #include "platform/display.h"
 #include "platform/log.h"
 #include "platform/platform.h"
+#include "platform/screen_layout.h"
+#include "platform/sdl/sdl_display.h"
 #include "platform/sdl/sdl_event_hook.h"
 #include "platform/sdl/sdl_input.h"
+#include "platform/sdl/x11_window_manager.h"
 
 namespace zentrel {
 namespace {
@@ -23,98 +27,6 @@ bool DummyVideo() {
   const char* drv = SDL_GetCurrentVideoDriver();
   return drv && (SDL_strcmp(drv, "dummy") == 0 || SDL_strcmp(drv, "offscreen") == 0);
 }
-
-class SdlDisplay final : public Display {
- public:
-  ~SdlDisplay() override { Destroy(); }
-
-  bool Create(int w, int h, std::string& error) {
-    window_ = SDL_CreateWindow("", 100, 100, w, h, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    if (!window_) {
-      error = SDL_GetError();
-      return false;
-    }
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
-    renderer_ = SDL_CreateRenderer(window_, -1, 0);
-    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-    if (!renderer_) {
-      error = SDL_GetError();
-      return false;
-    }
-    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
-    if (!texture_) {
-      error = SDL_GetError();
-      return false;
-    }
-    texW_ = w;
-    texH_ = h;
-    return true;
-  }
-
-  void Destroy() {
-    if (texture_) SDL_DestroyTexture(texture_);
-    if (renderer_) SDL_DestroyRenderer(renderer_);
-    if (window_) SDL_DestroyWindow(window_);
-    texture_ = nullptr;
-    renderer_ = nullptr;
-    window_ = nullptr;
-  }
-
-  bool Present(const uint32_t* argb, int width, int height, int pitch) override {
-    if (!renderer_ || width != texW_ || height != texH_) return false;
-    SDL_UpdateTexture(texture_, nullptr, argb, pitch * 4);
-    int ow = 0, oh = 0;
-    SDL_GetRendererOutputSize(renderer_, &ow, &oh);
-    // Largest integer factor that fits, else the largest fractional one; aspect kept.
-    double scale = std::min(static_cast<double>(ow) / width, static_cast<double>(oh) / height);
-    if (scale >= 1.0) scale = static_cast<int>(scale);
-    SDL_Rect dst;
-    dst.w = static_cast<int>(width * scale);
-    dst.h = static_cast<int>(height * scale);
-    dst.x = (ow - dst.w) / 2;
-    dst.y = (oh - dst.h) / 2;
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
-    shown_ = dst;
-    SDL_RenderPresent(renderer_);
-    return true;
-  }
-
-  void SetTitle(const std::string& utf8) override {
-    if (window_) SDL_SetWindowTitle(window_, utf8.c_str());
-  }
-
-  void ToggleFullscreen() override {
-    if (!window_) return;
-    fullscreen_ = !fullscreen_;
-    SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-  }
-  bool IsFullscreen() const override { return fullscreen_; }
-
-  SDL_Window* window() const { return window_; }
-
-  // Window coordinates -> picture coordinates (false outside the picture).
-  bool ToPicture(int wx, int wy, int& px, int& py) const {
-    if (!window_ || !renderer_ || shown_.w <= 0 || shown_.h <= 0) return false;
-    int ww = 0, wh = 0, ow = 0, oh = 0;
-    SDL_GetWindowSize(window_, &ww, &wh);
-    SDL_GetRendererOutputSize(renderer_, &ow, &oh);
-    if (ww <= 0 || wh <= 0) return false;
-    const int ox = wx * ow / ww, oy = wy * oh / wh;  // high-DPI outputs
-    px = (ox - shown_.x) * texW_ / shown_.w;
-    py = (oy - shown_.y) * texH_ / shown_.h;
-    return px >= 0 && py >= 0 && px < texW_ && py < texH_;
-  }
-
- private:
-  SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* texture_ = nullptr;
-  int texW_ = 0, texH_ = 0;
-  bool fullscreen_ = false;
-  SDL_Rect shown_{0, 0, 0, 0};
-};
 
 // System boxes: SDL's message box, except where none can be shown (dummy video),
 // where the box is logged and answered with its first button.
@@ -148,6 +60,7 @@ class SdlPlatform final : public Platform {
  public:
   ~SdlPlatform() override {
     SetSdlEventHook(nullptr);
+    SdlInputSetPresentationKeys({});
     input_.reset();
     display_.Destroy();
     SDL_Quit();
@@ -162,6 +75,7 @@ class SdlPlatform final : public Platform {
     }
     input_ = CreateSdlInput();
     SetSdlEventHook(&SdlInputHandleEvent);
+    SdlInputSetPresentationKeys({SDL_SCANCODE_F9});  // F9: fill or whole factors
     return true;
   }
 
@@ -178,6 +92,12 @@ class SdlPlatform final : public Platform {
   void ShowWindow(bool maximised) override {
     if (!display_.window()) return;
     SDL_ShowWindow(display_.window());
+    // Only a shown window has its frame: the exact place is set now.
+    if (pending_) {
+      PlaceWindow(*pending_, pendingResize_);
+      pending_.reset();
+    }
+    display_.NoteRestoredPlace();
     if (maximised) SDL_MaximizeWindow(display_.window());
   }
   void SetTitle(const std::string& utf8) override { display_.SetTitle(utf8); }
@@ -197,11 +117,17 @@ class SdlPlatform final : public Platform {
     }
   }
 
+  // The place is the client area's, as SDL reports it: stored and restored the same way, so
+  // the window comes back exactly where it was. A maximised or full-screen window reports
+  // the place it returns to.
   bool GetPlacement(WindowPlacement& p) override {
     SDL_Window* w = display_.window();
     if (!w) return false;
-    SDL_GetWindowPosition(w, &p.x, &p.y);
-    SDL_GetWindowSize(w, &p.width, &p.height);
+    const ScreenRect normal = display_.normalPlace();
+    p.x = normal.x;
+    p.y = normal.y;
+    p.width = normal.w;
+    p.height = normal.h;
     const Uint32 flags = SDL_GetWindowFlags(w);
     p.maximised = (flags & SDL_WINDOW_MAXIMIZED) != 0;
     p.minimised = (flags & SDL_WINDOW_MINIMIZED) != 0;
@@ -211,8 +137,16 @@ class SdlPlatform final : public Platform {
   void SetPlacement(const WindowPlacement& p, bool resize) override {
     SDL_Window* w = display_.window();
     if (!w) return;
-    SDL_SetWindowPosition(w, p.x, p.y);
-    if (resize && p.width > 0 && p.height > 0) SDL_SetWindowSize(w, p.width, p.height);
+    if (SDL_GetWindowFlags(w) & SDL_WINDOW_SHOWN) {
+      PlaceWindow(p, resize);
+      return;
+    }
+    // Hidden: placed roughly now (frame unknown), exactly once it is shown.
+    const ScreenRect place = Clamped(p, resize, FrameExtents{});
+    if (resize) SDL_SetWindowSize(w, place.w, place.h);
+    SDL_SetWindowPosition(w, place.x, place.y);
+    pending_ = p;
+    pendingResize_ = resize;
   }
 
   DesktopInfo Desktop() override {
@@ -235,6 +169,7 @@ class SdlPlatform final : public Platform {
         out.push_back(PlatformEvent{WindowEvent::Terminate});
         break;
       case SDL_WINDOWEVENT:
+        display_.HandleWindowEvent(e.window);
         switch (e.window.event) {
           case SDL_WINDOWEVENT_CLOSE: out.push_back(PlatformEvent{WindowEvent::CloseRequest}); break;
           case SDL_WINDOWEVENT_FOCUS_GAINED:
@@ -250,6 +185,8 @@ class SdlPlatform final : public Platform {
         // Presentation keys are handled here and never reach the game's input.
         if (e.key.keysym.sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT)) {
           display_.ToggleFullscreen();
+        } else if (e.key.keysym.scancode == SDL_SCANCODE_F9) {
+          display_.ToggleScaleMode();
         } else if (e.key.keysym.sym == SDLK_ESCAPE) {
           out.push_back(PlatformEvent{WindowEvent::Escape});
         } else {
@@ -277,7 +214,49 @@ class SdlPlatform final : public Platform {
     }
   }
 
+  // The client area a stored place gets on the displays there are now (see PlaceOnDisplays).
+  ScreenRect Clamped(const WindowPlacement& p, bool resize, const FrameExtents& frame) const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(display_.window(), &w, &h);
+    const ScreenRect want{p.x, p.y, resize && p.width > 0 ? p.width : w, resize && p.height > 0 ? p.height : h};
+    std::vector<ScreenRect> usable;
+    for (int i = 0, n = SDL_GetNumVideoDisplays(); i < n; ++i) {
+      SDL_Rect r;
+      if (SDL_GetDisplayUsableBounds(i, &r) == 0) usable.push_back(ScreenRect{r.x, r.y, r.w, r.h});
+    }
+    return PlaceOnDisplays(want, frame, usable);
+  }
+
+  // Puts a shown window's client area at a stored place, clamped to the displays.
+  void PlaceWindow(const WindowPlacement& p, bool resize) {
+    SDL_Window* w = display_.window();
+    const FrameExtents frame = QueryWindowManager(w).running ? WaitForFrame(w) : FrameExtents{};
+    const ScreenRect place = Clamped(p, resize, frame);
+    if (resize) SDL_SetWindowSize(w, place.w, place.h);
+    SDL_SetWindowPosition(w, place.x, place.y);
+  }
+
+  // The window manager's frame around a just-shown window. SDL places a window by its client
+  // area only once it knows the frame; asked earlier, the window manager takes the position
+  // for the frame's and the client area lands the frame's size away (right and down by the
+  // border and title bar, on every start). So the frame is waited for, briefly: a window
+  // manager without decorations never reports one.
+  static FrameExtents WaitForFrame(SDL_Window* w) {
+    FrameExtents f;
+    const Uint64 end = SDL_GetTicks64() + kFrameWaitMs;
+    for (;;) {
+      SDL_PumpEvents();
+      if (SDL_GetWindowBordersSize(w, &f.top, &f.left, &f.bottom, &f.right) != 0) return FrameExtents{};
+      if (f.top != 0 || f.left != 0 || f.bottom != 0 || f.right != 0 || SDL_GetTicks64() >= end) return f;
+      SDL_Delay(5);
+    }
+  }
+
+  static constexpr Uint64 kFrameWaitMs = 250;
+
   SdlDisplay display_;
+  std::optional<WindowPlacement> pending_;
+  bool pendingResize_ = false;
   SystemClock clock_;
   SdlSystemDialogs dialogs_;
   std::unique_ptr<InputDevices> input_;

@@ -29,6 +29,18 @@ void cStagePlay::Start(const cStage& stage, const cSystemData& sysdata, const cD
   m_pWorld->Setup(m_Stage, m_Map, sysdata);
   // The characters' flows and conditions run through the script layer.
   InstallScriptHooks(*m_pWorld, m_Env);
+  // A computer character's bound item is taken at its death; the item pick-up command
+  // takes items of the palettes.
+  m_pWorld->m_Hooks.takeItem = [this](cChara& hero, int placed) {
+    if (placed < 0 || static_cast<size_t>(placed) >= m_Stage.m_vItem.size()) return 0;
+    return TakeItem(m_Stage.m_vItem[static_cast<size_t>(placed)], true, hero);
+  };
+  m_Env.takePaletteItem = [this](cChara& hero, int palette, int index) {
+    const std::vector<cItemDef>* list = palette == 0 ? (m_pCommon ? &m_pCommon->m_vItem : nullptr)
+                                                     : palette == 1 ? &m_Stage.m_vItemPal : nullptr;
+    if (list == nullptr || index < 0 || static_cast<size_t>(index) >= list->size()) return 0;
+    return TakeItem((*list)[static_cast<size_t>(index)], true, hero);
+  };
   if (m_WorldSetup) m_WorldSetup(*this, *m_pWorld);
   // What every attempt starts from: no input until the first frame, the stage variables
   // and the random generator's seed.
@@ -36,7 +48,10 @@ void cStagePlay::Start(const cStage& stage, const cSystemData& sysdata, const cD
   m_Env.pDb = &db;
   m_Env.pPad = nullptr;
   m_Env.current = ScriptCurrent{};
+  m_Env.clear = StageClearRequest{};
   m_Env.ResetStageVariables();
+  m_vTouched.clear();
+  m_nTakeDepth = 0;
   m_nSeed = m_SeedSource ? m_SeedSource() : 0;
   m_Env.random.Seed(m_nSeed);
   // The hero first, the cameras centred on it, then the other characters.
@@ -198,6 +213,15 @@ void cStagePlay::RunStep() {
     if (r == kHitCleared) m_Result = FrameResult::Clear;
     else if (r == kHitHeroDied) Miss(MissCause::Died);
     if (m_Result != FrameResult::Continue) return;
+    // The hero picks up the items it touches.
+    if (cHero* h = w.Hero()) {
+      const int p = PickUpItems(*h);
+      // Items taken once leave before a clear or a miss is reported.
+      std::erase_if(m_vItem, [](const PlayItem& it) { return it.removed; });
+      if (p == 1) m_Result = FrameResult::Clear;
+      else if (p == 2) Miss(MissCause::Died);
+      if (m_Result != FrameResult::Continue) return;
+    }
   }
   w.RemoveDying();
   PruneStates();
@@ -208,6 +232,11 @@ void cStagePlay::StepCharacter(cChara& c) {
   cObjectWorld& w = *m_pWorld;
   FireTrigger(c, FlowTrigger::Always);
   bool died = c.RunFlows(false) || c.m_nHp <= 0;
+  // A stage-clear command in the flows ends the frame as a clear.
+  if (w.m_bStageCleared) {
+    m_Result = FrameResult::Clear;
+    return;
+  }
   // The flow pass decides the basic animation (a movement's request, else standing/flying).
   ChooseBaseSlot(StateOf(c).anim, c, TakeMoveAnimeRequest(c));
   if (!died) {
@@ -229,6 +258,10 @@ void cStagePlay::StepCharacter(cChara& c) {
 void cStagePlay::StepHero(cHero& h) {
   FireTrigger(h, FlowTrigger::Always);
   const bool heroDied = h.RunFlows(false) || h.m_nHp <= 0;
+  if (m_pWorld->m_bStageCleared) {
+    m_Result = FrameResult::Clear;
+    return;
+  }
   ChooseBaseSlot(StateOf(h).anim, h, TakeMoveAnimeRequest(h));
   if (heroDied) {
     Miss(MissCause::Died);

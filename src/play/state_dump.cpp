@@ -11,6 +11,7 @@
 #include "platform/cp932.h"
 #include "play/stage_play.h"
 #include "stage/stage.h"
+#include "stage/definitions.h"
 
 namespace zentrel {
 
@@ -88,6 +89,39 @@ ordered_json NonZero(const std::vector<int32_t>& vars) {
   return o;
 }
 
+// The items on the stage and what the hero took; the frame's end of play and what the
+// stage-clear command asked for.
+ordered_json Items(const cStagePlay& play) {
+  ordered_json items = ordered_json::array();
+  for (const PlayItem& it : play.Items())
+    items.push_back(ordered_json{{"placed", it.placed},         {"identity", it.identity},
+                                 {"x", Num(it.x)},              {"y", Num(it.y)},
+                                 {"active", it.active != 0},    {"drawn", it.drawn != 0},
+                                 {"kind", it.def ? it.def->m_nPickKind : 0}, {"taken", it.taken}});
+  return items;
+}
+
+const char* ResultName(FrameResult r) {
+  switch (r) {
+    case FrameResult::Continue: return "continue";
+    case FrameResult::Miss: return "miss";
+    case FrameResult::Clear: return "clear";
+  }
+  return "continue";
+}
+
+void AddStageEnd(ordered_json& j, const cStagePlay& play) {
+  j["result"] = ResultName(play.m_Result);
+  j["cleared"] = play.World().m_bStageCleared != 0;
+  const StageClearRequest& c = play.Env().clear;
+  j["nextStage"] = {{"number", c.nextStage},
+                    {"path", Cp932ToUtf8(c.nextPath)},
+                    {"start", c.startSet ? ordered_json{{"x", c.startX}, {"y", c.startY}, {"facing", c.startDir == 1 ? "right" : "left"}}
+                                         : ordered_json(nullptr)},
+                    {"replayCleared", c.replayCleared}};
+  j["touchedItems"] = play.TouchedItems();
+}
+
 }  // namespace
 
 std::string StateDumpJson(const cStagePlay& play, const DumpHeader& header) {
@@ -125,11 +159,8 @@ std::string StateDumpJson(const cStagePlay& play, const DumpHeader& header) {
   for (const auto& c : w.Charas())
     if (c.get() != hero) list.push_back(Chara(play, *c));
   j["characters"] = list;
-  ordered_json items = ordered_json::array();
-  for (const PlayItem& it : play.Items())
-    items.push_back(ordered_json{{"placed", it.placed}, {"x", Num(it.x)}, {"y", Num(it.y)},
-                                 {"active", it.active != 0}, {"drawn", it.drawn != 0}});
-  j["items"] = items;
+  j["items"] = Items(play);
+  AddStageEnd(j, play);
   return j.dump(2) + "\n";
 }
 

@@ -152,3 +152,28 @@ TEST(WholeProgram, ADumpThatCannotBeWrittenIsReportedAndFailsTheRun) {
 
 }  // namespace
 }  // namespace zentrel::playtest
+
+namespace zentrel::playtest {
+namespace {
+
+// A computer character's stage-clear command ends the stage: the scene shows the result
+// and the dump the clear with the next stage the command named.
+TEST(WholeProgram, AStageClearCommandEndsTheStageWithTheClearInTheDump) {
+  StageBuilder b(40, 15);
+  b.Floor().Hero(2, 13).Chara(6, 13).Flow(MakeFlow(0, {Cmd(2).Time(2), Cmd(17, {1, 7})}));
+  ProjectDir project(b);
+  ASSERT_TRUE(project.ok);
+  const fs::path dump = project.path() / "state.json";
+  ASSERT_EQ(RunHeadless(project, kLeadIn + 30, dump.string()), 0);
+  const nlohmann::json j = ReadJson(dump);
+  ASSERT_FALSE(j.is_discarded()) << ReadFile(dump);
+  EXPECT_EQ(j["sceneState"], 4);  // the result
+  EXPECT_EQ(j["result"], "clear");
+  EXPECT_EQ(j["cleared"], true);
+  EXPECT_EQ(j["nextStage"]["number"], 7);
+  EXPECT_EQ(j["miss"], "none");
+  EXPECT_LT(j["frames"].get<int>(), 30);  // the play stopped at the clear
+}
+
+}  // namespace
+}  // namespace zentrel::playtest

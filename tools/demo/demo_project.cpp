@@ -190,6 +190,9 @@ std::vector<cFlow> CircleFlows() {
   return {MakeFlow(0, {Cmd(4).Time(30).Move(m)})};
 }
 
+// The stage palette's items.
+enum : int { kPalCoin = 1, kPalHeart = 2, kPalGoal = 3, kPalItemCount = 4 };
+
 void DemoPalette(cStage& s) {
   s.m_vBlockPal.assign(kPalBlockCount, cBlockDef{});
   s.m_vBlockPal[kPalGrass] = Block("grass", kBlockGrass, 1);
@@ -221,11 +224,17 @@ void DemoPalette(cStage& s) {
   s.m_vCharaPal[kPalMushroom] = Chara("mushroom", kCharaMushroom, kSetMushroom, 2, 2, 1);
   s.m_vCharaPal[kPalMushroom].m_vFlow = PatrolFlows(10);
 
-  s.m_vItemPal.assign(3, cItemDef{});
-  s.m_vItemPal[1].m_szName = "coin";
-  s.m_vItemPal[1].m_nGraphic = kItemCoin;
-  s.m_vItemPal[2].m_szName = "heart";
-  s.m_vItemPal[2].m_nGraphic = kItemHeart;
+  s.m_vItemPal.assign(kPalItemCount, cItemDef{});
+  s.m_vItemPal[kPalCoin].m_szName = "coin";
+  s.m_vItemPal[kPalCoin].m_nGraphic = kItemCoin;
+  s.m_vItemPal[kPalHeart].m_szName = "heart";
+  s.m_vItemPal[kPalHeart].m_nGraphic = kItemHeart;
+  // The goal: an unseen item over the goal pole whose taking clears the stage.
+  cItemDef& goal = s.m_vItemPal[kPalGoal];
+  goal.m_szName = "goal";
+  goal.m_nGraphic = kItemNone;
+  goal.m_bPickShow = 0;
+  goal.m_vCmd = {ItemCmd(2, {0})};
 
   cBackground sky, hills;
   sky.m_szBitmap = kDemoSkyLayer;
@@ -250,6 +259,7 @@ void Goal(StageBuilder& b, int column, int groundTop) {
   b.Block(column, groundTop - 1, kPalGoalBase);
   for (int y = groundTop - 4; y < groundTop - 1; ++y) b.Block(column, y, kPalGoalPole);
   b.Block(column, groundTop - 5, kPalGoalFlag);
+  for (int y = groundTop - 4; y < groundTop - 1; ++y) b.Item(column, y, kPalGoal);
 }
 
 // The first level: walk, jump, patrolling enemies, a pit, a goal.
@@ -277,8 +287,8 @@ StageBuilder FirstStage() {
   Goal(b, 74, top);
   b.Hero(3, top - 1);
   b.Chara(17, top - 1, kPalSlime).Chara(40, top - 1, kPalMushroom).Chara(50, 7, kPalBat).Chara(62, top - 1, kPalSlime);
-  for (int x = 10; x <= 13; ++x) b.Item(x, 7, 1);
-  b.Item(34, 7, 1).Item(35, 7, 1).Item(58, top - 3, 2);
+  for (int x = 10; x <= 13; ++x) b.Item(x, 7, kPalCoin);
+  b.Item(34, 7, kPalCoin).Item(35, 7, kPalCoin).Item(58, top - 3, kPalHeart);
   return b;
 }
 
@@ -303,7 +313,7 @@ StageBuilder SecondStage() {
   Goal(b, 15, 6);
   b.Hero(2, h - 3);
   b.Chara(16, h - 14, kPalBat).Chara(1, h - 26, kPalBat);
-  b.Item(5, h - 5, 1).Item(12, h - 7, 1).Item(5, h - 13, 2).Item(12, h - 21, 1);
+  b.Item(5, h - 5, kPalCoin).Item(12, h - 7, kPalCoin).Item(5, h - 13, kPalHeart).Item(12, h - 21, kPalCoin);
   return b;
 }
 

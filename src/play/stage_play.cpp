@@ -36,10 +36,8 @@ void cStagePlay::Start(const cStage& stage, const cSystemData& sysdata, const cD
     return TakeItem(m_Stage.m_vItem[static_cast<size_t>(placed)], true, hero);
   };
   m_Env.takePaletteItem = [this](cChara& hero, int palette, int index) {
-    const std::vector<cItemDef>* list = palette == 0 ? (m_pCommon ? &m_pCommon->m_vItem : nullptr)
-                                                     : palette == 1 ? &m_Stage.m_vItemPal : nullptr;
-    if (list == nullptr || index < 0 || static_cast<size_t>(index) >= list->size()) return 0;
-    return TakeItem((*list)[static_cast<size_t>(index)], true, hero);
+    const cItemDef* def = palette == 0 || palette == 1 ? PaletteItem(palette + 1, index) : nullptr;
+    return def ? TakeItem(*def, true, hero) : 0;
   };
   if (m_WorldSetup) m_WorldSetup(*this, *m_pWorld);
   // What every attempt starts from: no input until the first frame, the stage variables
@@ -204,8 +202,14 @@ void cStagePlay::RunStep() {
 
   if (m_nStepIndex == 1 && !HeroDying()) RemoveOutOfArea();
 
-  // Characters of different sides touch and hurt each other.
+  // The hero's block item, then characters of different sides touch and hurt each other.
   if (!HeroDying()) {
+    if (cHero* h = w.Hero()) {
+      const int r = BlockItem(*h);
+      if (r == 1) m_Result = FrameResult::Clear;
+      else if (r == 2) Miss(MissCause::Died);
+      if (m_Result != FrameResult::Continue) return;
+    }
     HitPassOptions hits;
     hits.onScreenOnly = m_Stage.m_bOnScreenHits != 0;
     hits.eventsAtOnce = m_pSys != nullptr && m_pSys->Entry(60) != 0;
@@ -244,6 +248,7 @@ void cStagePlay::StepCharacter(cChara& c) {
     if (ScreenEdgesX(c) == 2) died = true;
     c.ApplyGravity();
     const AreaCode codeY = c.MoveY();
+    RecordUnderCell(c);
     if (ScreenEdgesY(c) == 2) died = true;
     c.EndMoves();
     if (c.m_BlockResult == BlockResult::Killed || codeY == AreaCode::Fell) died = true;  // only the hero can be crushed
@@ -267,18 +272,41 @@ void cStagePlay::StepHero(cHero& h) {
     Miss(MissCause::Died);
     return;
   }
+  // Block standing effects (a block's item may end the stage).
+  if (const int r = BlockEffect(h)) {
+    if (r == 1) m_Result = FrameResult::Clear;
+    else Miss(MissCause::Died);
+    return;
+  }
   h.MoveX();
   if (h.m_BlockResult == BlockResult::Killed) return Miss(MissCause::Block);
   if (ScreenEdgesX(h) == 2) return Miss(MissCause::ScreenBottom);
   if (h.m_BlockResult == BlockResult::Killed) return Miss(MissCause::Block);
   h.ApplyGravity();
-  if (h.MoveY() == AreaCode::Fell) return Miss(MissCause::Fell);
+  const AreaCode codeY = h.MoveY();
+  RecordUnderCell(h);
+  if (codeY == AreaCode::Fell) return Miss(MissCause::Fell);
   if (h.m_BlockResult == BlockResult::Killed) return Miss(MissCause::Block);
   if (ScreenEdgesY(h) == 2) return Miss(MissCause::ScreenBottom);
   if (h.m_BlockResult == BlockResult::Killed) return Miss(MissCause::Block);
   if (h.SqueezedX() || h.SqueezedY()) return Miss(MissCause::Crushed);
   h.EndMoves();
   h.TickTimers();
+}
+
+void cStagePlay::RecordUnderCell(cChara& c) {
+  c.m_nPrevUnderCell = c.m_nUnderCell;
+  if (c.m_bOnGround) {
+    c.m_nUnderCell = c.m_nStandCell;
+    return;
+  }
+  // A standing character lands only every few steps (gravity takes it less than a dot
+  // into its block); in between it still stands on the cell right under its feet.
+  c.m_nUnderCell = -1;
+  if (c.m_bFlying || c.m_bJumping || c.m_dSpeedY < 0) return;
+  const double y = c.m_dBottom + 1;
+  const PickedCell pc = c.PickCell(c.m_dLeft, y, c.m_dRight, y);
+  if (pc.kind != 0) c.m_nUnderCell = pc.index;
 }
 
 // --- screen edges ----------------------------------------------------------------------------------

@@ -100,6 +100,16 @@ class cStagePlay {
   // The one way an item is taken: its pick-up sound, then its command list on the hero.
   // Nothing happens (0) when the definition's pick-up kind is 2 or `active` is false.
   int TakeItem(const cItemDef& def, bool active, cChara& hero);
+  // Block standing effects of the cell a character stands on (Algorithm of each step, before
+  // its move): 0, 1 (the stage was cleared by a block's item) or 2 (the hero died).
+  int BlockEffect(cChara& c);
+  // Presses a character whose block effect ended back onto the ground.
+  void EndBlockEffect(cChara& c);
+  // The item of the block a character stands on, at most once per 60 frames of standing.
+  int BlockItem(cChara& c);
+  // An item definition of the common (source 1) or stage (source 2) palette; null for any
+  // other source or an index outside the palette.
+  const cItemDef* PaletteItem(int source, int index) const;
   // The items of pick-up kind 1 the hero touches at present (identities, in touch order).
   const std::vector<int>& TouchedItems() const { return m_vTouched; }
   // Where the stage-clear command and the palettes' items come from: the program's common
@@ -144,6 +154,8 @@ class cStagePlay {
   void StepCharacter(cChara& c);
   void StepHero(cHero& h);
   void Miss(MissCause cause);
+  // Remembers the cell a character stands on after its vertical collision.
+  void RecordUnderCell(cChara& c);
   void UpdateItemActivity();
   void CountLifetimes();
   void RemoveOutOfArea();

@@ -101,6 +101,16 @@ ordered_json Items(const cStagePlay& play) {
   return items;
 }
 
+// A character's block effect and riding state, added to its entry.
+ordered_json WithBlockState(ordered_json entry, const cChara& c) {
+  entry["blockEffect"] = {{"kind", c.m_nEffectKind},     {"amount", Num(c.m_dEffectAmount)},
+                          {"counter", c.m_nEffectCounter}, {"noJump", c.m_bNoJump != 0},
+                          {"itemCooldown", c.m_nBlockItemCooldown}, {"underCell", c.m_nUnderCell}};
+  entry["riding"] = c.m_bRiding != 0;
+  entry["carrier"] = c.m_bRiding ? ordered_json(c.m_nCarrier) : ordered_json(nullptr);
+  return entry;
+}
+
 const char* ResultName(FrameResult r) {
   switch (r) {
     case FrameResult::Continue: return "continue";
@@ -154,10 +164,10 @@ std::string StateDumpJson(const cStagePlay& play, const DumpHeader& header) {
   j["variables"] = {{"common", NonZero(env.CommonVar())}, {"stage", NonZero(env.vStageVar)}};
   j["camera"] = {{"x", Camera(w.m_CamX)}, {"y", Camera(w.m_CamY)}};
   const cHero* hero = w.Hero();
-  j["hero"] = hero ? Chara(play, *hero) : ordered_json(nullptr);
+  j["hero"] = hero ? WithBlockState(Chara(play, *hero), *hero) : ordered_json(nullptr);
   ordered_json list = ordered_json::array();
   for (const auto& c : w.Charas())
-    if (c.get() != hero) list.push_back(Chara(play, *c));
+    if (c.get() != hero) list.push_back(WithBlockState(Chara(play, *c), *c));
   j["characters"] = list;
   j["items"] = Items(play);
   AddStageEnd(j, play);

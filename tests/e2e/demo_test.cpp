@@ -231,5 +231,22 @@ TEST_F(DemoPlayTest, TouchingAnEnemyCostsHp) {
   EXPECT_LT(hero["x"].get<double>(), (20 + 10) * 32.0) << hero.dump();
 }
 
+// The first stage can be won as a player would: right held all the way, a jump over the
+// slime, the stones, the pit, the mushroom's spike pit, the gap and onto the goal.
+TEST_F(DemoPlayTest, TheFirstStageIsWonByScriptedInput) {
+  const int lead = Lead();
+  std::string input = Line(lead, lead + 2000, "right");
+  for (int f : {160, 200, 280, 515, 630, 880}) input += Line(lead + f, lead + f + 12, "b1");
+  const nlohmann::json d = Play(input, lead + 920);
+  ASSERT_FALSE(d.is_discarded());
+  EXPECT_EQ(d["result"], "clear") << d["hero"].dump();
+  EXPECT_EQ(d["cleared"], true);
+  EXPECT_EQ(d["sceneState"], 4);  // the result with the clear banner
+  EXPECT_EQ(d["attempt"], 1);     // no life lost on the way
+  EXPECT_EQ(d["nextStage"]["number"], 2);
+  EXPECT_EQ(d["miss"], "none");
+  EXPECT_GT(d["hero"]["hp"].get<int>(), 0);
+}
+
 }  // namespace
 }  // namespace zentrel

@@ -281,7 +281,8 @@ StageBuilder FirstStage() {
   b.Block(11, 8, kPalQuestion);
   b.Block(20, top - 1, kPalStone).Block(21, top - 1, kPalStone).Block(21, top - 2, kPalStone);
   for (int x = 33; x <= 36; ++x) b.Block(x, 8, kPalOneWay);
-  b.Block(45, top - 1, kPalSpikes).Block(46, top - 1, kPalSpikes);
+  // A spike pit one block wide in the ground: a jump from anywhere near its edge clears it.
+  b.Block(44, top, kPalGrassRight).Block(45, top, kPalSpikes).Block(46, top, kPalGrassLeft);
   b.Block(4, top - 1, kPalBush).Block(16, top - 1, kPalFlowers).Block(30, top - 1, kPalSign);
   b.Block(60, top - 1, kPalFlowers).Block(66, top - 1, kPalBush);
   Goal(b, 74, top);
@@ -309,7 +310,8 @@ StageBuilder SecondStage() {
     const int col = (i % 2 == 0) ? 3 : 10;
     for (int x = col; x < col + 5; ++x) b.Block(x, row, kPalCloud);
   }
-  for (int x = 12; x <= 17; ++x) b.Block(x, 6, kPalStone);
+  // The goal ledge reaches to one block from the top cloud, as the clouds lie to each other.
+  for (int x = 9; x <= 17; ++x) b.Block(x, 6, kPalStone);
   Goal(b, 15, 6);
   b.Hero(2, h - 3);
   b.Chara(16, h - 14, kPalBat).Chara(1, h - 26, kPalBat);

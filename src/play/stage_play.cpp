@@ -244,12 +244,14 @@ void cStagePlay::StepCharacter(cChara& c) {
   // The flow pass decides the basic animation (a movement's request, else standing/flying).
   ChooseBaseSlot(StateOf(c).anim, c, TakeMoveAnimeRequest(c));
   if (!died) {
+    CarryRider(c);
     c.MoveX();
     if (ScreenEdgesX(c) == 2) died = true;
     c.ApplyGravity();
     const AreaCode codeY = c.MoveY();
     RecordUnderCell(c);
     if (ScreenEdgesY(c) == 2) died = true;
+    if (!c.Def().m_bBlockChara && BlockCharaContact(c) == 2) died = true;
     c.EndMoves();
     if (c.m_BlockResult == BlockResult::Killed || codeY == AreaCode::Fell) died = true;  // only the hero can be crushed
   }
@@ -278,6 +280,7 @@ void cStagePlay::StepHero(cHero& h) {
     else Miss(MissCause::Died);
     return;
   }
+  CarryRider(h);
   h.MoveX();
   if (h.m_BlockResult == BlockResult::Killed) return Miss(MissCause::Block);
   if (ScreenEdgesX(h) == 2) return Miss(MissCause::ScreenBottom);
@@ -289,6 +292,7 @@ void cStagePlay::StepHero(cHero& h) {
   if (h.m_BlockResult == BlockResult::Killed) return Miss(MissCause::Block);
   if (ScreenEdgesY(h) == 2) return Miss(MissCause::ScreenBottom);
   if (h.m_BlockResult == BlockResult::Killed) return Miss(MissCause::Block);
+  if (BlockCharaContact(h) == 2) return Miss(MissCause::Block);
   if (h.SqueezedX() || h.SqueezedY()) return Miss(MissCause::Crushed);
   h.EndMoves();
   h.TickTimers();

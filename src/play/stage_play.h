@@ -110,6 +110,12 @@ class cStagePlay {
   // An item definition of the common (source 1) or stage (source 2) palette; null for any
   // other source or an index outside the palette.
   const cItemDef* PaletteItem(int source, int index) const;
+  // A rider moves with the character it stands on (before its own move).
+  void CarryRider(cChara& rider);
+  // Contacts with block characters after a character's move: pushed out of them, standing
+  // and riding on them, triggers 7, 8, 18 and 19; 2 when a flying character that dies by
+  // blocks touched one.
+  int BlockCharaContact(cChara& c);
   // The items of pick-up kind 1 the hero touches at present (identities, in touch order).
   const std::vector<int>& TouchedItems() const { return m_vTouched; }
   // Where the stage-clear command and the palettes' items come from: the program's common

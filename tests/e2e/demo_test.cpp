@@ -232,12 +232,13 @@ TEST_F(DemoPlayTest, TouchingAnEnemyCostsHp) {
 }
 
 // The first stage can be won as a player would: right held all the way, a jump over the
-// slime, the stones, the pit, the mushroom's spike pit, the gap and onto the goal.
+// slime, the stones and the pit, the spring up to the platform, jumps over the spike pit
+// and the gap and onto the goal.
 TEST_F(DemoPlayTest, TheFirstStageIsWonByScriptedInput) {
   const int lead = Lead();
   std::string input = Line(lead, lead + 2000, "right");
-  for (int f : {160, 200, 280, 515, 630, 880}) input += Line(lead + f, lead + f + 12, "b1");
-  const nlohmann::json d = Play(input, lead + 920);
+  for (int f : {160, 200, 280, 526, 642, 888}) input += Line(lead + f, lead + f + 12, "b1");
+  const nlohmann::json d = Play(input, lead + 940);
   ASSERT_FALSE(d.is_discarded());
   EXPECT_EQ(d["result"], "clear") << d["hero"].dump();
   EXPECT_EQ(d["cleared"], true);
@@ -246,6 +247,8 @@ TEST_F(DemoPlayTest, TheFirstStageIsWonByScriptedInput) {
   EXPECT_EQ(d["nextStage"]["number"], 2);
   EXPECT_EQ(d["miss"], "none");
   EXPECT_GT(d["hero"]["hp"].get<int>(), 0);
+  // The spring took the hero up to the platform, where it took the two coins.
+  for (const nlohmann::json& item : d["items"]) EXPECT_FALSE(item["x"] == (34 + 10) * 32.0 && item["y"] == (7 + 10) * 32.0);
 }
 
 }  // namespace

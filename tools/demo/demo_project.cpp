@@ -128,7 +128,7 @@ cDatabase DemoDatabases() {
 // Stage palette entries shared by both stages.
 enum DemoBlock : int {
   kPalGrass = 1, kPalGrassLeft, kPalGrassRight, kPalDirt, kPalBrick, kPalStone, kPalOneWay, kPalQuestion,
-  kPalSpikes, kPalGoalFlag, kPalGoalPole, kPalGoalBase, kPalBush, kPalFlowers, kPalSign, kPalCloud, kPalBlockCount
+  kPalSpikes, kPalGoalFlag, kPalGoalPole, kPalGoalBase, kPalBush, kPalFlowers, kPalSign, kPalCloud, kPalSpring, kPalBlockCount
 };
 // The builder places the hero from entry 2.
 enum DemoChara : int { kPalSlime = 1, kPalHero = 2, kPalBat, kPalMushroom, kPalCharaCount };
@@ -211,6 +211,10 @@ void DemoPalette(cStage& s) {
   s.m_vBlockPal[kPalFlowers] = Block("flowers", kBlockFlowers, 0);
   s.m_vBlockPal[kPalSign] = Block("sign", kBlockSign, 0);
   s.m_vBlockPal[kPalCloud] = Block("cloud", kBlockCloud, 1);
+  // A spring throws the one standing on it 8 half blocks up.
+  s.m_vBlockPal[kPalSpring] = Block("spring", kBlockSpring, 1);
+  s.m_vBlockPal[kPalSpring].m_nStandKind = 1;
+  s.m_vBlockPal[kPalSpring].m_nStandValue = 8;
 
   s.m_vCharaPal.assign(kPalCharaCount, cCharaDef{});
   s.m_vCharaPal[kPalHero] = Chara("hero", kCharaHero, kSetHero, 1, 3, 0);
@@ -281,6 +285,7 @@ StageBuilder FirstStage() {
   b.Block(11, 8, kPalQuestion);
   b.Block(20, top - 1, kPalStone).Block(21, top - 1, kPalStone).Block(21, top - 2, kPalStone);
   for (int x = 33; x <= 36; ++x) b.Block(x, 8, kPalOneWay);
+  b.Block(31, top, kPalSpring);  // in the ground: up to the platform and its coins
   // A spike pit one block wide in the ground: a jump from anywhere near its edge clears it.
   b.Block(44, top, kPalGrassRight).Block(45, top, kPalSpikes).Block(46, top, kPalGrassLeft);
   b.Block(4, top - 1, kPalBush).Block(16, top - 1, kPalFlowers).Block(30, top - 1, kPalSign);

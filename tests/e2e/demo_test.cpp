@@ -210,7 +210,7 @@ TEST_F(DemoPlayTest, FallingIntoThePitIsAMiss) {
   const int lead = Lead();
   std::string input = Line(lead, lead + 800, "right");
   for (int f = lead + 110; f < lead + 800; f += 40) input += Line(f, f, "b1");
-  const nlohmann::json d = Play(input, lead + 320);
+  const nlohmann::json d = Play(input, lead + 360);  // the slime's knock-back slows it a little
   ASSERT_FALSE(d.is_discarded());
   EXPECT_EQ(d["miss"], "fell") << d["hero"].dump();
   EXPECT_TRUE(d["hero"]["flags"]["dying"].get<bool>());
@@ -237,8 +237,8 @@ TEST_F(DemoPlayTest, TouchingAnEnemyCostsHp) {
 TEST_F(DemoPlayTest, TheFirstStageIsWonByScriptedInput) {
   const int lead = Lead();
   std::string input = Line(lead, lead + 2000, "right");
-  for (int f : {160, 200, 280, 526, 642, 888}) input += Line(lead + f, lead + f + 12, "b1");
-  const nlohmann::json d = Play(input, lead + 940);
+  for (int f : {160, 200, 280, 526, 628, 888}) input += Line(lead + f, lead + f + 12, "b1");
+  const nlohmann::json d = Play(input, lead + 920);
   ASSERT_FALSE(d.is_discarded());
   EXPECT_EQ(d["result"], "clear") << d["hero"].dump();
   EXPECT_EQ(d["cleared"], true);

@@ -227,6 +227,9 @@ void DemoPalette(cStage& s) {
   s.m_vCharaPal[kPalBat].m_vFlow = CircleFlows();
   s.m_vCharaPal[kPalMushroom] = Chara("mushroom", kCharaMushroom, kSetMushroom, 2, 2, 1);
   s.m_vCharaPal[kPalMushroom].m_vFlow = PatrolFlows(10);
+  // A touch knocks the hero back; then it flashes, safe from every attack, for a second.
+  for (int e : {kPalSlime, kPalBat, kPalMushroom}) s.m_vCharaPal[static_cast<size_t>(e)].m_nBodyImpact = 6;
+  s.m_nHeroInvincible = 60;
 
   s.m_vItemPal.assign(kPalItemCount, cItemDef{});
   s.m_vItemPal[kPalCoin].m_szName = "coin";

@@ -44,7 +44,10 @@ int cStagePlay::BlockCharaContact(cChara& c) {
     // the block character is now.
     const double prevBottom = c.m_dPrevY + c.m_nHeight - 1, prevTop = c.m_dPrevY;
     const double prevRight = c.m_dPrevX + c.m_nWidth - 1, prevLeft = c.m_dPrevX;
-    if (prevBottom < b.m_dTop + 1 + std::max(0.0, c.m_dSpeedY) && c.m_dSpeedY >= 0) {
+    // Landing from above; or a rider that stays on its carrier while the carrier rises.
+    const bool landing = prevBottom < b.m_dTop + 1 + std::max(0.0, c.m_dSpeedY) && c.m_dSpeedY >= 0;
+    const bool staying = c.m_nCarrier == b.m_nIdentity && c.m_dBottom < b.m_dTop + 8;
+    if (landing || staying) {
       // On top: it stands and rides.
       c.m_dY = b.m_dTop - c.m_nHeight;
       c.m_dSpeedY = 0;

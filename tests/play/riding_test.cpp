@@ -60,6 +60,38 @@ TEST(Riding, AHeroLandsOnABlockCharacterAndMovesWithItFrameByFrame) {
   EXPECT_GE(r.touched, r.standing);
 }
 
+TEST(Riding, ARiderGoesUpAndDownWithItsCarrier) {
+  StageBuilder b(40, 30);
+  cEdMove up, down;
+  up.m_nDir = 7;
+  up.m_nSpeed = 20;
+  down.m_nDir = 6;
+  down.m_nSpeed = 20;
+  b.Floor().Hero(8, 20).Chara(8, 25).EditChara([&](cCharaDef& d) {
+    d.m_bBlockChara = 1;
+    d.m_nFlying = 1;
+    d.m_nBodyPower = 0;
+    d.m_vFlow = {MakeFlow(0, {Cmd(2).Time(20).Move(up), Cmd(2).Time(20).Move(down)})};
+  });
+  PlayRig rig;
+  rig.Start(b, 2);
+  cHero& h = *rig.play.Hero();
+  cChara& p = rig.Chara(1);
+  rig.Frames(40);  // the hero has fallen onto it by now
+  double rose = 0, sank = 0;
+  for (int f = 0; f < 200; ++f) {
+    const double hy = h.m_dY, py = p.m_dY;
+    rig.Frames(1);
+    ASSERT_TRUE(h.m_bRiding) << "frame " << f;
+    EXPECT_NEAR(h.m_dBottom + 1, p.m_dTop, 1.0) << "frame " << f;
+    const double dy = p.m_dY - py;
+    (dy < 0 ? rose : sank) += std::abs(dy);
+    EXPECT_NEAR(h.m_dY - hy, dy, 1.0) << "frame " << f;
+  }
+  EXPECT_GT(rose, 30.0);
+  EXPECT_GT(sank, 30.0);
+}
+
 TEST(Riding, AJumpLeavesTheCarrier) {
   PlatformRig r(0);
   r.rig.Frames(30);

@@ -118,14 +118,14 @@ TEST_F(DemoTest, FirstFramesOfEachStageMatchTheGoldenPictures) {
 // (fade-in, start banner) before the first play frame.
 class DemoPlayTest : public DemoTest {
  protected:
-  static nlohmann::json Play(const std::string& input, int frames) {
+  static nlohmann::json Play(const std::string& input, int frames, const std::string& stage = "") {
     const fs::path script = dir_->path() / "input.txt";
     std::ofstream(script) << input;
     const fs::path dump = dir_->path() / "state.json";
     fs::remove(dump);
     RunResult r = RunCommand("cd " + Quote(Demo().string()) + " && " + ProgramPath("zentrel4") +
                              " --headless --input " + Quote(script.string()) + " --frames " + std::to_string(frames) +
-                             " --dump " + Quote(dump.string()));
+                             " --dump " + Quote(dump.string()) + (stage.empty() ? "" : " " + Quote(NativePathOf(stage))));
     EXPECT_EQ(r.exitCode, 0) << r.output;
     std::ifstream in(dump);
     return nlohmann::json::parse(in, nullptr, false);
@@ -249,6 +249,20 @@ TEST_F(DemoPlayTest, TheFirstStageIsWonByScriptedInput) {
   EXPECT_GT(d["hero"]["hp"].get<int>(), 0);
   // The spring took the hero up to the platform, where it took the two coins.
   for (const nlohmann::json& item : d["items"]) EXPECT_FALSE(item["x"] == (34 + 10) * 32.0 && item["y"] == (7 + 10) * 32.0);
+}
+
+// The second stage is won by the lift: walk right and jump onto it, ride it up to the goal
+// ledge, then left and a jump onto the goal.
+TEST_F(DemoPlayTest, TheSecondStageIsWonByRidingTheLift) {
+  const int lead = Lead();
+  const std::string input = Line(lead, lead + 208, "right") + Line(lead + 170, lead + 182, "b1") +
+                            Line(lead + 760, lead + 910, "left") + Line(lead + 780, lead + 792, "b1");
+  const nlohmann::json d = Play(input, lead + 820, demo::kDemoStage2);
+  ASSERT_FALSE(d.is_discarded());
+  EXPECT_EQ(d["result"], "clear") << d["hero"].dump();
+  EXPECT_EQ(d["sceneState"], 4);
+  EXPECT_EQ(d["attempt"], 1);
+  EXPECT_EQ(d["nextStage"]["number"], 2);  // direct play counts the stage played as number 1
 }
 
 }  // namespace

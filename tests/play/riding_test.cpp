@@ -63,9 +63,9 @@ TEST(Riding, AHeroLandsOnABlockCharacterAndMovesWithItFrameByFrame) {
 TEST(Riding, ARiderGoesUpAndDownWithItsCarrier) {
   StageBuilder b(40, 30);
   cEdMove up, down;
-  up.m_nDir = 7;
+  up.m_nDir = 6;
   up.m_nSpeed = 20;
-  down.m_nDir = 6;
+  down.m_nDir = 7;
   down.m_nSpeed = 20;
   b.Floor().Hero(8, 20).Chara(8, 25).EditChara([&](cCharaDef& d) {
     d.m_bBlockChara = 1;

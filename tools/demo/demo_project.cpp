@@ -131,7 +131,7 @@ enum DemoBlock : int {
   kPalSpikes, kPalGoalFlag, kPalGoalPole, kPalGoalBase, kPalBush, kPalFlowers, kPalSign, kPalCloud, kPalSpring, kPalBlockCount
 };
 // The builder places the hero from entry 2.
-enum DemoChara : int { kPalSlime = 1, kPalHero = 2, kPalBat, kPalMushroom, kPalCharaCount };
+enum DemoChara : int { kPalSlime = 1, kPalHero = 2, kPalBat, kPalMushroom, kPalLift, kPalCharaCount };
 
 cBlockDef Block(const char* name, int graphic, int hitKind) {
   cBlockDef b;
@@ -151,6 +151,9 @@ cCharaDef Chara(const char* name, int graphic, int set, int side, int hp, int bo
   c.m_nBodyPower = bodyPower;
   return c;
 }
+
+// The lift's speed (tenths of a dot per frame).
+constexpr int kLiftSpeed = 20;
 
 // Flows (as the editor would author them) ---------------------------------------------------
 
@@ -179,6 +182,20 @@ std::vector<cFlow> HeroFlows() {
 std::vector<cFlow> PatrolFlows(int speed) {
   cEdMove m = Walk(0, speed);
   return {MakeFlow(0, {Cmd(3).Time(50).Move(m)})};
+}
+
+// The lift waits four seconds at the bottom, rises `rise` blocks, waits three seconds at
+// the top and comes down again. (A flying character stays within the scrolling area: the
+// lift climbs past the screen's top only while the camera follows its rider.)
+std::vector<cFlow> LiftFlows(int rise) {
+  cEdMove up, down;
+  up.m_nDir = 6;
+  up.m_nSpeed = kLiftSpeed;
+  down.m_nDir = 7;
+  down.m_nSpeed = kLiftSpeed;
+  // kLiftSpeed tenths of a dot per frame are 0.6 × kLiftSpeed dots per tenth of a second.
+  const int16_t time = static_cast<int16_t>((rise * 32 * 10 + kLiftSpeed * 6 - 1) / (kLiftSpeed * 6));
+  return {MakeFlow(0, {Cmd(1).Time(40), Cmd(2).Time(time).Move(up), Cmd(1).Time(30), Cmd(2).Time(time).Move(down)})};
 }
 
 // The bat circles (radius 2 hbl, one turn in three seconds).
@@ -227,6 +244,12 @@ void DemoPalette(cStage& s) {
   s.m_vCharaPal[kPalBat].m_vFlow = CircleFlows();
   s.m_vCharaPal[kPalMushroom] = Chara("mushroom", kCharaMushroom, kSetMushroom, 2, 2, 1);
   s.m_vCharaPal[kPalMushroom].m_vFlow = PatrolFlows(10);
+  // A lift: a block character that characters stand on and ride (the plank of the one-way
+  // platform's picture on top).
+  s.m_vCharaPal[kPalLift] = Chara("lift", kBlockOneWay, 0, 1, 1, 0);
+  s.m_vCharaPal[kPalLift].m_nGraphicSrc = 0;
+  s.m_vCharaPal[kPalLift].m_bBlockChara = 1;
+  s.m_vCharaPal[kPalLift].m_nFlying = 1;
   // A touch knocks the hero back; then it flashes, safe from every attack, for a second.
   for (int e : {kPalSlime, kPalBat, kPalMushroom}) s.m_vCharaPal[static_cast<size_t>(e)].m_nBodyImpact = 6;
   s.m_nHeroInvincible = 60;
@@ -323,6 +346,8 @@ StageBuilder SecondStage() {
   Goal(b, 15, 6);
   b.Hero(2, h - 3);
   b.Chara(16, h - 14, kPalBat).Chara(1, h - 26, kPalBat);
+  // A lift at the right edge goes up to the goal ledge.
+  b.Chara(18, h - 3, kPalLift).EditChara([h](cCharaDef& d) { d.m_vFlow = LiftFlows(h - 3 - 6); });
   b.Item(5, h - 5, kPalCoin).Item(12, h - 7, kPalCoin).Item(5, h - 13, kPalHeart).Item(12, h - 21, kPalCoin);
   return b;
 }

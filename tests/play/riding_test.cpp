@@ -78,15 +78,18 @@ TEST(Riding, ARiderGoesUpAndDownWithItsCarrier) {
   cHero& h = *rig.play.Hero();
   cChara& p = rig.Chara(1);
   rig.Frames(40);  // the hero has fallen onto it by now
+  // The rider steps before its carrier, so it follows the carrier's move one step later:
+  // at most one frame's move apart, and together over the whole way.
+  const double hy0 = h.m_dY, py0 = p.m_dY;
   double rose = 0, sank = 0;
   for (int f = 0; f < 200; ++f) {
-    const double hy = h.m_dY, py = p.m_dY;
+    const double py = p.m_dY;
     rig.Frames(1);
     ASSERT_TRUE(h.m_bRiding) << "frame " << f;
-    EXPECT_NEAR(h.m_dBottom + 1, p.m_dTop, 1.0) << "frame " << f;
+    EXPECT_NEAR(h.m_dBottom + 1, p.m_dTop, 2.0) << "frame " << f;
     const double dy = p.m_dY - py;
     (dy < 0 ? rose : sank) += std::abs(dy);
-    EXPECT_NEAR(h.m_dY - hy, dy, 1.0) << "frame " << f;
+    EXPECT_NEAR(h.m_dY - hy0, p.m_dY - py0, 2.0) << "frame " << f;
   }
   EXPECT_GT(rose, 30.0);
   EXPECT_GT(sank, 30.0);

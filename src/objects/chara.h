@@ -187,6 +187,21 @@ class cChara {
   int m_bHeld = 0;                      // carried by another object (suspends gravity)
   int m_bNoGravity = 0;                 // gravity paused by a command (suspends gravity)
   int m_nLastBlockSide = -1;            // last side block contact: 0 left, 1 right
+  // The cell stood on after the last vertical collision (-1 in the air) and the same value
+  // of the step before.
+  int m_nUnderCell = -1, m_nPrevUnderCell = -1;
+  // Standing effects of blocks: the effect running (3 speed scale, 4 push left, 5 push
+  // right), its per-step amount and the steps it still lasts; standing on a no-jump block;
+  // steps during which a block's item is not handed out again.
+  int m_nEffectKind = 0;
+  double m_dEffectAmount = 0;
+  int m_nEffectCounter = 0;
+  int m_bNoJump = 0;
+  int m_nBlockItemCooldown = 0;
+  // Riding on another character: its identity and its position when last recorded.
+  int m_bRiding = 0;
+  int m_nCarrier = 0;
+  double m_dCarrierX = 0, m_dCarrierY = 0;
 
   // --- run-time values from the definition ------------------------------------------------
   int32_t m_nVar[kVarCount] = {};

@@ -54,6 +54,11 @@ struct ObjectSwitches {
   bool bJumpDamping = false;     // 82: the hero's jump velocity is damped
   bool bKeepAppliedImpact = false;  // 89: knock-back keeps the applied vertical impact; fold held back
   bool bNoOverlapFix = false;    // 91: no 0.1-dot overlap correction after a side contact
+  // Plain settings (no system-data entry): an ended block effect adds 1 to a non-negative
+  // vertical speed instead of pressing the character onto the ground; a rider follows its
+  // carrier's vertical move only while the carrier flies or is airborne.
+  bool bEffectEndLanding = false;
+  bool bVerticalCarry = true;
 
   static ObjectSwitches FromSystemData(const cSystemData& data);
 };

@@ -194,6 +194,7 @@ void DrawStage(cStagePlay& play, StageGraphics& gfx, DDSURFACEDATA* dst, const D
   const int layerCount = stage.m_bLayered ? 8 : 1;
   cHero* hero = w.Hero();
   auto drawChara = [&](const cChara& c) {
+    if (HiddenByFlash(c.IsInvincible() && !c.m_bDying, play.m_nFrameCount)) return;
     const int x = Floor(c.m_dX) - icx, y = Floor(c.m_dY) - icy;
     const int cell = play.CellOf(c, false);
     const int offset = CellOffset(c, play.Database());

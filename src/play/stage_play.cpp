@@ -29,6 +29,16 @@ void cStagePlay::Start(const cStage& stage, const cSystemData& sysdata, const cD
   m_pWorld->Setup(m_Stage, m_Map, sysdata);
   // The characters' flows and conditions run through the script layer.
   InstallScriptHooks(*m_pWorld, m_Env);
+  // A computer character's bound item is taken at its death; the item pick-up command
+  // takes items of the palettes.
+  m_pWorld->m_Hooks.takeItem = [this](cChara& hero, int placed) {
+    if (placed < 0 || static_cast<size_t>(placed) >= m_Stage.m_vItem.size()) return 0;
+    return TakeItem(m_Stage.m_vItem[static_cast<size_t>(placed)], true, hero);
+  };
+  m_Env.takePaletteItem = [this](cChara& hero, int palette, int index) {
+    const cItemDef* def = palette == 0 || palette == 1 ? PaletteItem(palette + 1, index) : nullptr;
+    return def ? TakeItem(*def, true, hero) : 0;
+  };
   if (m_WorldSetup) m_WorldSetup(*this, *m_pWorld);
   // What every attempt starts from: no input until the first frame, the stage variables
   // and the random generator's seed.
@@ -36,7 +46,10 @@ void cStagePlay::Start(const cStage& stage, const cSystemData& sysdata, const cD
   m_Env.pDb = &db;
   m_Env.pPad = nullptr;
   m_Env.current = ScriptCurrent{};
+  m_Env.clear = StageClearRequest{};
   m_Env.ResetStageVariables();
+  m_vTouched.clear();
+  m_nTakeDepth = 0;
   m_nSeed = m_SeedSource ? m_SeedSource() : 0;
   m_Env.random.Seed(m_nSeed);
   // The hero first, the cameras centred on it, then the other characters.
@@ -189,8 +202,14 @@ void cStagePlay::RunStep() {
 
   if (m_nStepIndex == 1 && !HeroDying()) RemoveOutOfArea();
 
-  // Characters of different sides touch and hurt each other.
+  // The hero's block item, then characters of different sides touch and hurt each other.
   if (!HeroDying()) {
+    if (cHero* h = w.Hero()) {
+      const int r = BlockItem(*h);
+      if (r == 1) m_Result = FrameResult::Clear;
+      else if (r == 2) Miss(MissCause::Died);
+      if (m_Result != FrameResult::Continue) return;
+    }
     HitPassOptions hits;
     hits.onScreenOnly = m_Stage.m_bOnScreenHits != 0;
     hits.eventsAtOnce = m_pSys != nullptr && m_pSys->Entry(60) != 0;
@@ -198,6 +217,15 @@ void cStagePlay::RunStep() {
     if (r == kHitCleared) m_Result = FrameResult::Clear;
     else if (r == kHitHeroDied) Miss(MissCause::Died);
     if (m_Result != FrameResult::Continue) return;
+    // The hero picks up the items it touches.
+    if (cHero* h = w.Hero()) {
+      const int p = PickUpItems(*h);
+      // Items taken once leave before a clear or a miss is reported.
+      std::erase_if(m_vItem, [](const PlayItem& it) { return it.removed; });
+      if (p == 1) m_Result = FrameResult::Clear;
+      else if (p == 2) Miss(MissCause::Died);
+      if (m_Result != FrameResult::Continue) return;
+    }
   }
   w.RemoveDying();
   PruneStates();
@@ -208,14 +236,22 @@ void cStagePlay::StepCharacter(cChara& c) {
   cObjectWorld& w = *m_pWorld;
   FireTrigger(c, FlowTrigger::Always);
   bool died = c.RunFlows(false) || c.m_nHp <= 0;
+  // A stage-clear command in the flows ends the frame as a clear.
+  if (w.m_bStageCleared) {
+    m_Result = FrameResult::Clear;
+    return;
+  }
   // The flow pass decides the basic animation (a movement's request, else standing/flying).
   ChooseBaseSlot(StateOf(c).anim, c, TakeMoveAnimeRequest(c));
   if (!died) {
+    CarryRider(c);
     c.MoveX();
     if (ScreenEdgesX(c) == 2) died = true;
     c.ApplyGravity();
     const AreaCode codeY = c.MoveY();
+    RecordUnderCell(c);
     if (ScreenEdgesY(c) == 2) died = true;
+    if (!c.Def().m_bBlockChara && BlockCharaContact(c) == 2) died = true;
     c.EndMoves();
     if (c.m_BlockResult == BlockResult::Killed || codeY == AreaCode::Fell) died = true;  // only the hero can be crushed
   }
@@ -229,23 +265,52 @@ void cStagePlay::StepCharacter(cChara& c) {
 void cStagePlay::StepHero(cHero& h) {
   FireTrigger(h, FlowTrigger::Always);
   const bool heroDied = h.RunFlows(false) || h.m_nHp <= 0;
+  if (m_pWorld->m_bStageCleared) {
+    m_Result = FrameResult::Clear;
+    return;
+  }
   ChooseBaseSlot(StateOf(h).anim, h, TakeMoveAnimeRequest(h));
   if (heroDied) {
     Miss(MissCause::Died);
     return;
   }
+  // Block standing effects (a block's item may end the stage).
+  if (const int r = BlockEffect(h)) {
+    if (r == 1) m_Result = FrameResult::Clear;
+    else Miss(MissCause::Died);
+    return;
+  }
+  CarryRider(h);
   h.MoveX();
   if (h.m_BlockResult == BlockResult::Killed) return Miss(MissCause::Block);
   if (ScreenEdgesX(h) == 2) return Miss(MissCause::ScreenBottom);
   if (h.m_BlockResult == BlockResult::Killed) return Miss(MissCause::Block);
   h.ApplyGravity();
-  if (h.MoveY() == AreaCode::Fell) return Miss(MissCause::Fell);
+  const AreaCode codeY = h.MoveY();
+  RecordUnderCell(h);
+  if (codeY == AreaCode::Fell) return Miss(MissCause::Fell);
   if (h.m_BlockResult == BlockResult::Killed) return Miss(MissCause::Block);
   if (ScreenEdgesY(h) == 2) return Miss(MissCause::ScreenBottom);
   if (h.m_BlockResult == BlockResult::Killed) return Miss(MissCause::Block);
+  if (BlockCharaContact(h) == 2) return Miss(MissCause::Block);
   if (h.SqueezedX() || h.SqueezedY()) return Miss(MissCause::Crushed);
   h.EndMoves();
   h.TickTimers();
+}
+
+void cStagePlay::RecordUnderCell(cChara& c) {
+  c.m_nPrevUnderCell = c.m_nUnderCell;
+  if (c.m_bOnGround) {
+    c.m_nUnderCell = c.m_nStandCell;
+    return;
+  }
+  // A standing character lands only every few steps (gravity takes it less than a dot
+  // into its block); in between it still stands on the cell right under its feet.
+  c.m_nUnderCell = -1;
+  if (c.m_bFlying || c.m_bJumping || c.m_dSpeedY < 0) return;
+  const double y = c.m_dBottom + 1;
+  const PickedCell pc = c.PickCell(c.m_dLeft, y, c.m_dRight, y);
+  if (pc.kind != 0) c.m_nUnderCell = pc.index;
 }
 
 // --- screen edges ----------------------------------------------------------------------------------

@@ -31,6 +31,7 @@ namespace zentrel {
 class cSystemData;
 struct cDatabase;
 class cItemDef;
+class cCommonPalette;
 class cPad;
 
 // An item on the stage.
@@ -41,7 +42,8 @@ struct PlayItem {
   double x = 0, y = 0;            // top-left of its 32 × 32 box in map dots
   int lifetime = INT_MAX;         // steps left; INT_MAX: unlimited
   int active = 0, drawn = 0, appeared = 0;
-  bool removed = false;
+  int taken = 0;                  // times the hero took it
+  bool removed = false;           // taken (pick-up kind 0) or gone: leaves at the step's end
 };
 
 // What the play state keeps per character besides the object itself.
@@ -92,6 +94,35 @@ class cStagePlay {
 
   // --- parts of the frame (also used by tests) -------------------------------------------
   void RunStep();  // one processing step; sets m_Result when the play ends
+  // The hero's pick-up of the items it touches: 0, 1 (the stage was cleared) or 2 (the hero
+  // died). Items taken once are marked removed; the step's end takes them away.
+  int PickUpItems(cChara& hero);
+  // The one way an item is taken: its pick-up sound, then its command list on the hero.
+  // Nothing happens (0) when the definition's pick-up kind is 2 or `active` is false.
+  int TakeItem(const cItemDef& def, bool active, cChara& hero);
+  // Block standing effects of the cell a character stands on (Algorithm of each step, before
+  // its move): 0, 1 (the stage was cleared by a block's item) or 2 (the hero died).
+  int BlockEffect(cChara& c);
+  // Presses a character whose block effect ended back onto the ground.
+  void EndBlockEffect(cChara& c);
+  // The item of the block a character stands on, at most once per 60 frames of standing.
+  int BlockItem(cChara& c);
+  // An item definition of the common (source 1) or stage (source 2) palette; null for any
+  // other source or an index outside the palette.
+  const cItemDef* PaletteItem(int source, int index) const;
+  // A rider moves with the character it stands on (before its own move).
+  void CarryRider(cChara& rider);
+  // Contacts with block characters after a character's move: pushed out of them, standing
+  // and riding on them, triggers 7, 8, 18 and 19; 2 when a flying character that dies by
+  // blocks touched one.
+  int BlockCharaContact(cChara& c);
+  // The items of pick-up kind 1 the hero touches at present (identities, in touch order).
+  const std::vector<int>& TouchedItems() const { return m_vTouched; }
+  // Where the stage-clear command and the palettes' items come from: the program's common
+  // palette (null: none) and the running stage's number.
+  void SetCommonPalette(const cCommonPalette* common) { m_pCommon = common; }
+  void SetStageNumber(int number) { m_Env.nStageNumber = number; }
+  void SetStoryMode(bool on) { m_Env.bStoryMode = on; }
   // Screen edges of an auto-scrolling axis: 0, or 2 when the bottom edge pushed the
   // object up (a miss for the hero).
   int ScreenEdgesX(cChara& c);
@@ -129,6 +160,8 @@ class cStagePlay {
   void StepCharacter(cChara& c);
   void StepHero(cHero& h);
   void Miss(MissCause cause);
+  // Remembers the cell a character stands on after its vertical collision.
+  void RecordUnderCell(cChara& c);
   void UpdateItemActivity();
   void CountLifetimes();
   void RemoveOutOfArea();
@@ -146,6 +179,9 @@ class cStagePlay {
   cBlockMap m_Map;
   std::unique_ptr<cObjectWorld> m_pWorld;
   std::vector<PlayItem> m_vItem;
+  std::vector<int> m_vTouched;       // the hero's touched items of pick-up kind 1
+  const cCommonPalette* m_pCommon = nullptr;
+  int m_nTakeDepth = 0;              // item lists that take items, nested
   std::map<int, PlayCharaState> m_mapState;  // by identity
 };
 

@@ -12,6 +12,7 @@
 #include "play/stage_play.h"
 #include "script/flow_state.h"
 #include "stage/stage.h"
+#include "stage/definitions.h"
 
 namespace zentrel {
 
@@ -137,6 +138,49 @@ ordered_json NonZero(const std::vector<int32_t>& vars) {
   return o;
 }
 
+// The items on the stage and what the hero took; the frame's end of play and what the
+// stage-clear command asked for.
+ordered_json Items(const cStagePlay& play) {
+  ordered_json items = ordered_json::array();
+  for (const PlayItem& it : play.Items())
+    items.push_back(ordered_json{{"placed", it.placed},         {"identity", it.identity},
+                                 {"x", Num(it.x)},              {"y", Num(it.y)},
+                                 {"active", it.active != 0},    {"drawn", it.drawn != 0},
+                                 {"kind", it.def ? it.def->m_nPickKind : 0}, {"taken", it.taken}});
+  return items;
+}
+
+// A character's block effect and riding state, added to its entry.
+ordered_json WithBlockState(ordered_json entry, const cChara& c) {
+  entry["blockEffect"] = {{"kind", c.m_nEffectKind},     {"amount", Num(c.m_dEffectAmount)},
+                          {"counter", c.m_nEffectCounter}, {"noJump", c.m_bNoJump != 0},
+                          {"itemCooldown", c.m_nBlockItemCooldown}, {"underCell", c.m_nUnderCell}};
+  entry["riding"] = c.m_bRiding != 0;
+  entry["carrier"] = c.m_bRiding ? ordered_json(c.m_nCarrier) : ordered_json(nullptr);
+  return entry;
+}
+
+const char* ResultName(FrameResult r) {
+  switch (r) {
+    case FrameResult::Continue: return "continue";
+    case FrameResult::Miss: return "miss";
+    case FrameResult::Clear: return "clear";
+  }
+  return "continue";
+}
+
+void AddStageEnd(ordered_json& j, const cStagePlay& play) {
+  j["result"] = ResultName(play.m_Result);
+  j["cleared"] = play.World().m_bStageCleared != 0;
+  const StageClearRequest& c = play.Env().clear;
+  j["nextStage"] = {{"number", c.nextStage},
+                    {"path", Cp932ToUtf8(c.nextPath)},
+                    {"start", c.startSet ? ordered_json{{"x", c.startX}, {"y", c.startY}, {"facing", c.startDir == 1 ? "right" : "left"}}
+                                         : ordered_json(nullptr)},
+                    {"replayCleared", c.replayCleared}};
+  j["touchedItems"] = play.TouchedItems();
+}
+
 }  // namespace
 
 std::string StateDumpJson(const cStagePlay& play, const DumpHeader& header) {
@@ -170,16 +214,13 @@ std::string StateDumpJson(const cStagePlay& play, const DumpHeader& header) {
   j["settings"] = Settings(play.Stage());
   j["camera"] = {{"x", Camera(w.m_CamX)}, {"y", Camera(w.m_CamY)}};
   const cHero* hero = w.Hero();
-  j["hero"] = hero ? Chara(play, *hero) : ordered_json(nullptr);
+  j["hero"] = hero ? WithBlockState(Chara(play, *hero), *hero) : ordered_json(nullptr);
   ordered_json list = ordered_json::array();
   for (const auto& c : w.Charas())
-    if (c.get() != hero) list.push_back(Chara(play, *c));
+    if (c.get() != hero) list.push_back(WithBlockState(Chara(play, *c), *c));
   j["characters"] = list;
-  ordered_json items = ordered_json::array();
-  for (const PlayItem& it : play.Items())
-    items.push_back(ordered_json{{"placed", it.placed}, {"x", Num(it.x)}, {"y", Num(it.y)},
-                                 {"active", it.active != 0}, {"drawn", it.drawn != 0}});
-  j["items"] = items;
+  j["items"] = Items(play);
+  AddStageEnd(j, play);
   return j.dump(2) + "\n";
 }
 

@@ -81,6 +81,10 @@ void cStagePlayScene::InitialiseStage() {
   m_Play.SetSeedSource(m_Config.seedSource);
   m_Play.SetCommonVariables(&m_manager.commonVariables);
   m_Play.SetTestPlay(m_manager.fromEditor);
+  m_Play.SetCommonPalette(&project.m_CommonDefs);
+  m_Play.SetStageNumber(m_nStageNumber);
+  m_Play.SetStoryMode(!m_manager.directPlay &&
+                      (m_manager.gameMode == GameMode::NewGame || m_manager.gameMode == GameMode::Continue));
   m_Play.Start(m_Pristine, project.m_SystemData, project.m_Database);
   // Every attempt starts with empty key histories.
   ClearKeyHistories(m_manager.Pad(0));

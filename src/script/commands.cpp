@@ -13,6 +13,7 @@
 #include "script/movement_commands.h"
 #include "script/operands.h"
 #include "script/script_env.h"
+#include "script/stage_commands.h"
 #include "stage/stage.h"
 
 namespace zentrel {
@@ -94,7 +95,7 @@ constexpr ExecutorEntry kExecutors[] = {
     {CommandType::CharaSummon, ExecuteNotBuiltYet},
     {CommandType::ItemSummon, ExecuteNotBuiltYet},
     {CommandType::FlowOperation, ExecuteFlowOperation},
-    {CommandType::StageClear, ExecuteNotBuiltYet},
+    {CommandType::StageClear, ExecuteStageClear},
     {CommandType::GameWait, ExecuteNotBuiltYet},
     {CommandType::Message, ExecuteNotBuiltYet},
     {CommandType::Warp, ExecuteNotBuiltYet},
@@ -102,7 +103,7 @@ constexpr ExecutorEntry kExecutors[] = {
     {CommandType::StatusOperation, ExecuteNotBuiltYet},
     {CommandType::StatusOperation2, ExecuteNotBuiltYet},
     {CommandType::Vanish, ExecuteNotBuiltYet},
-    {CommandType::ItemPickUp, ExecuteNotBuiltYet},
+    {CommandType::ItemPickUp, ExecuteItemPickUp},
     {CommandType::GraphicChange, ExecuteNotBuiltYet},
     {CommandType::AnimeSetChange, ExecuteNotBuiltYet},
     {CommandType::Animation, ExecuteNotBuiltYet},

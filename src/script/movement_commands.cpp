@@ -617,7 +617,8 @@ CmdResult ExecuteJump(cChara& self, cFlowState* flow, cCmdState& cmd) {
   if (!w.n[kJumped]) {
     // In the air means jumping or falling (a standing character's airborne count only
     // flickers between its landings).
-    const bool canStart = !self.m_bFalling && !self.m_bJumping && !self.m_bHeld && !self.m_bFlying;
+    const bool canStart = !self.m_bFalling && !self.m_bJumping && !self.m_bHeld && !self.m_bFlying &&
+                          !self.m_bNoJump;  // a no-jump block forbids it
     if (!canStart) {
       // It waits for the character to land, 4 frames at most.
       if (++w.n[kCounter] >= 4LL * self.World().m_K.nSteps) r.bFinished = true;

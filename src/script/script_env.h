@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "objects/chara.h"
@@ -59,6 +60,26 @@ struct ScriptCurrent {
 // n + 16, the program's fixed sounds coming first). Empty: requests are dropped silently.
 using CommandSoundSink = std::function<void(int slot)>;
 
+// What the stage-clear command leaves for the stage-end processing: the next stage, the
+// hero's start there, the world-map position and the flags of the clear. A new attempt
+// starts with the next stage at number 0 and no path.
+struct StageClearRequest {
+  int nextStage = 0;         // number of the next stage; 0 after the world is cleared
+  std::string nextPath;      // a stage file given by path (without its extension, ending "."); "" none
+  bool startSet = false;     // the hero starts the next stage at (startX, startY) in blocks
+  int startX = 0, startY = 0;
+  int startDir = 0;          // 0 left, 1 right
+  bool mapPosSet = false;    // story modes: the world-map position after the clear
+  int mapX = 0, mapY = 0;
+  bool saveAfterClear = false;
+  bool replayCleared = false;  // the clear marks the replay as a cleared play
+};
+
+// Takes item `index` of the common (palette 0) or stage (palette 1) item palette as if the
+// hero had touched it, without creating it: 0, 1 (the stage was cleared) or 2 (the hero
+// died). Empty: nothing is taken.
+using PaletteItemTaker = std::function<int(cChara& hero, int palette, int index)>;
+
 struct ScriptEnv {
   const cSystemData* pSys = nullptr;  // behaviour switches; null: every switch off
   const cPad* pPad = nullptr;         // the player's input record of this frame; null: no input
@@ -69,6 +90,10 @@ struct ScriptEnv {
   // false when it cannot be read. Empty: every system status reads 0.
   std::function<bool(int status, int32_t& value)> systemStatus;
   CommandSoundSink commandSound;
+  PaletteItemTaker takePaletteItem;
+  int nStageNumber = 1;     // the running stage's number (the stage-clear command's "next")
+  bool bStoryMode = false;  // story modes: the clear may set the map position and the save
+  StageClearRequest clear;  // set by the stage-clear command, read at the stage's end
 
   // The program's common variables (kCommonVarCount of them); null: ownCommonVar.
   std::vector<int32_t>* pCommonVar = nullptr;

@@ -87,6 +87,9 @@ enum class FlowTrigger : uint8_t {
   ImpactApplied = 4,    // ... and an impact was applied
   Death = 5,            // the character died (its dying pass runs only these flows)
   TouchChara = 6,       // touched a character of another side
+  TouchBlockChara = 7,  // touched a block character
+  OnBlockChara = 8,     // standing on a block character
+  TouchItem = 10,       // the hero touched an item
   Block = 11,           // stopped by a block on any side
   BlockLeftRight = 12,  // stopped by a block on the left or right
   BlockLeft = 13,       // stopped by a block on the left
@@ -94,6 +97,8 @@ enum class FlowTrigger : uint8_t {
   BlockTopBottom = 15,  // stopped by a block above or below
   BlockTop = 16,        // stopped by a block above (head contact)
   BlockBottom = 17,     // landed on a block
+  RiddenByHero = 18,    // the hero stands on this character
+  RiddenByChara = 19,   // a character stands on this character
   BeforeStart = 25,     // once while the stage is set up, before it starts
 };
 constexpr int Number(FlowTrigger trigger) { return static_cast<int>(trigger); }

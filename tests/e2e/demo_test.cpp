@@ -118,14 +118,14 @@ TEST_F(DemoTest, FirstFramesOfEachStageMatchTheGoldenPictures) {
 // (fade-in, start banner) before the first play frame.
 class DemoPlayTest : public DemoTest {
  protected:
-  static nlohmann::json Play(const std::string& input, int frames) {
+  static nlohmann::json Play(const std::string& input, int frames, const std::string& stage = "") {
     const fs::path script = dir_->path() / "input.txt";
     std::ofstream(script) << input;
     const fs::path dump = dir_->path() / "state.json";
     fs::remove(dump);
     RunResult r = RunCommand("cd " + Quote(Demo().string()) + " && " + ProgramPath("zentrel4") +
                              " --headless --input " + Quote(script.string()) + " --frames " + std::to_string(frames) +
-                             " --dump " + Quote(dump.string()));
+                             " --dump " + Quote(dump.string()) + (stage.empty() ? "" : " " + Quote(NativePathOf(stage))));
     EXPECT_EQ(r.exitCode, 0) << r.output;
     std::ifstream in(dump);
     return nlohmann::json::parse(in, nullptr, false);
@@ -210,7 +210,7 @@ TEST_F(DemoPlayTest, FallingIntoThePitIsAMiss) {
   const int lead = Lead();
   std::string input = Line(lead, lead + 800, "right");
   for (int f = lead + 110; f < lead + 800; f += 40) input += Line(f, f, "b1");
-  const nlohmann::json d = Play(input, lead + 320);
+  const nlohmann::json d = Play(input, lead + 360);  // the slime's knock-back slows it a little
   ASSERT_FALSE(d.is_discarded());
   EXPECT_EQ(d["miss"], "fell") << d["hero"].dump();
   EXPECT_TRUE(d["hero"]["flags"]["dying"].get<bool>());
@@ -229,6 +229,40 @@ TEST_F(DemoPlayTest, TouchingAnEnemyCostsHp) {
   EXPECT_LT(hero["hp"].get<int>(), hero["maxHp"].get<int>()) << hero.dump();
   // Met before the stones of column 20.
   EXPECT_LT(hero["x"].get<double>(), (20 + 10) * 32.0) << hero.dump();
+}
+
+// The first stage can be won as a player would: right held all the way, a jump over the
+// slime, the stones and the pit, the spring up to the platform, jumps over the spike pit
+// and the gap and onto the goal.
+TEST_F(DemoPlayTest, TheFirstStageIsWonByScriptedInput) {
+  const int lead = Lead();
+  std::string input = Line(lead, lead + 2000, "right");
+  for (int f : {160, 200, 280, 526, 628, 888}) input += Line(lead + f, lead + f + 12, "b1");
+  const nlohmann::json d = Play(input, lead + 920);
+  ASSERT_FALSE(d.is_discarded());
+  EXPECT_EQ(d["result"], "clear") << d["hero"].dump();
+  EXPECT_EQ(d["cleared"], true);
+  EXPECT_EQ(d["sceneState"], 4);  // the result with the clear banner
+  EXPECT_EQ(d["attempt"], 1);     // no life lost on the way
+  EXPECT_EQ(d["nextStage"]["number"], 2);
+  EXPECT_EQ(d["miss"], "none");
+  EXPECT_GT(d["hero"]["hp"].get<int>(), 0);
+  // The spring took the hero up to the platform, where it took the two coins.
+  for (const nlohmann::json& item : d["items"]) EXPECT_FALSE(item["x"] == (34 + 10) * 32.0 && item["y"] == (7 + 10) * 32.0);
+}
+
+// The second stage is won by the lift: walk right and jump onto it, ride it up to the goal
+// ledge, then left and a jump onto the goal.
+TEST_F(DemoPlayTest, TheSecondStageIsWonByRidingTheLift) {
+  const int lead = Lead();
+  const std::string input = Line(lead, lead + 208, "right") + Line(lead + 170, lead + 182, "b1") +
+                            Line(lead + 760, lead + 910, "left") + Line(lead + 780, lead + 792, "b1");
+  const nlohmann::json d = Play(input, lead + 820, demo::kDemoStage2);
+  ASSERT_FALSE(d.is_discarded());
+  EXPECT_EQ(d["result"], "clear") << d["hero"].dump();
+  EXPECT_EQ(d["sceneState"], 4);
+  EXPECT_EQ(d["attempt"], 1);
+  EXPECT_EQ(d["nextStage"]["number"], 2);  // direct play counts the stage played as number 1
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // clocks, and the end of the time limit.
 #include <gtest/gtest.h>
 
+#include "play/draw_stage.h"
 #include "play_fixture.h"
 
 namespace zentrel::playtest {
@@ -140,6 +141,41 @@ TEST(FrameOrder, EveryCharacterInPlayRunsItsFlowsOncePerStepInOrder) {
   // Per step: computer characters taking part in contacts (2; 3 is off screen and waits),
   // the hero (1), then the block character (4).
   EXPECT_EQ(order, (std::vector<int>{2, 1, 4, 2, 1, 4}));
+}
+
+}  // namespace
+}  // namespace zentrel::playtest
+
+namespace zentrel::playtest {
+namespace {
+
+// After a hit the hero is safe for the stage's invincibility time and flashes meanwhile:
+// hidden on every other run of four frames, shown for good once the time is over.
+TEST(DamageFeedback, TheHeroFlashesThroughItsInvincibilityTime) {
+  StageBuilder b(40, 15);
+  b.Floor().Hero(2, 13).Chara(2, 13).EditChara([](cCharaDef& d) {
+    d.m_nBodyPower = 1;
+    d.m_nBodyImpact = 6;
+  });
+  b.Stage().m_nHeroInvincible = 60;
+  PlayRig rig;
+  rig.Start(b, 2);
+  rig.Frames(1);
+  cHero& h = *rig.play.Hero();
+  ASSERT_LT(h.m_nHp, h.m_nMaxHp);
+  const int hp = h.m_nHp;
+  rig.Chara(1).m_dX += 320;  // the enemy leaves (it would hit again once the time is over)
+  int hidden = 0, shown = 0;
+  for (int f = 0; f < 50; ++f) {
+    rig.Frames(1);
+    (HiddenByFlash(h.IsInvincible(), rig.play.m_nFrameCount) ? hidden : shown) += 1;
+  }
+  EXPECT_EQ(h.m_nHp, hp);  // not hurt again meanwhile
+  EXPECT_GT(hidden, 20);
+  EXPECT_GT(shown, 20);
+  rig.Frames(20);
+  EXPECT_FALSE(h.IsInvincible());
+  EXPECT_FALSE(HiddenByFlash(h.IsInvincible(), rig.play.m_nFrameCount));
 }
 
 }  // namespace

@@ -155,3 +155,66 @@ TEST(WholeProgram, ADumpThatCannotBeWrittenIsReportedAndFailsTheRun) {
 
 }  // namespace
 }  // namespace zentrel::playtest
+
+namespace zentrel::playtest {
+namespace {
+
+// A computer character's stage-clear command ends the stage: the scene shows the result
+// and the dump the clear with the next stage the command named.
+TEST(WholeProgram, AStageClearCommandEndsTheStageWithTheClearInTheDump) {
+  StageBuilder b(40, 15);
+  b.Floor().Hero(2, 13).Chara(6, 13).Flow(MakeFlow(0, {Cmd(2).Time(2), Cmd(17, {1, 7})}));
+  ProjectDir project(b);
+  ASSERT_TRUE(project.ok);
+  const fs::path dump = project.path() / "state.json";
+  ASSERT_EQ(RunHeadless(project, kLeadIn + 30, dump.string()), 0);
+  const nlohmann::json j = ReadJson(dump);
+  ASSERT_FALSE(j.is_discarded()) << ReadFile(dump);
+  EXPECT_EQ(j["sceneState"], 4);  // the result
+  EXPECT_EQ(j["result"], "clear");
+  EXPECT_EQ(j["cleared"], true);
+  EXPECT_EQ(j["nextStage"]["number"], 7);
+  EXPECT_EQ(j["miss"], "none");
+  EXPECT_LT(j["frames"].get<int>(), 30);  // the play stopped at the clear
+}
+
+}  // namespace
+}  // namespace zentrel::playtest
+
+namespace zentrel::playtest {
+namespace {
+
+// A conveyor under the standing hero: the dump shows the effect and the distance it
+// pushed the hero (speed 20: 2 dots a frame), and a kind-1 item the hero stands on.
+TEST(WholeProgram, AConveyorPushesTheHeroAndTheDumpShowsTheEffect) {
+  StageBuilder b(60, 15);
+  b.Edit([](cStage& s) {
+    cBlockDef d = s.m_vBlockPal.at(1);
+    d.m_nStandKind = 5;
+    d.m_nStandValue = 20;
+    s.m_vBlockPal.resize(4, d);
+    s.m_vBlockPal[3] = d;
+    s.m_vItemPal[1].m_nPickKind = 1;
+  });
+  b.Floor(14, 3).Hero(2, 13).Item(2, 13);
+  ProjectDir project(b);
+  ASSERT_TRUE(project.ok);
+  auto run = [&](int frames) {
+    const fs::path dump = project.path() / "state.json";
+    EXPECT_EQ(RunHeadless(project, kLeadIn + frames, dump.string()), 0);
+    return ReadJson(dump);
+  };
+  const nlohmann::json a = run(20), b40 = run(40);
+  ASSERT_FALSE(a.is_discarded());
+  ASSERT_FALSE(b40.is_discarded());
+  EXPECT_NEAR(b40["hero"]["x"].get<double>() - a["hero"]["x"].get<double>(), 40.0, 1e-6);
+  EXPECT_EQ(b40["hero"]["blockEffect"]["kind"], 5);
+  EXPECT_EQ(b40["hero"]["riding"], false);
+  // The item stays (kind 1) and was taken once, at the first touch.
+  ASSERT_EQ(b40["items"].size(), 1u);
+  EXPECT_EQ(b40["items"][0]["taken"], 1);
+  EXPECT_EQ(b40["touchedItems"].size(), 0u);  // the conveyor carried the hero off it
+}
+
+}  // namespace
+}  // namespace zentrel::playtest

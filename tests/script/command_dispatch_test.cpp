@@ -100,7 +100,7 @@ TEST(CommandDispatch, CommandsOfLaterKindsDoNothingAndTakeTheirTime) {
   cChara& e = r.Add(10, 5, true);
   const double x = e.m_dX, y = e.m_dY;
   const int hp = e.m_nHp;
-  for (int type : {11, 12, 13, 14, 15, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37}) {
+  for (int type : {11, 12, 13, 14, 15, 18, 19, 20, 21, 22, 23, 24, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37}) {
     cCmd cmd = Cmd(type).Time(1);
     cmd.m_vParam.resize(static_cast<size_t>(std::max(0, CommandParamCount(0, type))), 1);
     cCmdState st = r.State(e, cmd);

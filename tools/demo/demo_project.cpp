@@ -128,10 +128,10 @@ cDatabase DemoDatabases() {
 // Stage palette entries shared by both stages.
 enum DemoBlock : int {
   kPalGrass = 1, kPalGrassLeft, kPalGrassRight, kPalDirt, kPalBrick, kPalStone, kPalOneWay, kPalQuestion,
-  kPalSpikes, kPalGoalFlag, kPalGoalPole, kPalGoalBase, kPalBush, kPalFlowers, kPalSign, kPalCloud, kPalBlockCount
+  kPalSpikes, kPalGoalFlag, kPalGoalPole, kPalGoalBase, kPalBush, kPalFlowers, kPalSign, kPalCloud, kPalSpring, kPalBlockCount
 };
 // The builder places the hero from entry 2.
-enum DemoChara : int { kPalSlime = 1, kPalHero = 2, kPalBat, kPalMushroom, kPalCharaCount };
+enum DemoChara : int { kPalSlime = 1, kPalHero = 2, kPalBat, kPalMushroom, kPalLift, kPalCharaCount };
 
 cBlockDef Block(const char* name, int graphic, int hitKind) {
   cBlockDef b;
@@ -151,6 +151,9 @@ cCharaDef Chara(const char* name, int graphic, int set, int side, int hp, int bo
   c.m_nBodyPower = bodyPower;
   return c;
 }
+
+// The lift's speed (tenths of a dot per frame).
+constexpr int kLiftSpeed = 20;
 
 // Flows (as the editor would author them) ---------------------------------------------------
 
@@ -181,6 +184,20 @@ std::vector<cFlow> PatrolFlows(int speed) {
   return {MakeFlow(0, {Cmd(3).Time(50).Move(m)})};
 }
 
+// The lift waits four seconds at the bottom, rises `rise` blocks, waits three seconds at
+// the top and comes down again. (A flying character stays within the scrolling area: the
+// lift climbs past the screen's top only while the camera follows its rider.)
+std::vector<cFlow> LiftFlows(int rise) {
+  cEdMove up, down;
+  up.m_nDir = 6;
+  up.m_nSpeed = kLiftSpeed;
+  down.m_nDir = 7;
+  down.m_nSpeed = kLiftSpeed;
+  // kLiftSpeed tenths of a dot per frame are 0.6 × kLiftSpeed dots per tenth of a second.
+  const int16_t time = static_cast<int16_t>((rise * 32 * 10 + kLiftSpeed * 6 - 1) / (kLiftSpeed * 6));
+  return {MakeFlow(0, {Cmd(1).Time(40), Cmd(2).Time(time).Move(up), Cmd(1).Time(30), Cmd(2).Time(time).Move(down)})};
+}
+
 // The bat circles (radius 2 hbl, one turn in three seconds).
 std::vector<cFlow> CircleFlows() {
   cEdMove m;
@@ -189,6 +206,9 @@ std::vector<cFlow> CircleFlows() {
   m.m_nDist = 360;
   return {MakeFlow(0, {Cmd(4).Time(30).Move(m)})};
 }
+
+// The stage palette's items.
+enum : int { kPalCoin = 1, kPalHeart = 2, kPalGoal = 3, kPalItemCount = 4 };
 
 void DemoPalette(cStage& s) {
   s.m_vBlockPal.assign(kPalBlockCount, cBlockDef{});
@@ -208,6 +228,10 @@ void DemoPalette(cStage& s) {
   s.m_vBlockPal[kPalFlowers] = Block("flowers", kBlockFlowers, 0);
   s.m_vBlockPal[kPalSign] = Block("sign", kBlockSign, 0);
   s.m_vBlockPal[kPalCloud] = Block("cloud", kBlockCloud, 1);
+  // A spring throws the one standing on it 8 half blocks up.
+  s.m_vBlockPal[kPalSpring] = Block("spring", kBlockSpring, 1);
+  s.m_vBlockPal[kPalSpring].m_nStandKind = 1;
+  s.m_vBlockPal[kPalSpring].m_nStandValue = 8;
 
   s.m_vCharaPal.assign(kPalCharaCount, cCharaDef{});
   s.m_vCharaPal[kPalHero] = Chara("hero", kCharaHero, kSetHero, 1, 3, 0);
@@ -220,12 +244,27 @@ void DemoPalette(cStage& s) {
   s.m_vCharaPal[kPalBat].m_vFlow = CircleFlows();
   s.m_vCharaPal[kPalMushroom] = Chara("mushroom", kCharaMushroom, kSetMushroom, 2, 2, 1);
   s.m_vCharaPal[kPalMushroom].m_vFlow = PatrolFlows(10);
+  // A lift: a block character that characters stand on and ride (the plank of the one-way
+  // platform's picture on top).
+  s.m_vCharaPal[kPalLift] = Chara("lift", kBlockOneWay, 0, 1, 1, 0);
+  s.m_vCharaPal[kPalLift].m_nGraphicSrc = 0;
+  s.m_vCharaPal[kPalLift].m_bBlockChara = 1;
+  s.m_vCharaPal[kPalLift].m_nFlying = 1;
+  // A touch knocks the hero back; then it flashes, safe from every attack, for a second.
+  for (int e : {kPalSlime, kPalBat, kPalMushroom}) s.m_vCharaPal[static_cast<size_t>(e)].m_nBodyImpact = 6;
+  s.m_nHeroInvincible = 60;
 
-  s.m_vItemPal.assign(3, cItemDef{});
-  s.m_vItemPal[1].m_szName = "coin";
-  s.m_vItemPal[1].m_nGraphic = kItemCoin;
-  s.m_vItemPal[2].m_szName = "heart";
-  s.m_vItemPal[2].m_nGraphic = kItemHeart;
+  s.m_vItemPal.assign(kPalItemCount, cItemDef{});
+  s.m_vItemPal[kPalCoin].m_szName = "coin";
+  s.m_vItemPal[kPalCoin].m_nGraphic = kItemCoin;
+  s.m_vItemPal[kPalHeart].m_szName = "heart";
+  s.m_vItemPal[kPalHeart].m_nGraphic = kItemHeart;
+  // The goal: an unseen item over the goal pole whose taking clears the stage.
+  cItemDef& goal = s.m_vItemPal[kPalGoal];
+  goal.m_szName = "goal";
+  goal.m_nGraphic = kItemNone;
+  goal.m_bPickShow = 0;
+  goal.m_vCmd = {ItemCmd(2, {0})};
 
   cBackground sky, hills;
   sky.m_szBitmap = kDemoSkyLayer;
@@ -250,6 +289,7 @@ void Goal(StageBuilder& b, int column, int groundTop) {
   b.Block(column, groundTop - 1, kPalGoalBase);
   for (int y = groundTop - 4; y < groundTop - 1; ++y) b.Block(column, y, kPalGoalPole);
   b.Block(column, groundTop - 5, kPalGoalFlag);
+  for (int y = groundTop - 4; y < groundTop - 1; ++y) b.Item(column, y, kPalGoal);
 }
 
 // The first level: walk, jump, patrolling enemies, a pit, a goal.
@@ -271,14 +311,16 @@ StageBuilder FirstStage() {
   b.Block(11, 8, kPalQuestion);
   b.Block(20, top - 1, kPalStone).Block(21, top - 1, kPalStone).Block(21, top - 2, kPalStone);
   for (int x = 33; x <= 36; ++x) b.Block(x, 8, kPalOneWay);
-  b.Block(45, top - 1, kPalSpikes).Block(46, top - 1, kPalSpikes);
+  b.Block(31, top, kPalSpring);  // in the ground: up to the platform and its coins
+  // A spike pit one block wide in the ground: a jump from anywhere near its edge clears it.
+  b.Block(44, top, kPalGrassRight).Block(45, top, kPalSpikes).Block(46, top, kPalGrassLeft);
   b.Block(4, top - 1, kPalBush).Block(16, top - 1, kPalFlowers).Block(30, top - 1, kPalSign);
   b.Block(60, top - 1, kPalFlowers).Block(66, top - 1, kPalBush);
   Goal(b, 74, top);
   b.Hero(3, top - 1);
   b.Chara(17, top - 1, kPalSlime).Chara(40, top - 1, kPalMushroom).Chara(50, 7, kPalBat).Chara(62, top - 1, kPalSlime);
-  for (int x = 10; x <= 13; ++x) b.Item(x, 7, 1);
-  b.Item(34, 7, 1).Item(35, 7, 1).Item(58, top - 3, 2);
+  for (int x = 10; x <= 13; ++x) b.Item(x, 7, kPalCoin);
+  b.Item(34, 7, kPalCoin).Item(35, 7, kPalCoin).Item(58, top - 3, kPalHeart);
   return b;
 }
 
@@ -299,11 +341,14 @@ StageBuilder SecondStage() {
     const int col = (i % 2 == 0) ? 3 : 10;
     for (int x = col; x < col + 5; ++x) b.Block(x, row, kPalCloud);
   }
-  for (int x = 12; x <= 17; ++x) b.Block(x, 6, kPalStone);
+  // The goal ledge reaches to one block from the top cloud, as the clouds lie to each other.
+  for (int x = 9; x <= 17; ++x) b.Block(x, 6, kPalStone);
   Goal(b, 15, 6);
   b.Hero(2, h - 3);
   b.Chara(16, h - 14, kPalBat).Chara(1, h - 26, kPalBat);
-  b.Item(5, h - 5, 1).Item(12, h - 7, 1).Item(5, h - 13, 2).Item(12, h - 21, 1);
+  // A lift at the right edge goes up to the goal ledge.
+  b.Chara(18, h - 3, kPalLift).EditChara([h](cCharaDef& d) { d.m_vFlow = LiftFlows(h - 3 - 6); });
+  b.Item(5, h - 5, kPalCoin).Item(12, h - 7, kPalCoin).Item(5, h - 13, kPalHeart).Item(12, h - 21, kPalCoin);
   return b;
 }
 

@@ -116,7 +116,7 @@ bool ParseOptions(int argc, char** argv, Options& out, std::string& error, bool&
       const char* v = value("--log");
       if (!v) return false;
       std::string why;
-      out.log = ParseDevLogSpec(v, why);
+      out.log = ParseDevLogSelection(v, why);
       if (!out.log) {
         error = "--log: " + why;
         return false;

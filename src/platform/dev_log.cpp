@@ -53,17 +53,17 @@ const char* LogLevelName(LogLevel level) {
   return i < kLevelCount ? kLevelNames[i] : "?";
 }
 
-std::optional<DevLogLevels> ParseDevLogSpec(std::string_view spec, std::string& error) {
+std::optional<DevLogLevels> ParseDevLogSelection(std::string_view selection, std::string& error) {
   DevLogLevels levels = {};
-  if (Trim(spec).empty()) {
-    error = "the log spec is empty (expected CATEGORY[:LEVEL][,...])";
+  if (Trim(selection).empty()) {
+    error = "the log selection is empty (expected CATEGORY[:LEVEL][,...])";
     return std::nullopt;
   }
   while (true) {
-    const size_t comma = spec.find(',');
-    const std::string_view item = Trim(spec.substr(0, comma));
+    const size_t comma = selection.find(',');
+    const std::string_view item = Trim(selection.substr(0, comma));
     if (item.empty()) {
-      error = "empty item in the log spec (expected CATEGORY[:LEVEL][,...])";
+      error = "empty item in the log selection (expected CATEGORY[:LEVEL][,...])";
       return std::nullopt;
     }
     const size_t colon = item.find(':');
@@ -92,7 +92,7 @@ std::optional<DevLogLevels> ParseDevLogSpec(std::string_view spec, std::string& 
       levels[c] = level;
     }
     if (comma == std::string_view::npos) break;
-    spec.remove_prefix(comma + 1);
+    selection.remove_prefix(comma + 1);
   }
   return levels;
 }
@@ -109,7 +109,7 @@ void ConfigureDevLog(const std::optional<DevLogLevels>& fromCommandLine, const c
   SetDevLogLevels(DevLogLevels{});
   if (fromEnvironment == nullptr || *fromEnvironment == '\0') return;
   std::string error;
-  if (const std::optional<DevLogLevels> levels = ParseDevLogSpec(fromEnvironment, error)) {
+  if (const std::optional<DevLogLevels> levels = ParseDevLogSelection(fromEnvironment, error)) {
     SetDevLogLevels(*levels);
   } else if (warnings != nullptr) {
     std::fprintf(warnings, "zentrel4: ZENTREL_LOG ignored: %s\n", error.c_str());

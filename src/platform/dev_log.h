@@ -1,5 +1,5 @@
 // The developer log: diagnostic lines for whoever works on the program, kept apart from
-// the player's report log. It is off unless switched on by a spec such as
+// the player's report log. It is off unless switched on by a selection such as
 //   script            the script category at level debug
 //   script:trace,play every script message, and play's up to debug
 //   all:info,render:off
@@ -33,21 +33,21 @@ using DevLogLevels = std::array<LogLevel, kLogCategoryCount>;
 const char* LogCategoryName(LogCategory category);
 const char* LogLevelName(LogLevel level);
 
-// Parses a spec (syntax above). On a bad spec: nullopt, and error says which name or item
+// Parses a selection (syntax above). On a bad one: nullopt, and error says which name or item
 // was not understood.
-std::optional<DevLogLevels> ParseDevLogSpec(std::string_view spec, std::string& error);
+std::optional<DevLogLevels> ParseDevLogSelection(std::string_view selection, std::string& error);
 
 // The levels in force (every category Off at start).
 void SetDevLogLevels(const DevLogLevels& levels);
 const DevLogLevels& GetDevLogLevels();
 
 // Switches the developer log on at start-up: the command line's levels when it gave any,
-// else the environment's spec (null or empty: the log stays off). A bad environment spec
+// else the environment's selection (null or empty: the log stays off). A bad environment selection
 // is reported on `warnings` and ignored.
 void ConfigureDevLog(const std::optional<DevLogLevels>& fromCommandLine, const char* fromEnvironment,
                      std::FILE* warnings = stderr);
 
-// The environment variable whose spec switches the developer log on.
+// The environment variable whose selection switches the developer log on.
 inline constexpr const char* kDevLogVariable = "ZENTREL_LOG";
 // ConfigureDevLog with the command line's levels and the variable's value, as the program
 // starts.

@@ -59,7 +59,7 @@ TEST(Options, RejectsBadInputWithAMessage) {
       {{"--log"}, "--log needs a value"},
       {{"--log", "scirpt"}, "unknown log category 'scirpt'"},
       {{"--log", "script:loud"}, "unknown log level 'loud'"},
-      {{"--log", ""}, "--log: the log spec is empty"},
+      {{"--log", ""}, "--log: the log selection is empty"},
   };
   for (const Case& c : cases) {
     Options o;

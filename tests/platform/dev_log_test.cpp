@@ -1,4 +1,4 @@
-// The developer log: the spec syntax, the cost of an off category, the line format, the
+// The developer log: the selection syntax, the cost of an off category, the line format, the
 // choice between the command line and the environment; and the shared formatter's cut of
 // long messages.
 #include "platform/dev_log.h"
@@ -41,9 +41,9 @@ std::string Describe(const DevLogLevels& levels) {
   return out;
 }
 
-TEST(DevLogSpec, GoodSpecs) {
+TEST(DevLogSelection, GoodSelections) {
   struct Case {
-    const char* spec;
+    const char* text;
     DevLogLevels expect;
   } cases[] = {
       {"script", Levels({{C::Script, L::Debug}})},
@@ -63,15 +63,15 @@ TEST(DevLogSpec, GoodSpecs) {
   };
   for (const Case& c : cases) {
     std::string error;
-    const std::optional<DevLogLevels> got = ParseDevLogSpec(c.spec, error);
-    ASSERT_TRUE(got.has_value()) << c.spec << ": " << error;
-    EXPECT_EQ(*got, c.expect) << c.spec << "\n got " << Describe(*got) << "\nwant " << Describe(c.expect);
+    const std::optional<DevLogLevels> got = ParseDevLogSelection(c.text, error);
+    ASSERT_TRUE(got.has_value()) << c.text << ": " << error;
+    EXPECT_EQ(*got, c.expect) << c.text << "\n got " << Describe(*got) << "\nwant " << Describe(c.expect);
   }
 }
 
-TEST(DevLogSpec, BadSpecsNameWhatIsWrong) {
+TEST(DevLogSelection, BadSelectionsNameWhatIsWrong) {
   struct Case {
-    const char* spec;
+    const char* text;
     const char* message;
   } cases[] = {
       {"", "empty"},
@@ -87,8 +87,8 @@ TEST(DevLogSpec, BadSpecsNameWhatIsWrong) {
   };
   for (const Case& c : cases) {
     std::string error;
-    EXPECT_FALSE(ParseDevLogSpec(c.spec, error).has_value()) << c.spec;
-    EXPECT_NE(error.find(c.message), std::string::npos) << c.spec << ": " << error;
+    EXPECT_FALSE(ParseDevLogSelection(c.text, error).has_value()) << c.text;
+    EXPECT_NE(error.find(c.message), std::string::npos) << c.text << ": " << error;
   }
 }
 

@@ -47,7 +47,6 @@ bool ReportOpen(const std::string& path) {
 const std::string& ReportPath() { return g_reportPath; }
 
 void SetConsoleEcho(bool on) { g_consoleEcho = on; }
-bool ConsoleEcho() { return g_consoleEcho; }
 
 void EchoToConsole(const std::string& text) {
   if (!g_consoleEcho) return;

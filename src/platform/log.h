@@ -33,7 +33,6 @@ void ReportReason(const std::string& text);
 // spaces). Headless runs keep it on; a windowed run until its start-up has finished, so
 // that a start-up that fails is explained on the terminal too.
 void SetConsoleEcho(bool on);
-bool ConsoleEcho();
 // Writes text to standard error as one line when the echo is on.
 void EchoToConsole(const std::string& text);
 

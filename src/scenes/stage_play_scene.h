@@ -56,8 +56,6 @@ class cStagePlayScene final : public cScene {
   int bannerCounter() const { return m_nBanner; }
   int attempts() const { return m_nAttempts; }
 
-  const std::string& stagePath() const { return m_szStagePath; }
-
   // Set when a menu closed with the decide key: the key does not act in the first play frame.
   int m_bSkipInput = 0;
 

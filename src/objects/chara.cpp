@@ -115,6 +115,18 @@ void cChara::UpdateBoxY() {
   m_dBottom = m_dY + m_nHeight - 1;
 }
 
+void cChara::SetGraphic(int source, int graphic, int cellOffset) {
+  m_Def.m_nGraphicSrc = static_cast<int8_t>(std::clamp(source, -128, 127));
+  m_Def.m_nGraphic = static_cast<int16_t>(std::clamp(graphic, -32768, 32767));
+  m_Def.m_nCellBase = static_cast<int16_t>(std::clamp(cellOffset, -32768, 32767));
+}
+
+void cChara::SetAnimeSet(int set, const cDatabase& db) {
+  if (set == m_Anim.set) return;
+  m_Def.m_nAnimeSet = static_cast<int16_t>(std::clamp(set, -32768, 32767));
+  RebuildSlots(m_Anim, db, set, false);
+}
+
 Box cChara::BodyBox() const {
   return Box{m_dX + m_nBodyX, m_dY + m_nBodyY, m_dX + m_nBodyX + m_nBodyW - 1, m_dY + m_nBodyY + m_nBodyH - 1};
 }

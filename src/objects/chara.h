@@ -25,6 +25,7 @@
 #include <memory>
 #include <vector>
 
+#include "objects/chara_anim.h"
 #include "objects/hooks.h"
 #include "objects/physics.h"
 #include "stage/definitions.h"
@@ -32,6 +33,7 @@
 namespace zentrel {
 
 class cObjectWorld;
+struct cDatabase;
 class cAreaRule;
 struct cFlowSet;
 
@@ -143,6 +145,10 @@ class cChara {
 
   cObjectWorld& World() const { return *m_pWorld; }
   const cCharaDef& Def() const { return m_Def; }
+  // The picture it is drawn from: graphic source and number, and the cell offset.
+  void SetGraphic(int source, int graphic, int cellOffset);
+  // Its animation set; the slots are rebuilt from the database when the number changes.
+  void SetAnimeSet(int set, const cDatabase& db);
   // The body box in map dots (the box body contacts are tested with).
   Box BodyBox() const;
   Box CellBox() const { return Box{m_dLeft, m_dTop, m_dRight, m_dBottom}; }
@@ -237,6 +243,10 @@ class cChara {
   int m_nTarget[kTargetSlots] = {};     // identities, 0 = empty
   int m_nParent = 0;                    // identity of the summoner, 0 = none
   int m_nBoundItem = -1;                // placed item handed to the hero at death
+
+  // --- graphics ------------------------------------------------------------------------------
+  // Animation state: the slots of its animation set and the animations commands started.
+  CharaAnim m_Anim;
 
   // --- flows (the script layer's; built on first use) ---------------------------------------
   std::shared_ptr<cFlowSet> m_spFlows;

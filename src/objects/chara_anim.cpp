@@ -103,6 +103,43 @@ void RebuildSlots(CharaAnim& anim, const cDatabase& db, int n, bool force) {
   for (size_t i = 0; i < tables.size(); ++i) anim.slots[i].Load(tables, static_cast<int>(i));
 }
 
+void StartCommandAnime(CharaAnim& anim, const cDatabase& db, const CommandAnimeStart& start) {
+  if (db.m_lstAnimeTable.empty()) return;
+  FrameTable table = At(db.m_lstAnimeTable, start.anime);
+  // A held animation shows its loop point's frame for the command's whole time.
+  if (start.hold && start.commandFrames > 1 && !table.empty()) {
+    for (FrameEntry& e : table) {
+      if (e.noInterrupt == 0) continue;
+      const long long d = static_cast<long long>(e.duration) + (start.commandFrames - 1);
+      e.duration = static_cast<int32_t>(std::min<long long>(d, INT_MAX));
+      break;
+    }
+  }
+  CommandAnime a;
+  a.anime = start.anime;
+  a.serial = start.serial;
+  a.remaining = start.length;
+  a.hold = start.hold;
+  std::vector<FrameTable> sequences;
+  sequences.push_back(std::move(table));
+  a.player.Load(std::move(sequences), 0);
+  for (int i = 0; i < start.skip && !a.player.Finished(); ++i) a.player.Step();
+  anim.commands.insert(anim.commands.begin(), std::move(a));
+}
+
+void RemoveCommandAnimes(CharaAnim& anim, int serial) {
+  std::erase_if(anim.commands, [serial](const CommandAnime& a) { return a.serial == serial; });
+}
+
+void RemoveCommandAnimesOf(CharaAnim& anim, int animeNumber) {
+  std::erase_if(anim.commands, [animeNumber](const CommandAnime& a) { return a.anime == animeNumber; });
+}
+
+void PauseCommandAnimes(CharaAnim& anim, int serial, bool paused) {
+  for (CommandAnime& a : anim.commands)
+    if (a.serial == serial) a.paused = paused;
+}
+
 void ChooseBaseSlot(CharaAnim& anim, const cChara& c, int requested) {
   if (requested >= 0) {
     anim.baseSlot = requested;
@@ -112,26 +149,33 @@ void ChooseBaseSlot(CharaAnim& anim, const cChara& c, int requested) {
   anim.baseSlot = c.m_bFlying ? kSlotFly : kSlotStand;
 }
 
-int CurrentCell(CharaAnim& anim, bool advance) {
-  FramePlayer* base = anim.baseSlot >= 0 && static_cast<size_t>(anim.baseSlot) < anim.slots.size()
-                          ? &anim.slots[static_cast<size_t>(anim.baseSlot)]
-                          : nullptr;
-  if (advance) {
-    if (base) base->Step();
-    for (size_t i = 0; i < anim.commands.size();) {
-      CommandAnime& a = anim.commands[i];
-      if (a.paused) {
-        ++i;
-        continue;
-      }
-      if (a.player.Step() == FramePlayer::kFinished) {
-        anim.commands.erase(anim.commands.begin() + static_cast<long>(i));
-        continue;
-      }
-      --a.remaining;
+void AdvanceAnim(CharaAnim& anim) {
+  if (anim.baseSlot >= 0 && static_cast<size_t>(anim.baseSlot) < anim.slots.size())
+    anim.slots[static_cast<size_t>(anim.baseSlot)].Step();
+  for (size_t i = 0; i < anim.commands.size();) {
+    CommandAnime& a = anim.commands[i];
+    if (a.paused) {
       ++i;
+      continue;
     }
+    if (a.player.Step() == FramePlayer::kFinished) {
+      anim.commands.erase(anim.commands.begin() + static_cast<long>(i));
+      continue;
+    }
+    --a.remaining;
+    ++i;
   }
+}
+
+int CurrentCell(CharaAnim& anim, bool advance) {
+  if (advance) AdvanceAnim(anim);
+  return ShownCell(anim);
+}
+
+int ShownCell(const CharaAnim& anim) {
+  const FramePlayer* base = anim.baseSlot >= 0 && static_cast<size_t>(anim.baseSlot) < anim.slots.size()
+                                ? &anim.slots[static_cast<size_t>(anim.baseSlot)]
+                                : nullptr;
   // The command animation shown: held entries whose time is up win over the others; among
   // the rest the one with the least time left, or else the newest.
   const CommandAnime* chosen = nullptr;

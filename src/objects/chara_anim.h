@@ -47,6 +47,8 @@ class FramePlayer {
 // An animation started by a command.
 struct CommandAnime {
   FramePlayer player;
+  int anime = 0;      // animation number in the animation database
+  int serial = -1;    // serial of the flow that started it; -1: no flow
   int remaining = 0;  // frames left before it may be replaced (decreases every frame)
   bool hold = false;
   bool paused = false;
@@ -67,11 +69,36 @@ enum : int { kSlotStand = 0, kSlotMove = 1, kSlotFly = 2, kSlotFlyMove = 3 };
 // as a bad index and set 0 is used). Nothing happens when n is the current set, unless
 // force is set.
 void RebuildSlots(CharaAnim& anim, const cDatabase& db, int n, bool force);
+// What a command animation starts with: the animation, the frames before its loop point
+// that it keeps the others from replacing it, the frames of the command that started it,
+// the flow's serial, the frames skipped at its start and whether it holds its loop point
+// for the command's frames.
+struct CommandAnimeStart {
+  int anime = 0;
+  int length = 0;
+  int commandFrames = 0;
+  int serial = -1;
+  int skip = 0;
+  bool hold = false;
+};
+// Puts a command animation at the front of the character's list (the newest first) and
+// starts it. An animation number outside the database goes through the bounds report and
+// plays entry 0; with no animations at all nothing starts.
+void StartCommandAnime(CharaAnim& anim, const cDatabase& db, const CommandAnimeStart& start);
+// Removes the command animations of a flow (its serial), or of an animation number.
+void RemoveCommandAnimes(CharaAnim& anim, int serial);
+void RemoveCommandAnimesOf(CharaAnim& anim, int animeNumber);
+// Pauses or resumes the command animations of a flow.
+void PauseCommandAnimes(CharaAnim& anim, int serial, bool paused);
 // The base slot after a flow pass: the slot a movement requested (requested >= 0), else
 // unchanged while the character has inertia, else flying or standing.
 void ChooseBaseSlot(CharaAnim& anim, const cChara& c, int requested);
-// The cell to draw. With advance the base player and every running command animation
-// step once first; finished command animations leave the list.
+// One frame of animation: the base player and every running command animation step once;
+// finished command animations leave the list.
+void AdvanceAnim(CharaAnim& anim);
+// The cell shown now: the chosen command animation's, else the base player's.
+int ShownCell(const CharaAnim& anim);
+// The cell to draw, after AdvanceAnim when advance is set.
 int CurrentCell(CharaAnim& anim, bool advance);
 // The character's cell offset: its base cell, plus the set's offsets for flying (O3),
 // block characters (O2) and invincibility (O1).

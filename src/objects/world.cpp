@@ -67,7 +67,7 @@ void cObjectWorld::CreateCharacters(const cStage& stage) {
   m_CamY.Clamp();
 }
 
-cChara& cObjectWorld::AddCharacter(const cCharaDef& def, double x, double y, bool hero) {
+cChara& cObjectWorld::AddCharacter(const cCharaDef& def, double x, double y, bool hero, const cChara* summoner) {
   std::unique_ptr<cChara> c;
   const int id = m_nNextIdentity++;
   if (hero && m_pHero == nullptr) {
@@ -83,6 +83,11 @@ cChara& cObjectWorld::AddCharacter(const cCharaDef& def, double x, double y, boo
   c->m_dPrevY = y;
   c->UpdateBoxX();
   c->UpdateBoxY();
+  // Every character starts aiming at the hero (the hero too, once it exists); identities
+  // grow with creation, so a parent's children are in summon order by identity.
+  if (m_pHero) c->m_nTarget[0] = m_pHero->m_nIdentity;
+  if (summoner) c->m_nParent = summoner->m_nIdentity;
+  if (m_pAnimDb) RebuildSlots(c->m_Anim, *m_pAnimDb, def.m_nAnimeSet, true);
   if (def.m_nStartEffect != 0 && m_Hooks.startEffect)
     m_Hooks.startEffect(*c, def.m_nStartEffect, def.m_nStartEffectMode, def.m_bStartEffectRepeat != 0);
   m_vChara.push_back(std::move(c));
@@ -94,6 +99,13 @@ void cObjectWorld::RemoveDying() {
   for (const auto& c : m_vChara)
     if (dead(c)) ClearReferences(c->m_nIdentity);
   m_vChara.erase(std::remove_if(m_vChara.begin(), m_vChara.end(), dead), m_vChara.end());
+}
+
+std::vector<cChara*> cObjectWorld::ChildrenOf(const cChara& parent) const {
+  std::vector<cChara*> out;
+  for (const auto& c : m_vChara)
+    if (c->m_nParent == parent.m_nIdentity && c.get() != &parent) out.push_back(c.get());
+  return out;
 }
 
 cChara* cObjectWorld::FindByIdentity(int identity) const {

@@ -26,6 +26,7 @@ namespace zentrel {
 class cStage;
 class cSystemData;
 struct ScriptEnv;
+struct cDatabase;
 
 class cObjectWorld {
  public:
@@ -47,7 +48,9 @@ class cObjectWorld {
   void CreateCharacters(const cStage& stage);
   // Creates one character from a definition with its box's top-left at (x, y); a hero
   // when `hero` is set (a world has at most one: a second request makes a computer one).
-  cChara& AddCharacter(const cCharaDef& def, double x, double y, bool hero = false);
+  // Its first target is the hero and its parent the summoner (none for placed ones); its
+  // animation slots come from its animation set when the world has a database.
+  cChara& AddCharacter(const cCharaDef& def, double x, double y, bool hero = false, const cChara* summoner = nullptr);
   // The box's top-left for a character placed at a map cell.
   static double CellX(int column) { return (column + 10) * 32.0; }
   static double CellY(int row) { return (row + 10) * 32.0; }
@@ -98,6 +101,8 @@ class cObjectWorld {
   cHero* Hero() const { return m_pHero; }
   const std::vector<std::unique_ptr<cChara>>& Charas() const { return m_vChara; }  // hero included
   cChara* FindByIdentity(int identity) const;
+  // The children of a character (those it summoned), in the order they were summoned.
+  std::vector<cChara*> ChildrenOf(const cChara& parent) const;
   // Clears every reference to `identity` (targets, parents).
   void ClearReferences(int identity);
 
@@ -107,6 +112,8 @@ class cObjectWorld {
   // The attempt's script environment (variables, random generator, input), for the script
   // layer that serves the hooks; the objects never read it. Not owned.
   ScriptEnv* m_pScript = nullptr;
+  // The animation sets new characters take their slots from (null: no slots). Not owned.
+  const cDatabase* m_pAnimDb = nullptr;
   cCamera m_CamX, m_CamY;
   long long m_nStageScore = 0;  // 0..999999
   int m_bStageCleared = 0;      // set by whoever clears the stage during a death's flows

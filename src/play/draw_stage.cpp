@@ -66,7 +66,6 @@ void StageGraphics::ResetLayers(const cStage& stage) {
     const cBackground& bg = stage.m_vBackground[i];
     layers[i].offsetX = std::isfinite(bg.m_dOffsetX) ? bg.m_dOffsetX : 0;
     layers[i].offsetY = std::isfinite(bg.m_dOffsetY) ? bg.m_dOffsetY : 0;
-    layers[i].shown = bg.m_bShow != 0;
   }
   itemFrames = 0;
 }
@@ -125,14 +124,15 @@ void DrawLayers(const cStage& stage, const StageGraphics& gfx, int plane, double
                 DDSURFACEDATA* dst) {
   for (size_t i = 0; i < stage.m_vBackground.size() && i < gfx.layers.size(); ++i) {
     const cBackground& bg = stage.m_vBackground[i];
-    if (bg.m_nPlane != plane || !gfx.layers[i].shown) continue;
+    // Shown or hidden as the stage says, or as a command of this attempt changed it.
+    if (bg.m_nPlane != plane || bg.m_bShow == 0) continue;
     DrawLayer(bg, gfx.layers[i], camX, camY, dst);
   }
 }
 
 bool HasBackLayer(const cStage& stage, const StageGraphics& gfx) {
   for (size_t i = 0; i < stage.m_vBackground.size() && i < gfx.layers.size(); ++i)
-    if (stage.m_vBackground[i].m_nPlane == 0 && gfx.layers[i].shown) return true;
+    if (stage.m_vBackground[i].m_nPlane == 0 && stage.m_vBackground[i].m_bShow != 0) return true;
   return false;
 }
 
@@ -196,7 +196,7 @@ void DrawStage(cStagePlay& play, StageGraphics& gfx, DDSURFACEDATA* dst, const D
   auto drawChara = [&](const cChara& c) {
     if (HiddenByFlash(c.IsInvincible() && !c.m_bDying, play.m_nFrameCount)) return;
     const int x = Floor(c.m_dX) - icx, y = Floor(c.m_dY) - icy;
-    const int cell = play.CellOf(c, false);
+    const int cell = play.CellOf(c);
     const int offset = CellOffset(c, play.Database());
     DrawCharaCell(gfx.sheets, c, cell, offset, dst, x, y);
     DrawMark(gfx.sheets, c, dst, x, y);

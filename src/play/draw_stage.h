@@ -40,7 +40,6 @@ class StageGraphics {
   struct Layer {
     DDSURFACEDATA* picture = nullptr;  // null: a fill layer or a missing picture
     double offsetX = 0, offsetY = 0;
-    bool shown = true;
   };
   std::vector<Layer> layers;
   int itemFrames = 0;  // frames counted for the items' two-cell animation

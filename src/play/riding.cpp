@@ -29,6 +29,8 @@ int cStagePlay::BlockCharaContact(cChara& c) {
   }
   cObjectWorld& w = *m_pWorld;
   c.m_bRiding = 0;
+  // The sides it was pushed from in this pass: pressed from both sides it is crushed.
+  bool standing = false, headStopped = false, pushedLeftward = false, pushedRightward = false;
   // Walked by index up to the length the list had: flows the triggers start may add
   // characters, which wait for the next step.
   const size_t n = w.Charas().size();
@@ -58,6 +60,7 @@ int cStagePlay::BlockCharaContact(cChara& c) {
       c.m_bFalling = 0;
       c.m_bJumping = 0;
       c.UpdateBoxY();
+      standing = true;
       const bool wasRiding = c.m_nCarrier == b.m_nIdentity;
       c.m_bRiding = 1;
       c.m_nCarrier = b.m_nIdentity;
@@ -80,21 +83,25 @@ int cStagePlay::BlockCharaContact(cChara& c) {
       c.m_dSpeedY = 0;
       c.m_bContactTop = 1;
       c.UpdateBoxY();
+      headStopped = true;
     } else if (prevLeft + prevRight < b.m_dLeft + b.m_dRight) {  // from the left
       c.m_dX = b.m_dLeft - c.m_nWidth;
       c.m_dSpeedX = 0;
       c.m_dInertiaX = 0;
       c.m_bContactRight = 1;
       c.UpdateBoxX();
+      pushedLeftward = true;
     } else {
       c.m_dX = b.m_dRight + 1;
       c.m_dSpeedX = 0;
       c.m_dInertiaX = 0;
       c.m_bContactLeft = 1;
       c.UpdateBoxX();
+      pushedRightward = true;
     }
   }
   if (!c.m_bRiding) c.m_nCarrier = 0;
+  if ((pushedLeftward && pushedRightward) || (standing && headStopped)) return 3;
   return 0;
 }
 

@@ -27,6 +27,7 @@ void cStagePlay::Start(const cStage& stage, const cSystemData& sysdata, const cD
   m_Map.Build(m_Stage);
   m_pWorld = std::make_unique<cObjectWorld>();
   m_pWorld->Setup(m_Stage, m_Map, sysdata);
+  m_pWorld->m_pAnimDb = &db;
   // The characters' flows and conditions run through the script layer.
   InstallScriptHooks(*m_pWorld, m_Env);
   // A computer character's bound item is taken at its death; the item pick-up command
@@ -44,6 +45,7 @@ void cStagePlay::Start(const cStage& stage, const cSystemData& sysdata, const cD
   // and the random generator's seed.
   m_Env.pSys = &sysdata;
   m_Env.pDb = &db;
+  m_Env.pStage = &m_Stage;
   m_Env.pPad = nullptr;
   m_Env.current = ScriptCurrent{};
   m_Env.clear = StageClearRequest{};
@@ -71,7 +73,6 @@ void cStagePlay::Start(const cStage& stage, const cSystemData& sysdata, const cD
     it.y = cObjectWorld::CellY(d.m_nRow);
     m_vItem.push_back(it);
   }
-  for (const auto& c : m_pWorld->Charas()) RebuildSlots(StateOf(*c).anim, db, c->Def().m_nAnimeSet, true);
   // The flows that run before the stage starts.
   for (const auto& c : m_pWorld->Charas()) FireTrigger(*c, FlowTrigger::BeforeStart);
 
@@ -86,9 +87,7 @@ void cStagePlay::Start(const cStage& stage, const cSystemData& sysdata, const cD
 PlayCharaState& cStagePlay::StateOf(const cChara& c) {
   auto it = m_mapState.find(c.m_nIdentity);
   if (it != m_mapState.end()) return it->second;
-  PlayCharaState& s = m_mapState[c.m_nIdentity];
-  if (m_pDb) RebuildSlots(s.anim, *m_pDb, c.Def().m_nAnimeSet, true);
-  return s;
+  return m_mapState[c.m_nIdentity];
 }
 
 const PlayCharaState* cStagePlay::FindState(const cChara& c) const {
@@ -96,7 +95,7 @@ const PlayCharaState* cStagePlay::FindState(const cChara& c) const {
   return it == m_mapState.end() ? nullptr : &it->second;
 }
 
-int cStagePlay::CellOf(const cChara& c, bool advance) { return CurrentCell(StateOf(c).anim, advance); }
+int cStagePlay::CellOf(const cChara& c) const { return ShownCell(c.m_Anim); }
 
 bool cStagePlay::HeroDying() const {
   const cHero* h = Hero();
@@ -136,7 +135,7 @@ void cStagePlay::AdvanceFrameTimers() {
   if (!m_pWorld) return;
   // The hero and the characters drawn in this frame animate, as each is drawn.
   for (const auto& c : m_pWorld->Charas())
-    if (c.get() == m_pWorld->Hero() || c->m_bDrawn) CurrentCell(StateOf(*c).anim, true);
+    if (c.get() == m_pWorld->Hero() || c->m_bDrawn) AdvanceAnim(c->m_Anim);
 }
 
 void cStagePlay::Miss(MissCause cause) {
@@ -242,7 +241,7 @@ void cStagePlay::StepCharacter(cChara& c) {
     return;
   }
   // The flow pass decides the basic animation (a movement's request, else standing/flying).
-  ChooseBaseSlot(StateOf(c).anim, c, TakeMoveAnimeRequest(c));
+  ChooseBaseSlot(c.m_Anim, c, TakeMoveAnimeRequest(c));
   if (!died) {
     CarryRider(c);
     c.MoveX();
@@ -251,7 +250,7 @@ void cStagePlay::StepCharacter(cChara& c) {
     const AreaCode codeY = c.MoveY();
     RecordUnderCell(c);
     if (ScreenEdgesY(c) == 2) died = true;
-    if (!c.Def().m_bBlockChara && BlockCharaContact(c) == 2) died = true;
+    if (!c.Def().m_bBlockChara && BlockCharaContact(c) != 0) died = true;
     c.EndMoves();
     if (c.m_BlockResult == BlockResult::Killed || codeY == AreaCode::Fell) died = true;  // only the hero can be crushed
   }
@@ -269,7 +268,7 @@ void cStagePlay::StepHero(cHero& h) {
     m_Result = FrameResult::Clear;
     return;
   }
-  ChooseBaseSlot(StateOf(h).anim, h, TakeMoveAnimeRequest(h));
+  ChooseBaseSlot(h.m_Anim, h, TakeMoveAnimeRequest(h));
   if (heroDied) {
     Miss(MissCause::Died);
     return;
@@ -292,7 +291,7 @@ void cStagePlay::StepHero(cHero& h) {
   if (h.m_BlockResult == BlockResult::Killed) return Miss(MissCause::Block);
   if (ScreenEdgesY(h) == 2) return Miss(MissCause::ScreenBottom);
   if (h.m_BlockResult == BlockResult::Killed) return Miss(MissCause::Block);
-  if (BlockCharaContact(h) == 2) return Miss(MissCause::Block);
+  if (const int contact = BlockCharaContact(h)) return Miss(contact == 3 ? MissCause::Crushed : MissCause::Block);
   if (h.SqueezedX() || h.SqueezedY()) return Miss(MissCause::Crushed);
   h.EndMoves();
   h.TickTimers();

@@ -48,7 +48,6 @@ struct PlayItem {
 
 // What the play state keeps per character besides the object itself.
 struct PlayCharaState {
-  CharaAnim anim;
   int lifetime = INT_MAX;  // steps left; INT_MAX: unlimited
   // Screen-edge contacts of this step.
   int edgeLeft = 0, edgeRight = 0, edgeTop = 0, edgeBottom = 0;
@@ -114,7 +113,8 @@ class cStagePlay {
   void CarryRider(cChara& rider);
   // Contacts with block characters after a character's move: pushed out of them, standing
   // and riding on them, triggers 7, 8, 18 and 19; 2 when a flying character that dies by
-  // blocks touched one.
+  // blocks touched one, 3 when it was pressed between block characters from the left and
+  // the right or from above and below (crushed).
   int BlockCharaContact(cChara& c);
   // The items of pick-up kind 1 the hero touches at present (identities, in touch order).
   const std::vector<int>& TouchedItems() const { return m_vTouched; }
@@ -122,7 +122,12 @@ class cStagePlay {
   // palette (null: none) and the running stage's number.
   void SetCommonPalette(const cCommonPalette* common) { m_pCommon = common; }
   void SetStageNumber(int number) { m_Env.nStageNumber = number; }
-  void SetStoryMode(bool on) { m_Env.bStoryMode = on; }
+  // Story modes: the world map's size keeps the clear's map position on the map.
+  void SetStoryMode(bool on, int mapWidth = 0, int mapHeight = 0) {
+    m_Env.bStoryMode = on;
+    m_Env.nWorldMapW = mapWidth;
+    m_Env.nWorldMapH = mapHeight;
+  }
   // Screen edges of an auto-scrolling axis: 0, or 2 when the bottom edge pushed the
   // object up (a miss for the hero).
   int ScreenEdgesX(cChara& c);
@@ -142,8 +147,8 @@ class cStagePlay {
   // The play state of a character (made on first use).
   PlayCharaState& StateOf(const cChara& c);
   const PlayCharaState* FindState(const cChara& c) const;
-  // The cell shown for a character (advance: step its animations first).
-  int CellOf(const cChara& c, bool advance);
+  // The cell shown for a character.
+  int CellOf(const cChara& c) const;
   bool HeroDying() const;
 
   PlayCounters m_Counters;

@@ -54,11 +54,7 @@ ordered_json RunningFlows(const cChara& c) {
 }
 
 ordered_json Chara(const cStagePlay& play, const cChara& c) {
-  int cell = 0;
-  if (const PlayCharaState* st = play.FindState(c)) {
-    CharaAnim copy = st->anim;  // reading the cell must not change the running state
-    cell = CurrentCell(copy, false);
-  }
+  const int cell = play.CellOf(c);
   const PlayCharaState* st = play.FindState(c);
   ordered_json flags = {
       {"active", c.m_bActive != 0},     {"drawn", c.m_bDrawn != 0},         {"inPlay", c.m_bInPlay != 0},
@@ -91,8 +87,8 @@ ordered_json Chara(const cStagePlay& play, const cChara& c) {
                       {"facing", c.m_nDir == 1 ? "right" : "left"},
                       {"flags", flags},
                       {"screenEdges", edges},
-                      {"animSet", st ? st->anim.set : -1},
-                      {"animSlot", st ? st->anim.baseSlot : 0},
+                      {"animSet", c.m_Anim.set},
+                      {"animSlot", c.m_Anim.baseSlot},
                       {"cell", cell},
                       {"lifetime", st && st->lifetime != INT_MAX ? ordered_json(st->lifetime) : ordered_json(nullptr)},
                       {"variables", ordered_json(std::vector<int32_t>(std::begin(c.m_nVar), std::end(c.m_nVar)))},

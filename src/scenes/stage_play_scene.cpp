@@ -84,7 +84,8 @@ void cStagePlayScene::InitialiseStage() {
   m_Play.SetCommonPalette(&project.m_CommonDefs);
   m_Play.SetStageNumber(m_nStageNumber);
   m_Play.SetStoryMode(!m_manager.directPlay &&
-                      (m_manager.gameMode == GameMode::NewGame || m_manager.gameMode == GameMode::Continue));
+                          (m_manager.gameMode == GameMode::NewGame || m_manager.gameMode == GameMode::Continue),
+                      project.m_WorldMap.m_nWidth, project.m_WorldMap.m_nHeight);
   m_Play.Start(m_Pristine, project.m_SystemData, project.m_Database);
   // Every attempt starts with empty key histories.
   ClearKeyHistories(m_manager.Pad(0));

@@ -10,8 +10,10 @@
 #include "platform/fatal.h"
 #include "script/flow_state.h"
 #include "script/flows.h"
+#include "script/graphic_commands.h"
 #include "script/movement_commands.h"
 #include "script/operands.h"
+#include "script/relation_commands.h"
 #include "script/script_env.h"
 #include "script/stage_commands.h"
 #include "stage/stage.h"
@@ -99,20 +101,20 @@ constexpr ExecutorEntry kExecutors[] = {
     {CommandType::GameWait, ExecuteNotBuiltYet},
     {CommandType::Message, ExecuteNotBuiltYet},
     {CommandType::Warp, ExecuteNotBuiltYet},
-    {CommandType::TargetSetting, ExecuteNotBuiltYet},
+    {CommandType::TargetSetting, ExecuteTargetSetting},
     {CommandType::StatusOperation, ExecuteNotBuiltYet},
     {CommandType::StatusOperation2, ExecuteNotBuiltYet},
-    {CommandType::Vanish, ExecuteNotBuiltYet},
+    {CommandType::Vanish, ExecuteVanish},
     {CommandType::ItemPickUp, ExecuteItemPickUp},
-    {CommandType::GraphicChange, ExecuteNotBuiltYet},
-    {CommandType::AnimeSetChange, ExecuteNotBuiltYet},
-    {CommandType::Animation, ExecuteNotBuiltYet},
+    {CommandType::GraphicChange, ExecuteGraphicChange},
+    {CommandType::AnimeSetChange, ExecuteAnimeSetChange},
+    {CommandType::Animation, ExecuteAnimation},
     {CommandType::Effect, ExecuteNotBuiltYet},
     {CommandType::CharaEffect, ExecuteNotBuiltYet},
     {CommandType::ScreenEffect, ExecuteNotBuiltYet},
     {CommandType::Picture, ExecuteNotBuiltYet},
     {CommandType::ScreenColour, ExecuteNotBuiltYet},
-    {CommandType::Background, ExecuteNotBuiltYet},
+    {CommandType::Background, ExecuteBackground},
     {CommandType::SoundEffect, ExecuteNotBuiltYet},
     {CommandType::Music, ExecuteNotBuiltYet},
     {CommandType::Code, ExecuteNotBuiltYet},

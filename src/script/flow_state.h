@@ -82,17 +82,6 @@ struct cFlowState {
   int Group() const { return m_pDef->m_nGroup > 0 ? m_pDef->m_nGroup : 0; }
 };
 
-// A command animation started by a flow (played by the character's animation player).
-struct CmdAnime {
-  int nAnime = 0;
-  int nLength = 0;     // frames before the loop point
-  int nFrames = 0;     // the command's use time in frames
-  int nSerial = 0;     // serial of the flow that started it
-  int nPosition = 0;   // frames played (advanced by the skip at its start)
-  bool bHold = false;
-  bool bPaused = false;
-};
-
 // Everything flow-related a character carries.
 struct cFlowSet {
   static constexpr int kGroups = 128;  // group numbers 1-127; index 0 is never used
@@ -105,7 +94,6 @@ struct cFlowSet {
   std::array<uint8_t, kGroups> m_abGroupStartedThisFrame{};
   bool m_bGroupReleasePending = false;
   bool m_bDeletePending = false;
-  std::vector<CmdAnime> m_vAnime;     // command animations
   std::vector<cCmd> m_vPendingFlowChange;         // hero: item "flow change" commands
   std::vector<std::vector<int32_t>> m_vArrange;   // hero: arrangements of item command lists
   // The animation a movement asked for in the current flow pass (-1 none) and the

@@ -95,26 +95,25 @@ void InitState(cChara& c, cFlowSet& set, cFlowState& f, cFlow& def) {
 // Whether a flow stays in this run: flows for test play only are dropped outside it.
 bool KeepFlow(const ScriptEnv& env, const cFlow& f) { return !f.m_bTestPlayOnly || env.bTestPlay || env.Switch(9); }
 
-void StartDueAnimes(cFlowSet& set) {
+// Starts the command animations that are due in the running flows (at the start of the
+// character's flow pass).
+void StartDueAnimes(cChara& c, const cFlowSet& set) {
+  const cDatabase* db = EnvOf(c).pDb;
+  if (db == nullptr) return;
   for (const cFlowState& f : set.m_vState) {
     if (!f.m_bRunning || f.m_bPaused) continue;
     for (const AnimeScheduleEntry& e : f.m_vAnimeSchedule) {
       if (e.nStartStep != f.m_nStepCount) continue;
-      CmdAnime a;
-      a.nAnime = e.nAnime;
-      a.nLength = e.nLength;
-      a.nFrames = e.nFrames;
-      a.nSerial = f.m_nSerial;
-      a.nPosition = e.nSkip;
-      a.bHold = e.bHold;
-      set.m_vAnime.push_back(a);
+      CommandAnimeStart start;
+      start.anime = e.nAnime;
+      start.length = e.nLength;
+      start.commandFrames = e.nFrames;
+      start.serial = f.m_nSerial;
+      start.skip = e.nSkip;
+      start.hold = e.bHold;
+      StartCommandAnime(c.m_Anim, *db, start);
     }
   }
-}
-
-void SetAnimesPaused(cFlowSet& set, int serial, bool paused) {
-  for (CmdAnime& a : set.m_vAnime)
-    if (a.nSerial == serial) a.bPaused = paused;
 }
 
 // Applies one deferred "flow change" of the hero: 0 add, 1 replace the flows with an ID,
@@ -401,19 +400,16 @@ void EndFlow(cChara& c, cFlowState& f) {
   if (!EnvOf(c).Switch(kSwKeepKeyEdge) && f.Trigger() != FlowTrigger::Always) f.m_bKeyWasTrue = false;
 }
 
-void RemoveFlowAnimes(cChara& c, int serial) {
-  if (!c.m_spFlows) return;
-  std::erase_if(c.m_spFlows->m_vAnime, [serial](const CmdAnime& a) { return a.nSerial == serial; });
-}
+void RemoveFlowAnimes(cChara& c, int serial) { RemoveCommandAnimes(c.m_Anim, serial); }
 
 void PauseFlow(cChara& c, cFlowState& f) {
   f.m_bPaused = true;
-  if (c.m_spFlows) SetAnimesPaused(*c.m_spFlows, f.m_nSerial, true);
+  PauseCommandAnimes(c.m_Anim, f.m_nSerial, true);
 }
 
 void ResumeFlow(cChara& c, cFlowState& f) {
   f.m_bPaused = false;
-  if (c.m_spFlows) SetAnimesPaused(*c.m_spFlows, f.m_nSerial, false);
+  PauseCommandAnimes(c.m_Anim, f.m_nSerial, false);
 }
 
 void StopFlowForever(cChara& c, cFlowState& f) {
@@ -509,7 +505,7 @@ bool RunFlows(cChara& c, bool dying) {
   cFlowSet& set = FlowsOf(c);
   ScriptEnv& env = EnvOf(c);
   env.current.pObject = &c;
-  StartDueAnimes(set);
+  StartDueAnimes(c, set);
   for (size_t i = 0; i < set.m_vState.size(); ++i) {
     cFlowState& f = set.m_vState[i];
     if (!f.m_bRunning) continue;

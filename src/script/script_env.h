@@ -23,6 +23,7 @@
 namespace zentrel {
 
 class cSystemData;
+class cStage;
 class cPad;
 struct cFlowState;
 struct cCmdState;
@@ -83,7 +84,8 @@ using PaletteItemTaker = std::function<int(cChara& hero, int palette, int index)
 struct ScriptEnv {
   const cSystemData* pSys = nullptr;  // behaviour switches; null: every switch off
   const cPad* pPad = nullptr;         // the player's input record of this frame; null: no input
-  const cDatabase* pDb = nullptr;     // animation lengths of command animations; null: none
+  const cDatabase* pDb = nullptr;     // animations and animation sets; null: none
+  cStage* pStage = nullptr;           // the attempt's play copy (background layers); null: none
   int nReplayVersion = 0;             // file version of a replay being played back, 0: none
   bool bTestPlay = false;             // started by the editor's test play: test-play flows stay
   // Reads system status 0-4 into value (lives: the stored count, 999999 = unlimited);
@@ -93,6 +95,7 @@ struct ScriptEnv {
   PaletteItemTaker takePaletteItem;
   int nStageNumber = 1;     // the running stage's number (the stage-clear command's "next")
   bool bStoryMode = false;  // story modes: the clear may set the map position and the save
+  int nWorldMapW = 0, nWorldMapH = 0;  // the world map's size in cells (the clear's position stays inside)
   StageClearRequest clear;  // set by the stage-clear command, read at the stage's end
 
   // The program's common variables (kCommonVarCount of them); null: ownCommonVar.

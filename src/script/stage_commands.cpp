@@ -45,10 +45,10 @@ CmdResult ExecuteStageClear(cChara& self, cFlowState*, cCmdState& cs) {
   if (env.bStoryMode) {
     r.saveAfterClear = env.Switch(22) || Param(cmd, 9) != 0;
     if (Param(cmd, 2) != 0) {
-      // Clamped to the map where the world map takes the position.
+      // Kept on the world map.
       r.mapPosSet = true;
-      r.mapX = std::max(0, Param(cmd, 3));
-      r.mapY = std::max(0, Param(cmd, 4));
+      r.mapX = std::clamp(Param(cmd, 3), 0, std::max(0, env.nWorldMapW - 1));
+      r.mapY = std::clamp(Param(cmd, 4), 0, std::max(0, env.nWorldMapH - 1));
     }
   }
   r.startSet = Param(cmd, 5) != 0;

@@ -179,7 +179,7 @@ TEST(CharaAnimation, CellOffsetAndBaseSlot) {
   EXPECT_EQ(CellOffset(enemy, rig.db), 10);  // base 2 + O1 8 for an invincible character
   EXPECT_EQ(CellOffset(rig.Chara(0), rig.db), 0);
 
-  CharaAnim& anim = rig.play.StateOf(enemy).anim;
+  CharaAnim& anim = enemy.m_Anim;
   ChooseBaseSlot(anim, enemy, kSlotMove);
   EXPECT_EQ(CurrentCell(anim, false), 1);
   enemy.m_dInertiaX = 0.5;  // still sliding: the slot stays
@@ -207,10 +207,10 @@ TEST(CharaAnimation, AnimationsAdvanceOncePerPlayFrameAtEveryLevel) {
       rig.play.PlayFrame(kNoInput);
       rig.play.AdvanceFrameTimers();
     }
-    EXPECT_EQ(rig.play.CellOf(hero, false), 0) << level;
+    EXPECT_EQ(rig.play.CellOf(hero), 0) << level;
     rig.play.PlayFrame(kNoInput);
     rig.play.AdvanceFrameTimers();
-    EXPECT_EQ(rig.play.CellOf(hero, false), 1) << level;
+    EXPECT_EQ(rig.play.CellOf(hero), 1) << level;
   }
 }
 

@@ -123,5 +123,36 @@ TEST(Riding, AWalkIntoABlockCharacterIsStoppedAtItsSide) {
   EXPECT_FALSE(rig.play.Hero()->m_bRiding);
 }
 
+TEST(Riding, AHeroPressedBetweenBlockCharactersIsCrushed) {
+  // Two block characters close in on the hero from both sides; a single one only pushes.
+  for (bool both : {false, true}) {
+    StageBuilder b(60, 15);
+    cEdMove right, left;
+    right.m_nDir = 3;
+    right.m_nSpeed = 20;
+    left.m_nDir = 2;
+    left.m_nSpeed = 20;
+    auto blockChara = [](const cEdMove& m) {
+      return [m](cCharaDef& d) {
+        d.m_bBlockChara = 1;
+        d.m_nFlying = 1;
+        d.m_nBodyPower = 0;
+        d.m_vFlow = {MakeFlow(0, {Cmd(2).Move(m)})};
+      };
+    };
+    b.Floor().Hero(10, 13).Chara(6, 13).EditChara(blockChara(right));
+    if (both) b.Chara(14, 13).EditChara(blockChara(left));
+    PlayRig rig;
+    rig.Start(b, 2);
+    rig.Frames(120);
+    if (both) {
+      EXPECT_EQ(rig.play.m_Miss, MissCause::Crushed);
+    } else {
+      EXPECT_EQ(rig.play.m_Miss, MissCause::None);
+      EXPECT_DOUBLE_EQ(rig.play.Hero()->m_dLeft, rig.Chara(1).m_dRight + 1);  // pushed along
+    }
+  }
+}
+
 }  // namespace
 }  // namespace zentrel::playtest

@@ -60,7 +60,7 @@ TEST(StateDump, ShowsTimersImmunityFlowsVariablesAndSettings) {
   EXPECT_EQ(hero["flags"]["falling"], false);
   EXPECT_EQ(hero["flows"], nlohmann::json::array());
   EXPECT_EQ(hero["variables"], nlohmann::json::array({0, 0, 0, 0, 0, 0, 0, 0, 0}));
-  EXPECT_EQ(hero["targets"], nlohmann::json::array({0, 0, 0, 0}));
+  EXPECT_EQ(hero["targets"], nlohmann::json::array({1, 0, 0, 0}));  // every character aims at the hero first
 
   // The enemy: its variables, braking amount and the running flow, 15 steps into its
   // first command of 180.

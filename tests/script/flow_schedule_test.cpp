@@ -1,6 +1,9 @@
 // Flow timing, loop expansion, flow operations, stage-start and death flows.
 #include <gtest/gtest.h>
 
+#include <tuple>
+
+#include "data/database.h"
 #include "script_fixture.h"
 
 namespace zentrel {
@@ -323,6 +326,42 @@ TEST(FlowBuild, TestPlayFlowsAndInsertion) {
   fx2.AddEnemy(10, 12, {testOnly});
   fx2.Start(1);
   EXPECT_EQ(fx2.Flows(fx2.Enemy()).m_vState.size(), 1u);
+}
+
+// A command's animation, scheduled so that its part before the loop point ends when the
+// command starts, is played by the character's animation player (newest first, tagged
+// with the flow) and shows its frames; a flow too short for it starts it with the flow,
+// its beginning skipped.
+TEST(CommandAnimation, ScheduledAnimationsPlayOnTheCharacter) {
+  cDatabase db;
+  db.m_lstAnime.resize(2);  // entry 0 is "none"
+  for (auto [cell, tenths, mark] : {std::tuple{10, 2, 0}, std::tuple{20, 1, 1}}) {
+    cDbAnimeFrame f;
+    f.m_nCell = cell;
+    f.m_nDuration = tenths;
+    f.m_nMark = mark;
+    db.m_lstAnime[1].m_lstFrame.push_back(f);
+  }
+  BuildDatabaseTables(db);
+
+  ScriptFixture fx;
+  fx.env.pDb = &db;
+  cCmd animated = Cmd(1).Time(3);
+  animated.m_nAnime = 1;
+  // 1 tenth (6 steps) before it: 12 frames before the loop point do not fit, so the
+  // animation starts with the flow, 6 frames skipped.
+  fx.AddEnemy(10, 12, {MakeFlow(0, {Cmd(1).Time(1), animated})});
+  fx.Start(1);
+  cChara& e = fx.Enemy();
+  fx.Step(e);
+  ASSERT_EQ(e.m_Anim.commands.size(), 1u);
+  EXPECT_EQ(e.m_Anim.commands[0].serial, fx.Flow(e, 0).m_nSerial);
+  EXPECT_EQ(e.m_Anim.commands[0].remaining, 6);
+  EXPECT_EQ(ShownCell(e.m_Anim), 10);
+  for (int i = 0; i < 5; ++i) AdvanceAnim(e.m_Anim);
+  EXPECT_EQ(ShownCell(e.m_Anim), 10);
+  AdvanceAnim(e.m_Anim);
+  EXPECT_EQ(ShownCell(e.m_Anim), 20);
 }
 
 }  // namespace

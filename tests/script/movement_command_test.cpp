@@ -342,6 +342,7 @@ TEST(MovementCommand, ChargeWithoutTargetDoesNothingForTheWholeCommand) {
   CommandRig r(1);
   cChara& e = r.Add(5, 3, false);
   cChara& t = r.Add(15, 3, false);
+  e.m_nTarget[0] = 0;  // every character starts aiming at the hero: take that away
   cEdMove m = MoveWith(30);
   cCmd cmd = MoveCmd(5, m, 2);
   cCmdState st = r.State(e, cmd);
@@ -398,6 +399,7 @@ TEST(MovementCommand, TurnChoices) {
   CommandRig r(1);
   cChara& e = r.Add(10, 5, true, true);
   cChara& t = r.Add(4, 5, true);
+  e.m_nTarget[0] = 0;
   e.m_nTarget[1] = t.m_nIdentity;
   e.m_nLastBlockSide = 1;
   struct Case {

@@ -68,11 +68,11 @@ TEST(MovementPlay, HeroWalksRightThenJumps) {
     // The basic animation is chosen at the end of every flow pass: at L = 2 the second step's
     // pass makes no movement request, so only at L = 1 does the frame end on "moving".
     if (level == 1) {
-      EXPECT_EQ(s.play.StateOf(h).anim.baseSlot, kSlotMove);
+      EXPECT_EQ(h.m_Anim.baseSlot, kSlotMove);
     }
     s.Frame(0, 0);
     EXPECT_NEAR(h.m_dX, x0 + 60 * 3.0 / level, 1e-9);
-    EXPECT_EQ(s.play.StateOf(h).anim.baseSlot, kSlotStand);
+    EXPECT_EQ(h.m_Anim.baseSlot, kSlotStand);
     // Button 1: a 2-hbl jump. k steps after its start the hero is k v + g k (k + 1) / 2
     // from the ground line (gravity g per step, v the jump velocity).
     const MotionConstants& k = s.play.World().m_K;

@@ -219,7 +219,10 @@ void DemoPalette(cStage& s) {
   s.m_vBlockPal[kPalBrick] = Block("brick", kBlockBrick, 1);
   s.m_vBlockPal[kPalStone] = Block("stone", kBlockStone, 1);
   s.m_vBlockPal[kPalOneWay] = Block("platform", kBlockOneWay, 1);
+  // Standing on the item block hands out a coin, at most once a second.
   s.m_vBlockPal[kPalQuestion] = Block("item block", kBlockQuestion, 1);
+  s.m_vBlockPal[kPalQuestion].m_nItemSrc = 2;
+  s.m_vBlockPal[kPalQuestion].m_nItemIdx = kPalCoin;
   s.m_vBlockPal[kPalSpikes] = Block("spikes", kBlockSpikes, 2);
   s.m_vBlockPal[kPalGoalFlag] = Block("goal flag", kBlockGoalFlag, 0);
   s.m_vBlockPal[kPalGoalPole] = Block("goal pole", kBlockGoalPole, 0);

@@ -173,6 +173,22 @@ void RecordTail::Int(const char* name, int32_t& value) {
   }
 }
 
+void RecordTail::Short(const char* name, uint16_t& value) {
+  switch (mode_) {
+    case Mode::Read: {
+      uint8_t b[2] = {};
+      if (in_->ReadBytes(b, 2)) value = static_cast<uint16_t>(b[0] | (b[1] << 8));
+      return;
+    }
+    case Mode::Write: {
+      const uint8_t b[2] = {static_cast<uint8_t>(value & 0xFF), static_cast<uint8_t>(value >> 8)};
+      out_->WriteBytes(b, 2);
+      return;
+    }
+    case Mode::Describe: visitor_->Int(name, value); return;
+  }
+}
+
 void RecordTail::ByteList(const char* name, std::vector<uint8_t>& list) {
   switch (mode_) {
     case Mode::Read: {

@@ -190,6 +190,8 @@ class RecordTail {
   bool Ok() const { return !in_ || !in_->Failed(); }
 
   void Int(const char* name, int32_t& value);
+  // A 16-bit value stored in two bytes (little-endian).
+  void Short(const char* name, uint16_t& value);
   void ByteList(const char* name, std::vector<uint8_t>& list);
   void IntList(const char* name, std::vector<int32_t>& list);
   void TextList(const char* name, std::vector<std::string>& list);

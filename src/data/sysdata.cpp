@@ -1,5 +1,7 @@
 #include "data/sysdata.h"
 
+#include <algorithm>
+
 #include <array>
 
 #include "platform/cp932.h"
@@ -202,6 +204,20 @@ bool LoadSystemData(cSystemData& out, const std::string& path, LoadStatus* statu
   if (!data->LoadFromFile(path, status)) return false;
   out = *data;
   return true;
+}
+
+bool UnlimitedLives(const cSystemData& sys, int playKind) {
+  return playKind >= 0 && playKind <= 2 && sys.Entry(kSysUnlimitedLives + playKind) != 0;
+}
+
+int StartingLives(const cSystemData& sys, int playKind) {
+  if (playKind < 0 || playKind > 2) return 1;
+  return std::clamp(sys.Entry(kSysStartLives + playKind), 0, 99);
+}
+
+int ChallengeEntries(const cSystemData& sys) {
+  const int n = sys.Entry(kSysChallengeEntries);
+  return n <= 0 ? 40 : std::min(n, 999);
 }
 
 }  // namespace zentrel

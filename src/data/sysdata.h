@@ -93,4 +93,27 @@ class cSystemData : public cRecord {
 // Loads path into out (replaced only on success); a failure says why in *status.
 bool LoadSystemData(cSystemData& out, const std::string& path, LoadStatus* status = nullptr);
 
+// Entries of the play's rules that the mode scenes, the stage play and the save data read.
+// Lives and the score step per play kind (0 story, 1 challenge, 2 free play):
+enum SysEntry : int {
+  kSysPauseAllowed = 4,       // pausing allowed in live play
+  kSysPauseHidesStage = 5,    // the stage is hidden while the pause menu is open
+  kSysLivesCarryOver = 19,    // a story stage starts with the lives left + 1
+  kSysContinueMenu = 20,      // story: a miss with lives left offers the continue menu
+  kSysStoryRetry = 21,        // story: the pause menu offers a retry on a cleared stage
+  kSysSaveAfterClear = 22,    // story: save after every clear
+  kSysChallengeEntries = 23,  // number of challenge entries (default 40)
+  kSysStoryToMap = 24,        // story: the pause menu offers the world map on a cleared stage
+  kSysChallengeRetry = 25,    // challenge: the pause menu offers a retry
+  kSysStoryTotal = 26,        // the story menu shows the challenge total
+  kSysStartLives = 27,        // 27-29: starting lives of play kinds 0-2
+  kSysUnlimitedLives = 30,    // 30-32: unlimited lives for play kinds 0-2
+  kSysExtraLifeStep = 33,     // an extra life each time the total score passes a multiple
+  kSysAfterClearMode = 34,    // story, a stage without a next one: 1 after-clear step and map, 2 title
+};
+bool UnlimitedLives(const cSystemData& sys, int playKind);
+int StartingLives(const cSystemData& sys, int playKind);
+// Entry 23, 40 when unset; at most 999.
+int ChallengeEntries(const cSystemData& sys);
+
 }  // namespace zentrel

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/cp932.h"
+#include "play/play_state.h"
 #include "play/stage_play.h"
 #include "script/flow_state.h"
 #include "stage/stage.h"
@@ -186,6 +187,21 @@ std::string StateDumpJson(const cStagePlay& play, const DumpHeader& header) {
   j["programFrames"] = header.programFrames;
   j["sceneState"] = header.sceneState;
   j["attempt"] = header.attempt;
+  if (const cPlayState* ps = header.playState) {
+    j["playState"] = {{"lives", ps->m_nLives},
+                      {"startLives", ps->m_nStartLives},
+                      {"stageNumber", ps->m_nStageNumber},
+                      {"stageScore", ps->m_nStageScore},
+                      {"totalScore", ps->m_nTotalScore},
+                      {"timeTotal", ps->m_nTimeTotal},
+                      {"playTimeTotal", ps->m_nPlayTimeTotal},
+                      {"hpTotal", ps->m_nHpTotal},
+                      {"spTotal", ps->m_nSpTotal},
+                      {"misses", ps->m_nMisses},
+                      {"retries", ps->m_nRetries},
+                      {"nextStage", ps->m_nNextStage},
+                      {"nextStagePath", Cp932ToUtf8(ps->m_szNextStagePath)}};
+  }
   if (!play.started()) {
     j["started"] = false;
     return j.dump(2) + "\n";

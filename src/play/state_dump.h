@@ -7,12 +7,14 @@
 namespace zentrel {
 
 class cStagePlay;
+class cPlayState;
 
 struct DumpHeader {
   long long programFrames = 0;  // frames the program ran
   int sceneState = -1;          // the stage play scene's state
   int attempt = 0;              // attempts of the stage since the scene started (1: the first)
   std::string stagePath;        // UTF-8
+  const cPlayState* playState = nullptr;  // the game in progress (null: not shown)
 };
 
 std::string StateDumpJson(const cStagePlay& play, const DumpHeader& header);

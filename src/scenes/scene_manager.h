@@ -12,6 +12,7 @@
 
 #include "input/pad.h"
 #include "platform/frame_timing.h"
+#include "play/play_state.h"
 #include "scenes/scene.h"
 
 namespace zentrel {
@@ -65,6 +66,11 @@ class cSceneManager {
   bool fromEditor = false;
   // The common variables: program-wide, kept across stages and attempts.
   std::vector<int32_t> commonVariables;
+  // The game in progress (lives, stage chain, totals …), the copy taken when an attempt
+  // starts and the copy a retry starts from.
+  cPlayState playState;
+  cPlayState attemptState;
+  cPlayState retryState;
 
   const ProjectData& project() const { return m_project; }
   // Player n's input record of this frame (a record with no input when there is none).

@@ -1,6 +1,11 @@
 #include "scenes/stage_play_scene.h"
 
+#include <algorithm>
+
+#include "data/sysdata.h"
+#include "input/input.h"
 #include "input/pad.h"
+#include "input/virtual_keys.h"
 #include "platform/cp932.h"
 #include "platform/dialog.h"
 #include "platform/fatal.h"
@@ -8,6 +13,7 @@
 #include "play/project_data.h"
 #include "play/state_dump.h"
 #include "render/dd.h"
+#include "render/simple_text.h"
 #include "render/surface_load.h"
 #include "scenes/scene_manager.h"
 #include "script/conditions.h"
@@ -67,7 +73,7 @@ void cStagePlayScene::Init() {
       return;
     }
     m_Gfx.Load(m_Pristine, db, g_SurfaceTable);
-    if (m_manager.directPlay) m_nStageNumber = 1;
+    ResetAttempt();
   } else {
     DDLoadSurfaceTable(g_SurfaceTable, kStageRestartSurfaces, 8);
     m_Gfx.Load(m_Pristine, db, g_SurfaceTable);  // the stage may have changed
@@ -76,17 +82,40 @@ void cStagePlayScene::Init() {
   m_fade.Reset();
 }
 
+void cStagePlayScene::ResetAttempt() {
+  cPlayState& ps = m_manager.playState;
+  // The totals of a stage chain start again; a story game keeps them across its stages.
+  if (!IsStoryMode()) {
+    ps.m_nTotalScore = ps.m_nTimeTotal = ps.m_nPlayTimeTotal = ps.m_nHpTotal = ps.m_nSpTotal = 0;
+  }
+  ps.m_nStageScore = 0;
+  // A stage played directly has no lives to lose.
+  if (m_manager.directPlay) {
+    ps.m_nStageNumber = 1;
+    ps.m_nLives = ps.m_nStartLives = cPlayState::kUnlimitedLives;
+  }
+  if (ps.m_nStageNumber < 1) ps.m_nStageNumber = 1;
+  // The copy a retry starts from.
+  m_manager.retryState = ps;
+}
+
+bool cStagePlayScene::IsStoryMode() const {
+  return !m_manager.directPlay && (m_manager.gameMode == GameMode::NewGame || m_manager.gameMode == GameMode::Continue);
+}
+
 void cStagePlayScene::InitialiseStage() {
   const ProjectData& project = m_manager.project();
+  cPlayState& ps = m_manager.playState;
   m_Play.SetSeedSource(m_Config.seedSource);
   m_Play.SetCommonVariables(&m_manager.commonVariables);
   m_Play.SetTestPlay(m_manager.fromEditor);
   m_Play.SetCommonPalette(&project.m_CommonDefs);
-  m_Play.SetStageNumber(m_nStageNumber);
-  m_Play.SetStoryMode(!m_manager.directPlay &&
-                          (m_manager.gameMode == GameMode::NewGame || m_manager.gameMode == GameMode::Continue),
-                      project.m_WorldMap.m_nWidth, project.m_WorldMap.m_nHeight);
+  m_Play.SetStageNumber(ps.m_nStageNumber);
+  m_Play.SetStoryMode(IsStoryMode(), project.m_WorldMap.m_nWidth, project.m_WorldMap.m_nHeight);
   m_Play.Start(m_Pristine, project.m_SystemData, project.m_Database);
+  ps.m_nStageScore = 0;
+  // The attempt's starting point (replays embed it).
+  m_manager.attemptState = ps;
   // Every attempt starts with empty key histories.
   ClearKeyHistories(m_manager.Pad(0));
   m_Gfx.ResetLayers(m_Play.Stage());
@@ -99,6 +128,18 @@ void cStagePlayScene::InitialiseStage() {
 void cStagePlayScene::Restart() {
   InitialiseStage();
   SetState(kBanner);
+}
+
+void cStagePlayScene::SystemSound(int n) {
+  if (const auto& sink = m_Play.Env().commandSound) sink(n);
+}
+
+bool cStagePlayScene::LivesCheck() {
+  cPlayState& ps = m_manager.playState;
+  if (m_manager.directPlay || ps.m_nLives == cPlayState::kUnlimitedLives) return true;
+  if (ps.m_nLives <= 0) return false;
+  --ps.m_nLives;
+  return true;
 }
 
 // --- drawing ---------------------------------------------------------------------------------------
@@ -126,6 +167,7 @@ bool cStagePlayScene::WriteDump(const std::string& nativePath) const {
   h.sceneState = m_nState;
   h.attempt = m_nAttempts;
   h.stagePath = Cp932ToUtf8(m_szStagePath);
+  h.playState = &m_manager.playState;
   return WriteStateDump(m_Play, h, nativePath);
 }
 
@@ -144,7 +186,7 @@ void cStagePlayScene::BannerState() {
     if (s.m_bStartBanner) {
       DrawBanner(0, 0, 128, 32, 256, 224);
       // The stage number in 32-dot digits after the banner.
-      const std::string digits = std::to_string(m_nStageNumber);
+      const std::string digits = std::to_string(m_manager.playState.m_nStageNumber);
       for (size_t i = 0; i < digits.size(); ++i)
         DrawBanner((digits[i] - '0') * 32, 128, 32, 32, 384 + static_cast<int>(i) * 32, 224);
       shown = true;
@@ -159,6 +201,16 @@ void cStagePlayScene::BannerState() {
 }
 
 void cStagePlayScene::PlayState() {
+  const cSystemData& sys = m_manager.project().m_SystemData;
+  // Space pauses (in playback, or when the game allows it); not while the death is shown.
+  if (m_nDeathFrames < 0 && KeyHeld(kVkSpace) &&
+      (m_manager.gameMode == GameMode::Replay || sys.Entry(kSysPauseAllowed) != 0)) {
+    SystemSound(4);
+    m_nMenuCursor = 1;  // "back to play" first
+    DrawStageFrame(false);
+    SetState(kPause);
+    return;
+  }
   // The hero's input: a decide key that closed a menu does not act in the first frame.
   cPad& pad = m_manager.Pad(0);
   if (m_bSkipInput) {
@@ -169,22 +221,196 @@ void cStagePlayScene::PlayState() {
   // (the key-input conditions of the flows read them).
   PadFinish(pad);
   const FrameResult r = m_Play.PlayFrame(pad);
-  if (r == FrameResult::Miss && m_nDeathFrames < 0) m_nDeathFrames = 0;
+  m_manager.playState.m_nStageScore = static_cast<int32_t>(m_Play.World().m_nStageScore);
+  if (r == FrameResult::Miss && m_nDeathFrames < 0) {
+    m_nDeathFrames = 0;
+    SystemSound(8);
+  }
   DrawStageFrame(true);
   if (r == FrameResult::Clear) {
-    m_nBanner = m_Play.Stage().m_bClearBanner ? 0 : 200;
-    SetState(kResult);
+    StageClear();
     return;
   }
-  // After a miss the stage goes on while the death is shown; then the next attempt (in
-  // direct play there is always a life left).
-  if (m_nDeathFrames >= 0 && ++m_nDeathFrames >= kDeathFrames) Restart();
+  // After a miss the stage goes on while the death is shown; then a life is taken, or the
+  // game is over.
+  if (m_nDeathFrames >= 0 && ++m_nDeathFrames >= kDeathFrames) AfterDeath();
+}
+
+void cStagePlayScene::AfterDeath() {
+  cPlayState& ps = m_manager.playState;
+  if (!LivesCheck()) {
+    m_nBanner = 0;
+    SetState(kGameOver);
+    return;
+  }
+  ++ps.m_nMisses;
+  if (IsStoryMode() && m_manager.project().m_SystemData.Entry(kSysContinueMenu) != 0) {
+    m_nMenuCursor = 0;
+    SetState(kContinue);
+    return;
+  }
+  Restart();
+}
+
+void cStagePlayScene::StageClear() {
+  const cSystemData& sys = m_manager.project().m_SystemData;
+  cPlayState& ps = m_manager.playState;
+  SystemSound(14);
+  // The totals of the game.
+  const long long before = ps.m_nTotalScore;
+  const long long total = std::clamp<long long>(before + m_Play.World().m_nStageScore, 0, 999999);
+  ps.m_nTotalScore = static_cast<int32_t>(total);
+  if (m_Play.m_Counters.timeLimitOn) ps.m_nTimeTotal += m_Play.m_Counters.timeLeft;
+  ps.m_nPlayTimeTotal += m_Play.m_Counters.playTime;
+  if (const cHero* h = m_Play.Hero()) {
+    ps.m_nHpTotal += h->m_nHp;
+    ps.m_nSpTotal += h->m_nSp;
+  }
+  // An extra life for every multiple of the score step the total passed (at most 99).
+  const int step = sys.Entry(kSysExtraLifeStep);
+  if (step > 0 && ps.m_nLives != cPlayState::kUnlimitedLives && !m_manager.directPlay) {
+    for (long long n = before / step + 1; n * step <= total && ps.m_nLives < 99; ++n) {
+      ++ps.m_nLives;
+      SystemSound(15);
+    }
+  }
+  // What the stage-clear command asked for, for the stage-end processing.
+  const StageClearRequest& clear = m_Play.Env().clear;
+  ps.m_nNextStage = clear.nextStage;
+  ps.m_szNextStagePath = clear.nextPath;
+  ps.m_bNextStartSet = clear.startSet ? 1 : 0;
+  ps.m_nNextStartX = clear.startX;
+  ps.m_nNextStartY = clear.startY;
+  ps.m_nNextStartDir = clear.startDir;
+  ps.m_bReplayCleared = clear.replayCleared ? 1 : 0;
+  m_nBanner = m_Play.Stage().m_bClearBanner ? 0 : 200;
+  SetState(kResult);
+}
+
+// The stage file the stage-clear command named: by path (its newest version), or by
+// number in the current stage's chain ("name-N.stg4"). Empty: none.
+std::string cStagePlayScene::NextStagePath() const {
+  const cPlayState& ps = m_manager.playState;
+  if (!ps.m_szNextStagePath.empty()) return ps.m_szNextStagePath + "stg4";
+  if (ps.m_nNextStage <= 0) return {};
+  const size_t slash = m_szStagePath.find_last_of("\\/");
+  const size_t dash = m_szStagePath.rfind('-');
+  if (dash == std::string::npos || (slash != std::string::npos && dash < slash)) return {};
+  return m_szStagePath.substr(0, dash) + "-" + std::to_string(ps.m_nNextStage) + ".stg4";
+}
+
+bool cStagePlayScene::LoadNextStage() {
+  const std::string path = NextStagePath();
+  if (path.empty()) return false;
+  const ProjectData& project = m_manager.project();
+  cStage next;
+  const StageForPlay r = LoadStageForPlay(path, true, project.m_CommonDefs, project.m_Database, next);
+  if (!r.ok()) {
+    if (!r.detail.empty()) ReportReason(r.detail);
+    return false;
+  }
+  m_Pristine = std::move(next);
+  m_szStagePath = r.path;
+  m_manager.playState.m_nStageNumber = std::max(1, m_manager.playState.m_nNextStage);
+  return true;
 }
 
 void cStagePlayScene::PauseState() {
-  // The pause menu is not built yet: back to play.
-  DrawStageFrame(false);
-  SetState(kPlay);
+  const cSystemData& sys = m_manager.project().m_SystemData;
+  if (sys.Entry(kSysPauseHidesStage) != 0) DDFillSurface(&g_BackBuffer, 16);
+  else DrawStageFrame(false);
+  const std::vector<int> items = PauseItems();
+  cPad& pad = m_manager.Pad(0);
+  PadMenuFilter(pad, 3);
+  auto at = std::find(items.begin(), items.end(), m_nMenuCursor);
+  size_t row = at == items.end() ? 0 : static_cast<size_t>(at - items.begin());
+  if (pad.m_wDir & kDirUp) row = (row + items.size() - 1) % items.size();
+  if (pad.m_wDir & kDirDown) row = (row + 1) % items.size();
+  m_nMenuCursor = items[row];
+  DrawMenu(items, 19);
+  if (pad.m_wButton & 2) {  // cancel: back to play
+    SystemSound(2);
+    m_bSkipInput = 1;
+    SetState(kPlay);
+    return;
+  }
+  if (!(pad.m_wButton & 1)) return;
+  SystemSound(1);
+  m_bSkipInput = 1;
+  cPlayState& ps = m_manager.playState;
+  switch (m_nMenuCursor) {
+    case 0:  // the title; direct play closes the program
+      if (m_manager.directPlay) {
+        PostClose();
+        SetState(kPlay);
+      } else {
+        BeginFadeOut(SceneType::Title);
+      }
+      break;
+    case 1: SetState(kPlay); break;
+    case 2:  // retry: from the state the stage started with
+      ps = m_manager.retryState;
+      ++ps.m_nRetries;
+      m_manager.retryState.m_nRetries = ps.m_nRetries;
+      Restart();
+      break;
+    case 3:  // back to the world map
+      ++ps.m_nAttempts;
+      ps.m_bBackToMap = 1;
+      BeginFadeOut(SceneType::WorldMap);
+      break;
+    default: SetState(kPlay); break;  // the replay items come with replays
+  }
+}
+
+std::vector<int> cStagePlayScene::PauseItems() const {
+  const cSystemData& sys = m_manager.project().m_SystemData;
+  const cPlayState& ps = m_manager.playState;
+  std::vector<int> items;
+  for (int i = 0; i < 7; ++i) {
+    bool shown = true;
+    switch (m_manager.directPlay ? PlayKind::Direct : m_manager.playKind) {
+      case PlayKind::Story:
+        if (i == 2) shown = sys.Entry(kSysStoryRetry) != 0 && ps.StageCleared(ps.m_nStageIndex);
+        if (i == 3) shown = sys.Entry(kSysStoryToMap) != 0 && ps.StageCleared(ps.m_nStageIndex);
+        if (i >= 4) shown = false;
+        break;
+      case PlayKind::Challenge:
+        if (i == 2) shown = sys.Entry(kSysChallengeRetry) != 0;
+        if (i >= 3) shown = false;
+        break;
+      case PlayKind::Direct:
+        if (i >= 3) shown = false;
+        break;
+      case PlayKind::Replay:
+        if (i >= 3) shown = false;  // item 3 never; 4-6 need a replay list
+        break;
+    }
+    if (shown) items.push_back(i);
+  }
+  return items;
+}
+
+void cStagePlayScene::DrawMenu(const std::vector<int>& items, int firstText) {
+  const cSystemData& sys = m_manager.project().m_SystemData;
+  std::vector<std::string> texts;
+  int widest = 64;
+  for (int i : items) {
+    const size_t n = static_cast<size_t>(firstText + i);
+    texts.push_back(n < sys.m_lstText.size() ? Cp932ToUtf8(sys.m_lstText[n]) : std::to_string(i));
+    if (m_Config.font) {
+      int w = 0, h = 0;
+      m_Config.font->Measure(texts.back(), w, h);
+      widest = std::max(widest, w);
+    }
+  }
+  const int lineH = 20, x = 320 - (widest + 48) / 2, y = 240 - static_cast<int>(items.size()) * lineH / 2 - 8;
+  DDFillRectRGB(&g_BackBuffer, x, y, widest + 48, static_cast<int>(items.size()) * lineH + 16, 0xC0000020);
+  for (size_t r = 0; r < items.size(); ++r) {
+    const int ty = y + 8 + static_cast<int>(r) * lineH;
+    if (items[r] == m_nMenuCursor) DDFillRectRGB(&g_BackBuffer, x + 8, ty, widest + 32, lineH - 2, 0xC0304080);
+    if (m_Config.font) m_Config.font->Draw(g_BackBuffer, x + 24, ty + 1, texts[r], 0xFFFFFFFF);
+  }
 }
 
 void cStagePlayScene::ResultState() {
@@ -192,20 +418,82 @@ void cStagePlayScene::ResultState() {
   if (m_nBanner < 200) m_nBanner = std::min(200, m_nBanner + 4);
   if (m_Play.Stage().m_bClearBanner) DrawBanner(0, 64, 128, 32, 256, 192);
   if (m_nBanner < 200) return;
-  // Free play and direct play play the same stage again; the other modes' menus come later.
-  BeginFadeOut(m_manager.directPlay || m_manager.gameMode == GameMode::FreePlay ? SceneType::StagePlay
-                                                                                 : SceneType::Title);
+  // The decide key leaves the result.
+  cPad& pad = m_manager.Pad(0);
+  PadPressFilter(pad, 1);
+  if (!(pad.m_wButton & 1)) return;
+  SystemSound(1);
+  LeaveResult();
+}
+
+void cStagePlayScene::LeaveResult() {
+  cPlayState& ps = m_manager.playState;
+  const cSystemData& sys = m_manager.project().m_SystemData;
+  if (m_manager.directPlay) {
+    BeginFadeOut(SceneType::StagePlay);  // the same stage again
+    return;
+  }
+  switch (m_manager.gameMode) {
+    case GameMode::FreePlay:
+      if (NextStagePath().empty()) BeginFadeOut(SceneType::StagePlay);
+      else BeginFadeOut(LoadNextStage() ? SceneType::StagePlay : SceneType::Title);
+      return;
+    case GameMode::Challenge: {
+      if (LoadNextStage()) {
+        BeginFadeOut(SceneType::StagePlay);
+        return;
+      }
+      const size_t entry = static_cast<size_t>(std::max(0, ps.m_nStageIndex - 1));
+      ps.Normalize(sys, m_manager.project().m_WorldMap);
+      if (entry < ps.m_lstChallenge.size()) {
+        cChallengeRecord& rec = ps.m_lstChallenge[entry];
+        rec.m_bCleared = 1;
+        if (ps.m_nTotalScore > rec.m_nBest) {
+          ps.m_nChallengeTotal += ps.m_nTotalScore - rec.m_nBest;
+          rec.m_nBest = ps.m_nTotalScore;
+        }
+        ps.m_nOpenedChallenges = std::min(std::max(ps.m_nOpenedChallenges, static_cast<int32_t>(entry) + 2),
+                                          static_cast<int32_t>(ps.m_lstChallenge.size()));
+      }
+      BeginFadeOut(SceneType::Challenge);
+      return;
+    }
+    case GameMode::NewGame:
+    case GameMode::Continue: {
+      if (LoadNextStage()) {
+        BeginFadeOut(SceneType::StagePlay);
+        return;
+      }
+      ps.MarkStageCleared(ps.m_nStageIndex);
+      const int mode = sys.Entry(kSysAfterClearMode);
+      BeginFadeOut(mode == 2 ? SceneType::Title : SceneType::WorldMap);
+      return;
+    }
+    case GameMode::Replay: BeginFadeOut(SceneType::StagePlay); return;
+  }
+  BeginFadeOut(SceneType::Challenge);
 }
 
 void cStagePlayScene::ContinueState() {
-  // The continue menu is not built yet: the stage starts again.
-  Restart();
+  DrawStageFrame(false);
+  cPad& pad = m_manager.Pad(0);
+  PadMenuFilter(pad, 3);
+  if (pad.m_wDir & (kDirUp | kDirDown)) m_nMenuCursor = 1 - m_nMenuCursor;
+  DrawMenu({0, 1}, 26);
+  if (!(pad.m_wButton & 1)) return;
+  SystemSound(1);
+  if (m_nMenuCursor == 0) Restart();
+  else BeginFadeOut(SceneType::WorldMap);
 }
 
 void cStagePlayScene::GameOverState() {
   DrawStageFrame(false);
   if (m_Play.Stage().m_bGameOverBanner) DrawBanner(0, 96, 144, 32, 248, 224);
-  if (++m_nBanner >= 120) BeginFadeOut(SceneType::Title);
+  cPad& pad = m_manager.Pad(0);
+  PadPressFilter(pad, 1);
+  if (!(pad.m_wButton & 1)) return;
+  SystemSound(1);
+  BeginFadeOut(SceneType::Title);
 }
 
 void cStagePlayScene::BeginFadeOut(SceneType nextType) {

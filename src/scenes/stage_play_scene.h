@@ -1,13 +1,14 @@
 // The stage play scene (scene type 6): loads and starts a stage, then runs its states:
 //   0 fade-in, 1 start banner, 2 play, 3 pause menu, 4 result, 5 continue menu,
 //   6 game over, 7 fade-out.
-// States 3-6 are minimal for now: the pause menu returns to play at once, the result shows
-// the clear banner and plays the stage again, the continue menu restarts, game over shows
-// its banner and returns to the title.
+// It keeps the game in progress (the scene manager's play state) up to date: the stage
+// score, lives taken at a miss, the totals and extra lives of a clear, the next stage the
+// stage-clear command named.
 #pragma once
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "play/draw_stage.h"
 #include "play/stage_load.h"
@@ -69,6 +70,26 @@ class cStagePlayScene final : public cScene {
   void ResultState();
   void ContinueState();
   void GameOverState();
+  // First entry of a stage (not a restart): totals of a new chain, the retry copy.
+  void ResetAttempt();
+  bool IsStoryMode() const;
+  // False when no life is left; otherwise takes one (never in direct play or when unlimited).
+  bool LivesCheck();
+  // The end of the death animation: game over, continue menu or restart.
+  void AfterDeath();
+  // Totals, extra lives and the next stage of a clear; then the result.
+  void StageClear();
+  // The next scene after the result, by game mode.
+  void LeaveResult();
+  std::string NextStagePath() const;
+  // Loads the next stage into the pristine copy; false when there is none or it fails.
+  bool LoadNextStage();
+  // The pause menu's items shown for this play kind (0-6).
+  std::vector<int> PauseItems() const;
+  // A menu box of system texts firstText + item, the cursor on m_nMenuCursor.
+  void DrawMenu(const std::vector<int>& items, int firstText);
+  // System sound n through the attempt's sound sink.
+  void SystemSound(int n);
   // Reads the stage file into the pristine copy; false after the failure was shown.
   bool LoadStage(const std::string& path);
   // Rebuilds the attempt from the pristine copy (every start and restart).
@@ -86,7 +107,7 @@ class cStagePlayScene final : public cScene {
   int m_nBanner = 0;
   int m_nDeathFrames = -1;  // frames since the miss (-1: no miss)
   int m_nAttempts = 0;
-  int m_nStageNumber = 1;
+  int m_nMenuCursor = 0;  // pause menu item, continue menu item
 };
 
 }  // namespace zentrel

@@ -1,5 +1,6 @@
 #include "support/fresh_state.h"
 
+#include "input/input.h"
 #include "platform/fatal.h"
 #include "platform/log.h"
 
@@ -10,6 +11,7 @@ void ResetProgramState() {
   if (ClosePosted()) TakeClosePosted();
   SetDialogBackend(nullptr);
   TraceSetup(false, "");
+  InputShutdown();  // no devices, no script, the frame count back at 0
 }
 
 bool TakeFatalError() {

@@ -1,0 +1,179 @@
+// The stage play scene's ends of an attempt on small generated stages: lives and misses,
+// game over, the clear's totals and extra lives, the pause menu.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <vector>
+
+#include "app/project_load.h"
+#include "data/sysdata.h"
+#include "input/input.h"
+#include "platform/fatal.h"
+#include "input/pad.h"
+#include "platform/null/virtual_clock.h"
+#include "play/project_data.h"
+#include "render/dd.h"
+#include "render/surface_load.h"
+#include "scenes/placeholder_scene.h"
+#include "scenes/scene_manager.h"
+#include "scenes/stage_play_scene.h"
+#include "support/temp_dir.h"
+#include "support/fresh_state.h"
+#include "demo/demo_project.h"
+#include "support/stage_builder.h"
+
+namespace zentrel {
+namespace {
+
+// Small stages: the hero falls out of the map at once, stands on a floor over an item that
+// clears the stage when taken, or just stands.
+enum class Kind { Fall, Clear, Stand };
+void WriteStage(const char* path, Kind kind) {
+  StageBuilder b(20, 15);
+  if (kind != Kind::Fall) b.Floor();
+  b.Hero(3, 12);
+  b.Edit([](cStage& s) {
+    s.m_vItemPal[1].m_vCmd = {ItemCmd(2, {0})};
+    s.m_bClearBanner = 0;
+  });
+  if (kind == Kind::Clear) b.Item(3, 12, 1);
+  ASSERT_TRUE(b.SaveTo(path));
+}
+
+class StagePlaySceneTest : public ::testing::Test {
+ protected:
+  void Start(GameMode mode, PlayKind kind, Kind stage, int lives, const std::string& script = "") {
+    cwd_.reset();  // back to the first folder before entering the project again
+    cwd_ = std::make_unique<ScopedCwd>(dir_.path());
+    std::string error;
+    ASSERT_TRUE(demo::WriteDemoProject(".", error)) << error;
+    WriteStage("data\\stg4\\Test.stg4_960", stage);
+    ASSERT_TRUE(LoadProjectDatabases(project_));
+    ASSERT_TRUE(LoadProjectSystemData(project_));
+    ASSERT_TRUE(LoadProjectWorldMap(project_));
+    ASSERT_TRUE(LoadProjectCommonPalette(project_));
+    project_.m_SystemData.SetEntry(kSysPauseAllowed, 1);
+    project_.m_SystemData.SetEntry(kSysExtraLifeStep, 100);
+    if (!script.empty()) {
+      std::ofstream("input.txt") << script;
+      std::string why;
+      ASSERT_TRUE(InputLoadScript("input.txt", why)) << why;
+    }
+    ASSERT_TRUE(DDInit(1, 640, 480, 32, 0, 1, 1, 60, 0, g_SurfaceTable, g_SurfaceDescTable, SURFACE_COUNT));
+    FrameServices services;
+    services.clock = &clock_;
+    services.pads = pads_;
+    services.pollInput = [this](bool) { InputUpdate(pads_, false, 60, project_.m_KeyConfig); };
+    manager_ = std::make_unique<cSceneManager>(
+        project_,
+        [](cSceneManager& m, SceneType type) -> std::unique_ptr<cScene> {
+          if (type == SceneType::StagePlay) {
+            StagePlayConfig config;
+            config.stagePath = "data\\stg4\\Test.stg4_960";
+            return std::make_unique<cStagePlayScene>(m, config);
+          }
+          return std::make_unique<PlaceholderScene>(m, type, nullptr);
+        },
+        services);
+    manager_->fadeLength = 2;
+    manager_->currentType = SceneType::StagePlay;
+    manager_->gameMode = mode;
+    manager_->playKind = kind;
+    manager_->playState.m_nLives = lives;
+    manager_->playState.m_nStageNumber = 1;
+  }
+  void TearDown() override {
+    manager_.reset();
+    InputSetScript(nullptr);
+    DDEnd();
+  }
+  cStagePlayScene& Scene() { return *static_cast<cStagePlayScene*>(manager_->stagePlayScene()); }
+  // Frames until the stage has started its n-th attempt (at most `limit`).
+  bool RunUntilAttempt(int n, int limit = 600) {
+    for (int i = 0; i < limit; ++i) {
+      manager_->Frame();
+      if (manager_->stagePlayScene() && Scene().attempts() >= n) return true;
+    }
+    ADD_FAILURE() << "attempt " << n << " never started";
+    return false;
+  }
+  // Frames until the scene is in `state` (at most `limit`); false when it never got there.
+  bool RunUntil(int state, int limit = 600) {
+    for (int i = 0; i < limit; ++i) {
+      manager_->Frame();
+      if (manager_->stagePlayScene() && Scene().state() == state) return true;
+    }
+    std::string texts;
+    for (const std::string& t : boxes_.texts) texts += t + " | ";
+    std::ifstream report("Report_Game.txt");
+    texts += std::string(std::istreambuf_iterator<char>(report), {});
+    ADD_FAILURE() << "scene state " << (manager_->stagePlayScene() ? Scene().state() : -9) << ", boxes: " << texts;
+    return false;
+  }
+
+  RecordedBoxes boxes_;
+  TempDir dir_;
+  std::unique_ptr<ScopedCwd> cwd_;
+  ProjectData project_;
+  VirtualClock clock_;
+  std::vector<cPad> pads_ = std::vector<cPad>(1);
+  std::unique_ptr<cSceneManager> manager_;
+};
+
+TEST_F(StagePlaySceneTest, AMissTakesALifeAndTheLastOneEndsTheGame) {
+  Start(GameMode::FreePlay, PlayKind::Direct, Kind::Fall, /*lives*/ 2);
+  ASSERT_TRUE(RunUntil(cStagePlayScene::kPlay));
+  EXPECT_EQ(Scene().attempts(), 1);
+  // The hero falls out; after the death a life goes and the stage starts again.
+  ASSERT_TRUE(RunUntilAttempt(2));
+  EXPECT_EQ(manager_->playState.m_nLives, 1);
+  EXPECT_EQ(manager_->playState.m_nMisses, 1);
+  ASSERT_TRUE(RunUntilAttempt(3));
+  EXPECT_EQ(manager_->playState.m_nLives, 0);
+  // No life left: game over, which waits for the decide key.
+  ASSERT_TRUE(RunUntil(cStagePlayScene::kGameOver));
+  EXPECT_EQ(manager_->playState.m_nLives, 0);
+  for (int i = 0; i < 30; ++i) manager_->Frame();
+  EXPECT_EQ(Scene().state(), cStagePlayScene::kGameOver);
+}
+
+TEST_F(StagePlaySceneTest, DirectPlayAndUnlimitedLivesNeverRunOut) {
+  for (bool direct : {true, false}) {
+    SCOPED_TRACE(direct ? "direct play" : "unlimited");
+    Start(GameMode::FreePlay, PlayKind::Direct, Kind::Fall, direct ? 0 : cPlayState::kUnlimitedLives);
+    manager_->directPlay = direct;
+    ASSERT_TRUE(RunUntilAttempt(4));
+    EXPECT_EQ(manager_->playState.m_nLives, cPlayState::kUnlimitedLives);  // direct play: unlimited
+    TearDown();
+  }
+}
+
+TEST_F(StagePlaySceneTest, AClearAddsTheStageScoreAndGivesExtraLives) {
+  Start(GameMode::FreePlay, PlayKind::Direct, Kind::Clear, 3);
+  ASSERT_TRUE(RunUntil(cStagePlayScene::kBanner));
+  manager_->playState.m_nTotalScore = 190;  // a chain in progress
+  Scene().Play().World().m_nStageScore = 30;  // as if enemies had been defeated
+  ASSERT_TRUE(RunUntil(cStagePlayScene::kResult));
+  const cPlayState& ps = manager_->playState;
+  EXPECT_EQ(ps.m_nTotalScore, 220);
+  EXPECT_EQ(ps.m_nLives, 4);  // the total passed 200
+  EXPECT_GT(ps.m_nPlayTimeTotal, -1);
+  EXPECT_EQ(ps.m_nHpTotal, Scene().Play().Hero()->m_nHp);
+}
+
+TEST_F(StagePlaySceneTest, SpacePausesAndTheMenuReturnsToPlay) {
+  // Space held on frame 120 (after the start banner), cancel (button 2) on frame 130.
+  Start(GameMode::FreePlay, PlayKind::Direct, Kind::Stand, 3,
+        "120 key:SPACE\n121 -\n130 b2\n131 -\n");
+  ASSERT_TRUE(RunUntil(cStagePlayScene::kPause, 125));
+  const int frames = Scene().Play().m_nFrameCount;
+  for (int i = 0; i < 5; ++i) manager_->Frame();
+  EXPECT_EQ(Scene().state(), cStagePlayScene::kPause);
+  EXPECT_EQ(Scene().Play().m_nFrameCount, frames);  // the play stands still
+  ASSERT_TRUE(RunUntil(cStagePlayScene::kPlay, 20));
+}
+
+}  // namespace
+}  // namespace zentrel

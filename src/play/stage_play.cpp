@@ -22,6 +22,7 @@ void cStagePlay::Start(const cStage& stage, const cSystemData& sysdata, const cD
   m_pDb = &db;
   m_mapState.clear();
   m_vItem.clear();
+  m_vSummonedItemDef.clear();
   m_pWorld.reset();  // the old world refers to the old map and stage
   if (&stage != &m_Stage) m_Stage = stage;
   m_Map.Build(m_Stage);
@@ -39,6 +40,7 @@ void cStagePlay::Start(const cStage& stage, const cSystemData& sysdata, const cD
     const cItemDef* def = palette == 0 || palette == 1 ? PaletteItem(palette + 1, index) : nullptr;
     return def ? TakeItem(*def, true, hero) : 0;
   };
+  InstallAttemptServices();
   if (m_WorldSetup) m_WorldSetup(*this, *m_pWorld);
   // What every attempt starts from: no input until the first frame, the stage variables
   // and the random generator's seed.
@@ -71,9 +73,11 @@ void cStagePlay::Start(const cStage& stage, const cSystemData& sysdata, const cD
     it.y = cObjectWorld::CellY(d.m_nRow);
     m_vItem.push_back(it);
   }
+  m_nNextItemIdentity = identity;
   for (const auto& c : m_pWorld->Charas()) RebuildSlots(StateOf(*c).anim, db, c->Def().m_nAnimeSet, true);
-  // The flows that run before the stage starts.
-  for (const auto& c : m_pWorld->Charas()) FireTrigger(*c, FlowTrigger::BeforeStart);
+  // The flows that run before the stage starts (characters they summon wait for the play).
+  const size_t placed = m_pWorld->Charas().size();
+  for (size_t i = 0; i < placed; ++i) FireTrigger(*m_pWorld->Charas()[i], FlowTrigger::BeforeStart);
 
   m_nFrameRate = m_Stage.m_nFps > 0 ? m_Stage.m_nFps : 60;
   m_Counters = PlayCounters{};
@@ -81,6 +85,53 @@ void cStagePlay::Start(const cStage& stage, const cSystemData& sysdata, const cD
   m_nFrameCount = m_nStepIndex = m_nStepCount = 0;
   m_Result = FrameResult::Continue;
   m_Miss = MissCause::None;
+}
+
+void cStagePlay::InstallAttemptServices() {
+  // The system statuses the status commands and code read and change.
+  m_Env.systemStatus = [this](int status, int32_t& value) {
+    switch (status) {
+      case kSysTime: value = m_Counters.timeLeft; return true;
+      case kSysScrollX: value = m_Stage.m_nAutoScrollX; return true;
+      case kSysScrollY: value = m_Stage.m_nAutoScrollY; return true;
+      case kSysScore: value = static_cast<int32_t>(m_pWorld->m_nStageScore); return true;
+      case kSysLives: value = 999999; return true;  // a stage played on its own has unlimited lives
+      default: return false;
+    }
+  };
+  m_Env.setSystemStatus = [this](int status, int32_t value) {
+    cObjectWorld& w = *m_pWorld;
+    switch (status) {
+      case kSysTime: m_Counters.timeLeft = value; break;
+      case kSysScrollX:
+        m_Stage.m_nAutoScrollX = value;
+        w.m_CamX.SetAuto(m_Stage.m_bAutoScrollX != 0, value, w.m_K.nSteps);
+        break;
+      case kSysScrollY:
+        m_Stage.m_nAutoScrollY = value;
+        w.m_CamY.SetAuto(m_Stage.m_bAutoScrollY != 0, value, w.m_K.nSteps);
+        break;
+      case kSysScore: w.m_nStageScore = value; break;
+      default: break;
+    }
+  };
+  // What the summons create from and put into.
+  m_Env.pCommon = m_pCommon;
+  m_Env.pStage = &m_Stage;
+  m_Env.pMap = &m_Map;
+  m_Env.vToggledCells.clear();
+  m_Env.addItem = [this](const cItemDef& def, double x, double y, int lifetime) {
+    // A summoned item keeps its own copy of the definition: the palettes may change.
+    m_vSummonedItemDef.push_back(std::make_unique<cItemDef>(def));
+    PlayItem it;
+    it.def = m_vSummonedItemDef.back().get();
+    it.identity = m_nNextItemIdentity++;
+    it.x = x;
+    it.y = y;
+    it.lifetime = lifetime;
+    m_vItem.push_back(it);
+  };
+  m_Env.setLifetime = [this](cChara& c, int lifetime) { StateOf(c).lifetime = lifetime; };
 }
 
 PlayCharaState& cStagePlay::StateOf(const cChara& c) {

@@ -120,7 +120,10 @@ class cStagePlay {
   const std::vector<int>& TouchedItems() const { return m_vTouched; }
   // Where the stage-clear command and the palettes' items come from: the program's common
   // palette (null: none) and the running stage's number.
-  void SetCommonPalette(const cCommonPalette* common) { m_pCommon = common; }
+  void SetCommonPalette(const cCommonPalette* common) {
+    m_pCommon = common;
+    m_Env.pCommon = common;
+  }
   void SetStageNumber(int number) { m_Env.nStageNumber = number; }
   void SetStoryMode(bool on) { m_Env.bStoryMode = on; }
   // Screen edges of an auto-scrolling axis: 0, or 2 when the bottom edge pushed the
@@ -169,6 +172,9 @@ class cStagePlay {
   void Remove(cChara& c);
   // Forgets the play state of characters that left the stage.
   void PruneStates();
+  // The attempt's services to the script layer: system statuses, palettes, the block
+  // map, summoned items and lifetimes.
+  void InstallAttemptServices();
 
   cStage m_Stage;  // the play copy: the attempt may change it
   ScriptEnv m_Env;
@@ -179,6 +185,8 @@ class cStagePlay {
   cBlockMap m_Map;
   std::unique_ptr<cObjectWorld> m_pWorld;
   std::vector<PlayItem> m_vItem;
+  std::vector<std::unique_ptr<cItemDef>> m_vSummonedItemDef;  // definitions of summoned items
+  int m_nNextItemIdentity = 1;
   std::vector<int> m_vTouched;       // the hero's touched items of pick-up kind 1
   const cCommonPalette* m_pCommon = nullptr;
   int m_nTakeDepth = 0;              // item lists that take items, nested

@@ -10,10 +10,13 @@
 #include "platform/fatal.h"
 #include "script/flow_state.h"
 #include "script/flows.h"
+#include "script/code_language.h"
 #include "script/movement_commands.h"
 #include "script/operands.h"
 #include "script/script_env.h"
 #include "script/stage_commands.h"
+#include "script/status_operations.h"
+#include "script/summon_commands.h"
 #include "stage/stage.h"
 
 namespace zentrel {
@@ -91,17 +94,17 @@ constexpr ExecutorEntry kExecutors[] = {
     {CommandType::Jump, ExecuteJump},
     {CommandType::Shot, ExecuteNotBuiltYet},
     {CommandType::Sword, ExecuteNotBuiltYet},
-    {CommandType::BlockSummon, ExecuteNotBuiltYet},
-    {CommandType::CharaSummon, ExecuteNotBuiltYet},
-    {CommandType::ItemSummon, ExecuteNotBuiltYet},
+    {CommandType::BlockSummon, ExecuteBlockSummon},
+    {CommandType::CharaSummon, ExecuteCharaSummon},
+    {CommandType::ItemSummon, ExecuteItemSummon},
     {CommandType::FlowOperation, ExecuteFlowOperation},
     {CommandType::StageClear, ExecuteStageClear},
     {CommandType::GameWait, ExecuteNotBuiltYet},
     {CommandType::Message, ExecuteNotBuiltYet},
-    {CommandType::Warp, ExecuteNotBuiltYet},
+    {CommandType::Warp, ExecuteWarp},
     {CommandType::TargetSetting, ExecuteNotBuiltYet},
-    {CommandType::StatusOperation, ExecuteNotBuiltYet},
-    {CommandType::StatusOperation2, ExecuteNotBuiltYet},
+    {CommandType::StatusOperation, ExecuteStatusOperation},
+    {CommandType::StatusOperation2, ExecuteStatusOperation2},
     {CommandType::Vanish, ExecuteNotBuiltYet},
     {CommandType::ItemPickUp, ExecuteItemPickUp},
     {CommandType::GraphicChange, ExecuteNotBuiltYet},
@@ -115,7 +118,7 @@ constexpr ExecutorEntry kExecutors[] = {
     {CommandType::Background, ExecuteNotBuiltYet},
     {CommandType::SoundEffect, ExecuteNotBuiltYet},
     {CommandType::Music, ExecuteNotBuiltYet},
-    {CommandType::Code, ExecuteNotBuiltYet},
+    {CommandType::Code, ExecuteCode},
     {CommandType::Arrangement, ExecuteArrangement},
     {CommandType::Loop, ExecuteNothing},  // loop marker (expanded when flows are built)
 };

@@ -24,6 +24,10 @@ namespace zentrel {
 
 class cSystemData;
 class cPad;
+class cCommonPalette;
+class cStage;
+class cBlockMap;
+class cItemDef;
 struct cFlowState;
 struct cCmdState;
 struct cDatabase;
@@ -89,11 +93,28 @@ struct ScriptEnv {
   // Reads system status 0-4 into value (lives: the stored count, 999999 = unlimited);
   // false when it cannot be read. Empty: every system status reads 0.
   std::function<bool(int status, int32_t& value)> systemStatus;
+  // Stores system status 0-4 (the caller has clamped the value to its range; lives are
+  // not changed while unlimited). Empty: nothing is stored.
+  std::function<void(int status, int32_t value)> setSystemStatus;
   CommandSoundSink commandSound;
   PaletteItemTaker takePaletteItem;
   int nStageNumber = 1;     // the running stage's number (the stage-clear command's "next")
   bool bStoryMode = false;  // story modes: the clear may set the map position and the save
   StageClearRequest clear;  // set by the stage-clear command, read at the stage's end
+
+  // What the summon commands create from and put into: the palettes (null: empty lists),
+  // the running block map, and the attempt's items and character lifetimes. Empty hooks:
+  // nothing is summoned or limited.
+  const cCommonPalette* pCommon = nullptr;
+  cStage* pStage = nullptr;  // the attempt's running copy (auto-scroll settings)
+  cBlockMap* pMap = nullptr;
+  // Adds an item of `def` with its box's top-left at (x, y) and a lifetime in steps
+  // (INT_MAX: unlimited).
+  std::function<void(const cItemDef& def, double x, double y, int lifetime)> addItem;
+  // Gives a character a lifetime in steps.
+  std::function<void(cChara& c, int lifetime)> setLifetime;
+  // Cells toggled by the current action of a mode-2 block summon (grid indices).
+  std::vector<int> vToggledCells;
 
   // The program's common variables (kCommonVarCount of them); null: ownCommonVar.
   std::vector<int32_t>* pCommonVar = nullptr;

@@ -292,6 +292,8 @@ void cStagePlay::StepCharacter(cChara& c) {
     m_Result = FrameResult::Clear;
     return;
   }
+  // Removed by its own commands (vanishing): it leaves at the step's end without dying.
+  if (c.m_bDying) return;
   // The flow pass decides the basic animation (a movement's request, else standing/flying).
   ChooseBaseSlot(StateOf(c).anim, c, TakeMoveAnimeRequest(c));
   if (!died) {

@@ -89,7 +89,7 @@ TEST(SummonSettings, SurviveTheShotRecord) {
   EXPECT_EQ(back.lifetime, 1234);
 }
 
-TEST(BlockSummon, WritesErasesAndRespectsProtectedCells) {
+TEST(BlockSummon, WritesAndErasesButLeavesProtectedCellsAlone) {
   SummonRig rig;
   rig.r.builder.Edit([](cStage& s) {
     s.m_vBlockPal[2].m_nHitKind = 1;      // a solid "summoned" block

@@ -286,7 +286,7 @@ TEST_F(DemoPlayTest, TheSwitchRunsCodeAndSummonsABridgeAndACoin) {
   EXPECT_EQ(d["stageScore"], 200 + 500);
   bool summonedCoin = false;
   for (const nlohmann::json& item : d["items"])
-    if (item["placed"] == -1 && item["x"] == (47 + 10) * 32.0 && item["y"] == (10 + 10) * 32.0) summonedCoin = true;
+    if (item["placed"] == -1 && item["x"] == (47 + 10) * 32.0 && item["y"] == (11 + 10) * 32.0) summonedCoin = true;
   EXPECT_TRUE(summonedCoin) << d["items"].dump();
 
   const nlohmann::json walked = Play(WinningInput(lead, {526}), lead + 620);

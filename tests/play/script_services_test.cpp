@@ -54,7 +54,7 @@ TEST(ScriptServices, CodeChangesTheScoreAndTheTimeOfTheAttempt) {
 TEST(ScriptServices, SummonedItemsAndCharactersJoinThePlayAndLeaveWithTheirLifetime) {
   ServiceRig r({SummonCmd(15, 1, 64, 1), SummonCmd(14, 1, -64, 2)});
   const size_t charas = r.rig.play.World().Charas().size();
-  r.rig.Frames(1);
+  r.rig.Frames(2);  // one command a step
   ASSERT_EQ(r.rig.play.Items().size(), 1u);
   EXPECT_EQ(r.rig.play.Items()[0].placed, -1);
   EXPECT_EQ(r.rig.play.Items()[0].x, cObjectWorld::CellX(12));
@@ -62,8 +62,8 @@ TEST(ScriptServices, SummonedItemsAndCharactersJoinThePlayAndLeaveWithTheirLifet
   const cChara& child = *r.rig.play.World().Charas().back();
   EXPECT_EQ(child.m_nParent, r.rig.Chara(1).m_nIdentity);
   EXPECT_EQ(child.m_dX, cObjectWorld::CellX(8));
-  // 0.1 s and 0.2 s at one step per frame: 6 and 12 steps.
-  r.rig.Frames(7);
+  // 0.1 s and 0.2 s at one step per frame: 6 and 12 steps after the steps they came in.
+  r.rig.Frames(6);
   EXPECT_TRUE(r.rig.play.Items().empty());
   EXPECT_EQ(r.rig.play.World().Charas().size(), charas + 1);
   r.rig.Frames(7);

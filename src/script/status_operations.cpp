@@ -260,6 +260,8 @@ CmdResult ExecuteStatusOperation2(cChara& self, cFlowState*, cCmdState& cs) {
         s->m_dInertiaX = s->m_dInertiaY = 0;
       }
       s->SwitchFlying(v != 0);
+      // A hero that takes off is stopped by blocks as it was on foot.
+      if (v != 0) s->m_nBlockMode = 1;
       break;
     case 4: s->m_bInvincible = v; break;
     case 5:

@@ -155,6 +155,7 @@ TEST(StatusOperation2, SetsFlagsOfTheSubject) {
   run(hero, 0, 3, 1);
   EXPECT_EQ(hero.m_bFlying, 1);
   EXPECT_EQ(hero.m_nBodyH, hero.World().m_nStageBodyH2);
+  EXPECT_EQ(hero.m_nBlockMode, 1);  // stopped by blocks, as on foot
   run(hero, 0, 3, 0);
   EXPECT_EQ(hero.m_bFlying, 0);
   EXPECT_EQ(hero.m_dSpeedX, 0);

@@ -89,6 +89,40 @@ TEST(SummonSettings, SurviveTheShotRecord) {
   EXPECT_EQ(back.lifetime, 1234);
 }
 
+TEST(Formation, PlacesLinesColumnsAndRings) {
+  SummonRig rig;
+  rig.Start();
+  cChara& e = rig.r.Add(10, 5, true);  // flying: a 16 x 16 body in the middle of its cell
+  const double cx = e.m_dX + 16, cy = e.m_dY + 16;
+  auto at = [](const std::vector<Placement>& v) {
+    std::vector<std::pair<double, double>> out;
+    for (const Placement& p : v) out.emplace_back(p.x, p.y);
+    return out;
+  };
+  using Points = std::vector<std::pair<double, double>>;
+  SummonSettings line;
+  line.formation = 0;
+  line.count = 3;
+  line.direction = 6;  // up: a row just above the body
+  EXPECT_EQ(at(FormationPlacements(e, line, 32, 0)),
+            (Points{{cx - 48, cy - 40}, {cx - 16, cy - 40}, {cx + 16, cy - 40}}));
+  SummonSettings column;
+  column.formation = 1;
+  column.count = 2;
+  column.formationValue[0] = 1;  // one hbl apart
+  EXPECT_EQ(at(FormationPlacements(e, column, 32, 0)), (Points{{cx + 8, cy - 24}, {cx + 8, cy - 72}}));
+  SummonSettings ring;
+  ring.formation = 5;
+  ring.count = 4;
+  ring.reference = 2;  // around the summoner
+  ring.formationValue[0] = 2;
+  EXPECT_EQ(at(FormationPlacements(e, ring, 32, 0)),
+            (Points{{cx - 48, cy - 16}, {cx - 16, cy - 48}, {cx + 16, cy - 16}, {cx - 16, cy + 16}}));
+  // A ring around a target that is not there places nothing.
+  ring.reference = 0;
+  EXPECT_TRUE(FormationPlacements(e, ring, 32, 0).empty());
+}
+
 TEST(BlockSummon, WritesAndErasesButLeavesProtectedCellsAlone) {
   SummonRig rig;
   rig.r.builder.Edit([](cStage& s) {

@@ -64,6 +64,19 @@ cChara::cChara(cObjectWorld& world, const cCharaDef& def, int identity, bool her
   m_bIgnoreRangeY = (def.m_nRangeTest == 1 || def.m_nRangeTest == 3) ? 1 : 0;
   m_bIgnoreRangeX = (def.m_nRangeTest == 2 || def.m_nRangeTest == 3) ? 1 : 0;
 
+  SetBaseBody(def.m_nFlying != 0);
+  SetSizeFactor(def.m_nSize);
+}
+
+void cChara::SwitchFlying(bool on) {
+  m_bFlying = on ? 1 : 0;
+  SetBaseBody(on);
+  SetSizeFactor(m_nSize);
+}
+
+void cChara::SetBaseBody(bool fly) {
+  const cObjectWorld& world = *m_pWorld;
+  const cCharaDef& def = m_Def;
   // Body box: the stage's standing or flying size, horizontally centred, on the cell's
   // bottom edge or vertically centred as the stage says; a block character keeps the
   // whole cell.
@@ -73,7 +86,6 @@ cChara::cChara(cObjectWorld& world, const cCharaDef& def, int identity, bool her
     m_nBaseBody[2] = 32;
     m_nBaseBody[3] = 32;
   } else {
-    const bool fly = def.m_nFlying != 0;
     const int bw = std::clamp(fly ? world.m_nStageBodyW2 : world.m_nStageBodyW, 0, 32);
     const int bh = std::clamp(fly ? world.m_nStageBodyH2 : world.m_nStageBodyH, 0, 32);
     const bool bottom = (fly ? world.m_bStageBodyBottom2 : world.m_bStageBodyBottom) != 0;
@@ -82,7 +94,6 @@ cChara::cChara(cObjectWorld& world, const cCharaDef& def, int identity, bool her
     m_nBaseBody[2] = bw;
     m_nBaseBody[3] = bh;
   }
-  SetSizeFactor(def.m_nSize);
 }
 
 cChara::~cChara() = default;

@@ -88,6 +88,9 @@ class cChara {
   // --- virtual operations ---------------------------------------------------------------
   // Multiplies the box by the size factor n (1-10 used; others as documented in .cpp).
   virtual void SetSizeFactor(int n);
+  // Switches between walking and flying: the body box becomes the stage's size for the
+  // new state (block characters keep the whole cell).
+  void SwitchFlying(bool on);
   // Recomputes the horizontal (vertical) map extents of the boxes from m_dX (m_dY).
   virtual void UpdateBoxX();
   virtual void UpdateBoxY();
@@ -242,6 +245,10 @@ class cChara {
   int m_bDying = 0;
   int m_nTarget[kTargetSlots] = {};     // identities, 0 = empty
   int m_nParent = 0;                    // identity of the summoner, 0 = none
+  // A summoned attack character: its touches count as an attack of its summoner, keyed by
+  // the attack ID.
+  int m_bAttackChara = 0;
+  int m_nAttackId = 0;
   int m_nBoundItem = -1;                // placed item handed to the hero at death
 
   // --- graphics ------------------------------------------------------------------------------
@@ -257,6 +264,8 @@ class cChara {
   void PushFromLeft(int kind);
   void PushFromRight(int kind);
   bool CornerSolid() const;
+  // The one-cell body box of the walking or flying state.
+  void SetBaseBody(bool fly);
   void Land();
   void HeadContact();
   BlockResult CheckLeft();

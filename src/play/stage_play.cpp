@@ -6,6 +6,7 @@
 #include "data/sysdata.h"
 #include "input/input.h"
 #include "objects/hit_pass.h"
+#include "play/play_state.h"
 #include "script/conditions.h"
 #include "script/flows.h"
 #include "script/movement_commands.h"
@@ -22,6 +23,7 @@ void cStagePlay::Start(const cStage& stage, const cSystemData& sysdata, const cD
   m_pDb = &db;
   m_mapState.clear();
   m_vItem.clear();
+  m_vSummonedItemDef.clear();
   m_pWorld.reset();  // the old world refers to the old map and stage
   if (&stage != &m_Stage) m_Stage = stage;
   m_Map.Build(m_Stage);
@@ -40,12 +42,12 @@ void cStagePlay::Start(const cStage& stage, const cSystemData& sysdata, const cD
     const cItemDef* def = palette == 0 || palette == 1 ? PaletteItem(palette + 1, index) : nullptr;
     return def ? TakeItem(*def, true, hero) : 0;
   };
+  InstallAttemptServices();
   if (m_WorldSetup) m_WorldSetup(*this, *m_pWorld);
   // What every attempt starts from: no input until the first frame, the stage variables
   // and the random generator's seed.
   m_Env.pSys = &sysdata;
   m_Env.pDb = &db;
-  m_Env.pStage = &m_Stage;
   m_Env.pPad = nullptr;
   m_Env.current = ScriptCurrent{};
   m_Env.clear = StageClearRequest{};
@@ -73,8 +75,10 @@ void cStagePlay::Start(const cStage& stage, const cSystemData& sysdata, const cD
     it.y = cObjectWorld::CellY(d.m_nRow);
     m_vItem.push_back(it);
   }
-  // The flows that run before the stage starts.
-  for (const auto& c : m_pWorld->Charas()) FireTrigger(*c, FlowTrigger::BeforeStart);
+  m_nNextItemIdentity = identity;
+  // The flows that run before the stage starts (characters they summon wait for the play).
+  const size_t placed = m_pWorld->Charas().size();
+  for (size_t i = 0; i < placed; ++i) FireTrigger(*m_pWorld->Charas()[i], FlowTrigger::BeforeStart);
 
   m_nFrameRate = m_Stage.m_nFps > 0 ? m_Stage.m_nFps : 60;
   m_Counters = PlayCounters{};
@@ -82,6 +86,57 @@ void cStagePlay::Start(const cStage& stage, const cSystemData& sysdata, const cD
   m_nFrameCount = m_nStepIndex = m_nStepCount = 0;
   m_Result = FrameResult::Continue;
   m_Miss = MissCause::None;
+}
+
+void cStagePlay::InstallAttemptServices() {
+  // The system statuses the status commands and code read and change.
+  m_Env.systemStatus = [this](int status, int32_t& value) {
+    switch (status) {
+      case kSysTime: value = m_Counters.timeLeft; return true;
+      case kSysScrollX: value = m_Stage.m_nAutoScrollX; return true;
+      case kSysScrollY: value = m_Stage.m_nAutoScrollY; return true;
+      case kSysScore: value = static_cast<int32_t>(m_pWorld->m_nStageScore); return true;
+      // Lives belong to the game in progress; a stage played on its own has unlimited lives.
+      case kSysLives: value = m_pPlayState ? m_pPlayState->m_nLives : cPlayState::kUnlimitedLives; return true;
+      default: return false;
+    }
+  };
+  m_Env.setSystemStatus = [this](int status, int32_t value) {
+    cObjectWorld& w = *m_pWorld;
+    switch (status) {
+      case kSysTime: m_Counters.timeLeft = value; break;
+      case kSysScrollX:
+        m_Stage.m_nAutoScrollX = value;
+        w.m_CamX.SetAuto(m_Stage.m_bAutoScrollX != 0, value, w.m_K.nSteps);
+        break;
+      case kSysScrollY:
+        m_Stage.m_nAutoScrollY = value;
+        w.m_CamY.SetAuto(m_Stage.m_bAutoScrollY != 0, value, w.m_K.nSteps);
+        break;
+      case kSysScore: w.m_nStageScore = value; break;
+      case kSysLives:
+        if (m_pPlayState) m_pPlayState->m_nLives = value;
+        break;
+      default: break;
+    }
+  };
+  // What the summons create from and put into.
+  m_Env.pCommon = m_pCommon;
+  m_Env.pStage = &m_Stage;
+  m_Env.pMap = &m_Map;
+  m_Env.vToggledCells.clear();
+  m_Env.addItem = [this](const cItemDef& def, double x, double y, int lifetime) {
+    // A summoned item keeps its own copy of the definition: the palettes may change.
+    m_vSummonedItemDef.push_back(std::make_unique<cItemDef>(def));
+    PlayItem it;
+    it.def = m_vSummonedItemDef.back().get();
+    it.identity = m_nNextItemIdentity++;
+    it.x = x;
+    it.y = y;
+    it.lifetime = lifetime;
+    m_vItem.push_back(it);
+  };
+  m_Env.setLifetime = [this](cChara& c, int lifetime) { StateOf(c).lifetime = lifetime; };
 }
 
 PlayCharaState& cStagePlay::StateOf(const cChara& c) {
@@ -240,6 +295,8 @@ void cStagePlay::StepCharacter(cChara& c) {
     m_Result = FrameResult::Clear;
     return;
   }
+  // Removed by its own commands (vanishing): it leaves at the step's end without dying.
+  if (c.m_bDying) return;
   // The flow pass decides the basic animation (a movement's request, else standing/flying).
   ChooseBaseSlot(c.m_Anim, c, TakeMoveAnimeRequest(c));
   if (!died) {

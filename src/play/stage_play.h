@@ -33,6 +33,7 @@ struct cDatabase;
 class cItemDef;
 class cCommonPalette;
 class cPad;
+class cPlayState;
 
 // An item on the stage.
 struct PlayItem {
@@ -71,6 +72,8 @@ class cStagePlay {
   void SetCommonVariables(std::vector<int32_t>* common) { m_Env.pCommonVar = common; }
   void SetTestPlay(bool on) { m_Env.bTestPlay = on; }
   void SetCommandSoundSink(CommandSoundSink sink) { m_Env.commandSound = std::move(sink); }
+  // The game in progress whose lives the status commands read and change (null: unlimited).
+  void SetPlayState(cPlayState* state) { m_pPlayState = state; }
   uint32_t seed() const { return m_nSeed; }
 
   cStagePlay();
@@ -120,7 +123,10 @@ class cStagePlay {
   const std::vector<int>& TouchedItems() const { return m_vTouched; }
   // Where the stage-clear command and the palettes' items come from: the program's common
   // palette (null: none) and the running stage's number.
-  void SetCommonPalette(const cCommonPalette* common) { m_pCommon = common; }
+  void SetCommonPalette(const cCommonPalette* common) {
+    m_pCommon = common;
+    m_Env.pCommon = common;
+  }
   void SetStageNumber(int number) { m_Env.nStageNumber = number; }
   // Story modes: the world map's size keeps the clear's map position on the map.
   void SetStoryMode(bool on, int mapWidth = 0, int mapHeight = 0) {
@@ -174,6 +180,9 @@ class cStagePlay {
   void Remove(cChara& c);
   // Forgets the play state of characters that left the stage.
   void PruneStates();
+  // The attempt's services to the script layer: system statuses, palettes, the block
+  // map, summoned items and lifetimes.
+  void InstallAttemptServices();
 
   cStage m_Stage;  // the play copy: the attempt may change it
   ScriptEnv m_Env;
@@ -184,8 +193,11 @@ class cStagePlay {
   cBlockMap m_Map;
   std::unique_ptr<cObjectWorld> m_pWorld;
   std::vector<PlayItem> m_vItem;
+  std::vector<std::unique_ptr<cItemDef>> m_vSummonedItemDef;  // definitions of summoned items
+  int m_nNextItemIdentity = 1;
   std::vector<int> m_vTouched;       // the hero's touched items of pick-up kind 1
   const cCommonPalette* m_pCommon = nullptr;
+  cPlayState* m_pPlayState = nullptr;
   int m_nTakeDepth = 0;              // item lists that take items, nested
   std::map<int, PlayCharaState> m_mapState;  // by identity
 };

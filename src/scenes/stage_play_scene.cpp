@@ -108,6 +108,7 @@ void cStagePlayScene::InitialiseStage() {
   cPlayState& ps = m_manager.playState;
   m_Play.SetSeedSource(m_Config.seedSource);
   m_Play.SetCommonVariables(&m_manager.commonVariables);
+  m_Play.SetPlayState(&m_manager.playState);
   m_Play.SetTestPlay(m_manager.fromEditor);
   m_Play.SetCommonPalette(&project.m_CommonDefs);
   m_Play.SetStageNumber(ps.m_nStageNumber);

@@ -10,12 +10,15 @@
 #include "platform/fatal.h"
 #include "script/flow_state.h"
 #include "script/flows.h"
+#include "script/code_language.h"
 #include "script/graphic_commands.h"
 #include "script/movement_commands.h"
 #include "script/operands.h"
 #include "script/relation_commands.h"
 #include "script/script_env.h"
 #include "script/stage_commands.h"
+#include "script/status_operations.h"
+#include "script/summon_commands.h"
 #include "stage/stage.h"
 
 namespace zentrel {
@@ -93,17 +96,17 @@ constexpr ExecutorEntry kExecutors[] = {
     {CommandType::Jump, ExecuteJump},
     {CommandType::Shot, ExecuteNotBuiltYet},
     {CommandType::Sword, ExecuteNotBuiltYet},
-    {CommandType::BlockSummon, ExecuteNotBuiltYet},
-    {CommandType::CharaSummon, ExecuteNotBuiltYet},
-    {CommandType::ItemSummon, ExecuteNotBuiltYet},
+    {CommandType::BlockSummon, ExecuteBlockSummon},
+    {CommandType::CharaSummon, ExecuteCharaSummon},
+    {CommandType::ItemSummon, ExecuteItemSummon},
     {CommandType::FlowOperation, ExecuteFlowOperation},
     {CommandType::StageClear, ExecuteStageClear},
     {CommandType::GameWait, ExecuteNotBuiltYet},
     {CommandType::Message, ExecuteNotBuiltYet},
-    {CommandType::Warp, ExecuteNotBuiltYet},
+    {CommandType::Warp, ExecuteWarp},
     {CommandType::TargetSetting, ExecuteTargetSetting},
-    {CommandType::StatusOperation, ExecuteNotBuiltYet},
-    {CommandType::StatusOperation2, ExecuteNotBuiltYet},
+    {CommandType::StatusOperation, ExecuteStatusOperation},
+    {CommandType::StatusOperation2, ExecuteStatusOperation2},
     {CommandType::Vanish, ExecuteVanish},
     {CommandType::ItemPickUp, ExecuteItemPickUp},
     {CommandType::GraphicChange, ExecuteGraphicChange},
@@ -117,7 +120,7 @@ constexpr ExecutorEntry kExecutors[] = {
     {CommandType::Background, ExecuteBackground},
     {CommandType::SoundEffect, ExecuteNotBuiltYet},
     {CommandType::Music, ExecuteNotBuiltYet},
-    {CommandType::Code, ExecuteNotBuiltYet},
+    {CommandType::Code, ExecuteCode},
     {CommandType::Arrangement, ExecuteArrangement},
     {CommandType::Loop, ExecuteNothing},  // loop marker (expanded when flows are built)
 };

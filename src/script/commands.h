@@ -47,7 +47,7 @@ int32_t Param(const cCmd& cmd, int index);
 void PlayCommandSound(const cChara& self, const cCmd& cmd, bool onScreenRule = true);
 
 // Executor of the command types whose executors are not built yet (shots, swords,
-// summons, messages, effects, code, the other commands): the command does nothing and
+// messages, effects, the other commands): the command does nothing and
 // takes its time, so a stage that uses them still runs.
 CmdResult ExecuteNotBuiltYet(cChara& self, cFlowState* flow, cCmdState& cmd);
 

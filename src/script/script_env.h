@@ -23,8 +23,11 @@
 namespace zentrel {
 
 class cSystemData;
-class cStage;
 class cPad;
+class cCommonPalette;
+class cStage;
+class cBlockMap;
+class cItemDef;
 struct cFlowState;
 struct cCmdState;
 struct cDatabase;
@@ -85,18 +88,34 @@ struct ScriptEnv {
   const cSystemData* pSys = nullptr;  // behaviour switches; null: every switch off
   const cPad* pPad = nullptr;         // the player's input record of this frame; null: no input
   const cDatabase* pDb = nullptr;     // animations and animation sets; null: none
-  cStage* pStage = nullptr;           // the attempt's play copy (background layers); null: none
   int nReplayVersion = 0;             // file version of a replay being played back, 0: none
   bool bTestPlay = false;             // started by the editor's test play: test-play flows stay
   // Reads system status 0-4 into value (lives: the stored count, 999999 = unlimited);
   // false when it cannot be read. Empty: every system status reads 0.
   std::function<bool(int status, int32_t& value)> systemStatus;
+  // Stores system status 0-4 (the caller has clamped the value to its range; lives are
+  // not changed while unlimited). Empty: nothing is stored.
+  std::function<void(int status, int32_t value)> setSystemStatus;
   CommandSoundSink commandSound;
   PaletteItemTaker takePaletteItem;
   int nStageNumber = 1;     // the running stage's number (the stage-clear command's "next")
   bool bStoryMode = false;  // story modes: the clear may set the map position and the save
   int nWorldMapW = 0, nWorldMapH = 0;  // the world map's size in cells (the clear's position stays inside)
   StageClearRequest clear;  // set by the stage-clear command, read at the stage's end
+
+  // What the summon commands create from and put into: the palettes (null: empty lists),
+  // the running block map, and the attempt's items and character lifetimes. Empty hooks:
+  // nothing is summoned or limited.
+  const cCommonPalette* pCommon = nullptr;
+  cStage* pStage = nullptr;  // the attempt's running copy (auto-scroll settings, palettes, background layers)
+  cBlockMap* pMap = nullptr;
+  // Adds an item of `def` with its box's top-left at (x, y) and a lifetime in steps
+  // (INT_MAX: unlimited).
+  std::function<void(const cItemDef& def, double x, double y, int lifetime)> addItem;
+  // Gives a character a lifetime in steps.
+  std::function<void(cChara& c, int lifetime)> setLifetime;
+  // Cells toggled by the current action of a mode-2 block summon (grid indices).
+  std::vector<int> vToggledCells;
 
   // The program's common variables (kCommonVarCount of them); null: ownCommonVar.
   std::vector<int32_t>* pCommonVar = nullptr;

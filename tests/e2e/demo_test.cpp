@@ -251,6 +251,52 @@ TEST_F(DemoPlayTest, TheFirstStageIsWonByScriptedInput) {
   for (const nlohmann::json& item : d["items"]) EXPECT_FALSE(item["x"] == (34 + 10) * 32.0 && item["y"] == (7 + 10) * 32.0);
 }
 
+// The input of the first stage's winning route (play starts after `lead` frames), without
+// jumps listed in `skip`.
+std::string WinningInput(int lead, std::initializer_list<int> skip = {}) {
+  std::string input = std::to_string(lead) + "-" + std::to_string(lead + 2000) + " right\n";
+  for (int f : {160, 200, 280, 526, 628, 888}) {
+    if (std::find(skip.begin(), skip.end(), f) != skip.end()) continue;
+    input += std::to_string(lead + f) + "-" + std::to_string(lead + f + 12) + " b1\n";
+  }
+  return input;
+}
+
+// Each coin's pick-up list adds 100 to the stage score (a status operation on the system's
+// score): the two coins of the platform the spring throws the hero onto.
+TEST_F(DemoPlayTest, CoinsAddToTheStageScoreThroughTheirCommands) {
+  const int lead = Lead();
+  const nlohmann::json before = Play(WinningInput(lead), lead + 380);
+  const nlohmann::json after = Play(WinningInput(lead), lead + 420);
+  ASSERT_FALSE(before.is_discarded());
+  ASSERT_FALSE(after.is_discarded());
+  EXPECT_EQ(before["stageScore"], 0);
+  EXPECT_EQ(after["stageScore"], 200);
+  EXPECT_EQ(before["items"].size(), after["items"].size() + 2);
+}
+
+// The switch at the platform's end: its code sets stage variable 1 and adds 500 points, a
+// block summon fills the spike pit of column 45 with grass and an item summon drops a coin
+// at column 47. Without the jump over the spike pit the hero now walks across it.
+TEST_F(DemoPlayTest, TheSwitchRunsCodeAndSummonsABridgeAndACoin) {
+  const int lead = Lead();
+  const nlohmann::json d = Play(WinningInput(lead), lead + 440);
+  ASSERT_FALSE(d.is_discarded());
+  EXPECT_EQ(d["variables"]["stage"]["1"], 1);
+  EXPECT_EQ(d["stageScore"], 200 + 500);
+  bool summonedCoin = false;
+  for (const nlohmann::json& item : d["items"])
+    if (item["placed"] == -1 && item["x"] == (47 + 10) * 32.0 && item["y"] == (11 + 10) * 32.0) summonedCoin = true;
+  EXPECT_TRUE(summonedCoin) << d["items"].dump();
+
+  const nlohmann::json walked = Play(WinningInput(lead, {526}), lead + 620);
+  ASSERT_FALSE(walked.is_discarded());
+  EXPECT_EQ(walked["miss"], "none");
+  EXPECT_EQ(walked["attempt"], 1);
+  EXPECT_GT(walked["hero"]["x"].get<double>(), (46 + 10) * 32.0);
+  EXPECT_EQ(walked["stageScore"], 200 + 500 + 100);  // the dropped coin was taken on the way
+}
+
 // The second stage is won by the lift: walk right and jump onto it, ride it up to the goal
 // ledge, then left and a jump onto the goal.
 TEST_F(DemoPlayTest, TheSecondStageIsWonByRidingTheLift) {

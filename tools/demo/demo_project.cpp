@@ -16,6 +16,7 @@
 #include "demo/stage_builder.h"
 #include "platform/cp932.h"
 #include "platform/files.h"
+#include "script/summon_commands.h"
 #include "stage/stage.h"
 
 namespace zentrel::demo {
@@ -131,7 +132,7 @@ enum DemoBlock : int {
   kPalSpikes, kPalGoalFlag, kPalGoalPole, kPalGoalBase, kPalBush, kPalFlowers, kPalSign, kPalCloud, kPalSpring, kPalBlockCount
 };
 // The builder places the hero from entry 2.
-enum DemoChara : int { kPalSlime = 1, kPalHero = 2, kPalBat, kPalMushroom, kPalLift, kPalCharaCount };
+enum DemoChara : int { kPalSlime = 1, kPalHero = 2, kPalBat, kPalMushroom, kPalLift, kPalSwitch, kPalCharaCount };
 
 cBlockDef Block(const char* name, int graphic, int hitKind) {
   cBlockDef b;
@@ -210,6 +211,51 @@ std::vector<cFlow> CircleFlows() {
 // The stage palette's items.
 enum : int { kPalCoin = 1, kPalHeart = 2, kPalGoal = 3, kPalItemCount = 4 };
 
+// A coin adds 100 to the stage score: a status operation on the system's score.
+constexpr int kCoinScore = 100;
+std::vector<cCmd> CoinScoreCommands() {
+  std::vector<int32_t> p(22, 0);
+  p[3] = 5;            // the system
+  p[4] = 3;            // its score
+  p[5] = 1;            // add
+  p[7] = kCoinScore;   // a constant
+  return {ItemCmd(7, p)};
+}
+
+// The bridge switch: a "?" block hanging in the air. The first touch of the hero runs its
+// code (stage variable 1 becomes 1, 500 points), fills the spike pit of the first stage
+// with a grass block and drops a coin behind it. The switch is at (column, row); the pit
+// and the coin are given relative to it in cells.
+constexpr int kSwitchBonus = 500;
+cCharaDef BridgeSwitch(int toPitX, int toPitY, int toCoinX, int toCoinY) {
+  cCharaDef d = Chara("switch", kBlockQuestion, 0, 3, 1, 0);
+  d.m_nGraphicSrc = 0;  // drawn from the block sheet
+  d.m_nFlying = 1;
+  d.m_bInvincible = 1;
+  cCond once;  // stage variable 1 is 0
+  once.m_nKind = 2;
+  once.m_nIndex = 1;
+  cCmd code = Cmd(37).Text("(S1 = 1) + (sys.score = sys.score + " + std::to_string(kSwitchBonus) + ")");
+  SummonSettings block;
+  block.formation = 4;  // one placement at the origin
+  block.palette = 1;
+  block.entry = kPalGrass;
+  block.offsetX = toPitX * 32;
+  block.offsetY = toPitY * 32;
+  cCmd bridge = Cmd(13);
+  WriteSummonSettings(*bridge.m_spShot, block);
+  SummonSettings coin = block;
+  coin.entry = kPalCoin;
+  coin.offsetX = toCoinX * 32;
+  coin.offsetY = toCoinY * 32;
+  cCmd drop = Cmd(15);
+  WriteSummonSettings(*drop.m_spShot, coin);
+  cFlow touched = MakeFlow(6, {code, bridge, drop});
+  touched.m_vCond.push_back(once);
+  d.m_vFlow = {touched};
+  return d;
+}
+
 void DemoPalette(cStage& s) {
   s.m_vBlockPal.assign(kPalBlockCount, cBlockDef{});
   s.m_vBlockPal[kPalGrass] = Block("grass", kBlockGrass, 1);
@@ -260,6 +306,7 @@ void DemoPalette(cStage& s) {
   s.m_vItemPal.assign(kPalItemCount, cItemDef{});
   s.m_vItemPal[kPalCoin].m_szName = "coin";
   s.m_vItemPal[kPalCoin].m_nGraphic = kItemCoin;
+  s.m_vItemPal[kPalCoin].m_vCmd = CoinScoreCommands();
   s.m_vItemPal[kPalHeart].m_szName = "heart";
   s.m_vItemPal[kPalHeart].m_nGraphic = kItemHeart;
   // The goal: an unseen item over the goal pole whose taking clears the stage.
@@ -322,6 +369,9 @@ StageBuilder FirstStage() {
   Goal(b, 74, top);
   b.Hero(3, top - 1);
   b.Chara(17, top - 1, kPalSlime).Chara(40, top - 1, kPalMushroom).Chara(50, 7, kPalBat).Chara(62, top - 1, kPalSlime);
+  // The switch at the platform's right end fills the spike pit of column 45.
+  b.Edit([top](cStage& s) { s.m_vCharaPal[kPalSwitch] = BridgeSwitch(45 - 36, top - 7, 47 - 36, top - 1 - 7); });
+  b.Chara(36, 7, kPalSwitch);
   for (int x = 10; x <= 13; ++x) b.Item(x, 7, kPalCoin);
   b.Item(34, 7, kPalCoin).Item(35, 7, kPalCoin).Item(58, top - 3, kPalHeart);
   return b;

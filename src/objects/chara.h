@@ -145,6 +145,8 @@ class cChara {
   const cCharaDef& Def() const { return m_Def; }
   // The body box in map dots (the box body contacts are tested with).
   Box BodyBox() const;
+  // The box shots are tested with (the body box).
+  Box ShotBox() const { return BodyBox(); }
   Box CellBox() const { return Box{m_dLeft, m_dTop, m_dRight, m_dBottom}; }
 
   // --- position and movement -------------------------------------------------------------
@@ -236,6 +238,11 @@ class cChara {
   int m_bDying = 0;
   int m_nTarget[kTargetSlots] = {};     // identities, 0 = empty
   int m_nParent = 0;                    // identity of the summoner, 0 = none
+  // An attack character acts for its parent: its touches and body hits count as the
+  // parent's attack (triggers 20-24 with this attack ID).
+  int m_bAttackChara = 0;
+  int m_nAttackId = 0;
+  int m_nClone = 0;                     // clone value (0 for characters placed on the map)
   int m_nBoundItem = -1;                // placed item handed to the hero at death
 
   // --- flows (the script layer's; built on first use) ---------------------------------------

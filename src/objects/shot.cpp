@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "data/database.h"
 #include "objects/chara.h"
 #include "objects/world.h"
 #include "stage/stage.h"
@@ -248,6 +249,62 @@ bool ShotInSolidBlock(const cObjectWorld& w, const cShot& s) {
       }
       return true;
     }
+  }
+  return false;
+}
+
+void PlaceSword(cShot& s, const cChara& owner) {
+  if (s.m_pSwordType == nullptr || s.m_nFrame < 0 || static_cast<size_t>(s.m_nFrame) >= s.m_pSwordType->m_lstFrame.size())
+    return;
+  const cDbSwordFrame& f = s.m_pSwordType->m_lstFrame[static_cast<size_t>(s.m_nFrame)];
+  const bool right = owner.m_nDir == 1;
+  s.m_nDir = owner.m_nDir;
+  const double l = owner.m_dX, t = owner.m_dY;
+  const double r = l + owner.m_nWidth - 1, b = t + owner.m_nHeight - 1;
+  const int W = owner.m_nWidth, H = owner.m_nHeight, sw = s.m_nW, sh = s.m_nH;
+  double x = 0, y = 0;
+  switch (f.m_nPlacement) {
+    case 1:  // behind: the sword faces the other way
+      s.m_nDir = right ? 0 : 1;
+      x = right ? l - sw : r + 1;
+      y = t + H / 2 - sh / 2;
+      break;
+    case 2:  // above
+      x = l + W / 2 - sw / 2;
+      y = t - sh;
+      break;
+    case 3:  // below
+      x = l + W / 2 - sw / 2;
+      y = b + 1;
+      break;
+    default:  // in front
+      x = right ? r + 1 : l - sw;
+      y = t + H / 2 - sh / 2;
+      break;
+  }
+  const double dx = static_cast<double>(s.m_nSize) * f.m_nDx, dy = static_cast<double>(s.m_nSize) * f.m_nDy;
+  x += right && f.m_nMirrorX ? -dx : dx;
+  y += right && f.m_nMirrorY ? -dy : dy;
+  s.m_dX = x;
+  s.m_dY = y;
+}
+
+bool StepSword(cObjectWorld& w, cShot& s) {
+  const cChara* owner = Living(w, s.m_nOwner);
+  if (owner == nullptr || s.m_pSwordType == nullptr) return true;
+  const auto& frames = s.m_pSwordType->m_lstFrame;
+  if (s.m_nFrame < 0 || static_cast<size_t>(s.m_nFrame) >= frames.size()) return true;
+  const cDbSwordFrame& f = frames[static_cast<size_t>(s.m_nFrame)];
+  if (s.m_nFrameStep == 0) {
+    s.m_nW = s.m_nHitW = std::max(0, f.m_nWidth) * s.m_nSize;
+    s.m_nH = s.m_nHitH = std::max(0, f.m_nHeight) * s.m_nSize;
+  }
+  PlaceSword(s, *owner);
+  if (s.m_nSteps < INT_MAX) ++s.m_nSteps;
+  ++s.m_nFrameStep;
+  if (s.m_nFrameStep > w.m_K.TimeSteps(std::max(0, f.m_nDuration))) {
+    s.m_nFrameStep = 0;
+    if (static_cast<size_t>(++s.m_nFrame) >= frames.size()) return true;
   }
   return false;
 }

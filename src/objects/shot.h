@@ -23,6 +23,8 @@ namespace zentrel {
 
 class cObjectWorld;
 class cAreaRule;
+class cChara;
+class cDbSwordType;
 
 // Movement types of bullets.
 enum class ShotMove : int {
@@ -76,7 +78,9 @@ class cShot {
   int m_nLife = INT_MAX;      // steps left to live; INT_MAX: unlimited
   int m_nRange = -1;          // range steps left; -1: no range
 
-  // Sword: the current frame, the steps within it, the frame's offsets.
+  // Sword: its sword type (the database outlives the attempt), the current frame and the
+  // steps counted within it.
+  const cDbSwordType* m_pSwordType = nullptr;
   int m_nFrame = 0, m_nFrameStep = 0;
 
   // Characters this shot has hit (identities); it never hits one twice.
@@ -104,6 +108,12 @@ bool StepShot(cObjectWorld& world, cShot& shot);
 void MoveShot(cObjectWorld& world, cShot& shot);
 // The hit rectangle (the cell's centre for an empty one) overlaps a solid block.
 bool ShotInSolidBlock(const cObjectWorld& world, const cShot& shot);
+// The step of a sword: it follows its owner's facing and box by its frame's placement and
+// offsets and goes through its frames (duration × 6 × L steps each); true when its last
+// frame has run or its owner is gone.
+bool StepSword(cObjectWorld& world, cShot& sword);
+// Puts a sword's box where its current frame places it around its owner.
+void PlaceSword(cShot& sword, const cChara& owner);
 // Out of the area of a rule: beyond its distances from the screen, or off the grid.
 bool ShotOutOfRange(const cObjectWorld& world, const cShot& shot, const cAreaRule& rule);
 

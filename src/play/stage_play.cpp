@@ -254,6 +254,11 @@ void cStagePlay::StepShots() {
       s.m_bGone = true;
       continue;
     }
+    if (s.m_bSword) {
+      // A sword moves with its owner: no flight, no block or area test.
+      if (StepSword(w, s)) s.m_bGone = true;
+      continue;
+    }
     if (StepShot(w, s)) {
       s.m_bGone = true;
       continue;

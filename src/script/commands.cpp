@@ -91,7 +91,7 @@ constexpr ExecutorEntry kExecutors[] = {
     {CommandType::Turn, ExecuteTurn},
     {CommandType::Jump, ExecuteJump},
     {CommandType::Shot, ExecuteShot},
-    {CommandType::Sword, ExecuteNotBuiltYet},
+    {CommandType::Sword, ExecuteSword},
     {CommandType::BlockSummon, ExecuteNotBuiltYet},
     {CommandType::CharaSummon, ExecuteNotBuiltYet},
     {CommandType::ItemSummon, ExecuteNotBuiltYet},
@@ -633,6 +633,14 @@ void CheckCommandReferences(cCmd& cmd, const cDatabase& db) {
     case CommandType::Picture: CheckEntry(p, 0, db.m_lstPicture.size(), 1); break;
     case CommandType::SoundEffect: CheckEntry(p, 0, db.m_lstSound.size(), 1); break;
     case CommandType::Music: CheckEntry(p, 0, db.m_lstBgm.size(), 1); break;
+    case CommandType::Sword:
+      // The sword's type, and the command lasts as long as its swing.
+      if (cmd.m_spShot) {
+        int16_t& type = cmd.m_spShot->m_nSwordType;
+        if (type < 0 || static_cast<size_t>(type) >= db.m_lstSwordType.size()) type = 0;
+        if (!db.m_lstSwordType.empty()) cmd.m_nTime = static_cast<int16_t>(SwordTime(db.m_lstSwordType[static_cast<size_t>(type)]));
+      }
+      break;
     default: break;
   }
   CheckFlowReferences(cmd.m_vFlow, db);

@@ -6,6 +6,7 @@
 #include <memory>
 #include <numbers>
 
+#include "data/database.h"
 #include "objects/chara.h"
 #include "objects/shot.h"
 #include "objects/world.h"
@@ -244,6 +245,44 @@ void FireShots(cChara& self, cFlowState* flow, const cEdShot& def) {
     for (const ShotPlacement& p : FormationPlacements(def, self, base, group, reference))
       if (MakeBullet(self, def, group, p) == nullptr) return;
   }
+}
+
+cShot* MakeSword(cChara& owner, const cEdShot& def) {
+  cObjectWorld& w = owner.World();
+  const ScriptEnv& env = EnvOf(owner);
+  if (env.pDb == nullptr || env.pDb->m_lstSwordType.empty() || w.Shots().size() >= kMaxLiveShots) return nullptr;
+  const auto& types = env.pDb->m_lstSwordType;
+  // A number outside the database was set to 0 when the command was loaded; an arranged
+  // or coded one falls back to entry 0 the same way.
+  const size_t n = def.m_nSwordType >= 0 && static_cast<size_t>(def.m_nSwordType) < types.size()
+                       ? static_cast<size_t>(def.m_nSwordType)
+                       : 0;
+  const cDbSwordType& type = types[n];
+  if (type.m_lstFrame.empty()) return nullptr;
+  auto s = std::make_unique<cShot>();
+  s->m_bSword = true;
+  s->m_Def = def;
+  s->m_pSwordType = &type;
+  s->m_nOwner = owner.m_nIdentity;
+  s->m_bOwnerHero = owner.IsHero();
+  s->m_nSide = std::clamp<int>(def.m_nSide, 0, 7);
+  s->m_nZ = std::clamp<int>(def.m_nZ, 0, 7);
+  s->m_nSize = def.m_nSwordSize <= 0 ? 1 : def.m_nSwordSize;
+  s->m_nMoveType = 0;
+  const cDbSwordFrame& first = type.m_lstFrame.front();
+  s->m_nW = s->m_nHitW = std::max(0, first.m_nWidth) * s->m_nSize;
+  s->m_nH = s->m_nHitH = std::max(0, first.m_nHeight) * s->m_nSize;
+  s->m_nHitX = s->m_nHitY = 0;
+  PlaceSword(*s, owner);
+  return &w.AddShot(std::move(s));
+}
+
+CmdResult ExecuteSword(cChara& self, cFlowState*, cCmdState& cmd) {
+  if (!ActsNow(cmd, ActMode::FirstStep)) return {};
+  const cCmd& c = *cmd.m_pCmd;
+  PlayCommandSound(self, c);
+  if (c.m_spShot) MakeSword(self, *c.m_spShot);
+  return {};
 }
 
 CmdResult ExecuteShot(cChara& self, cFlowState* flow, cCmdState& cmd) {

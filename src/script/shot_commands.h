@@ -64,4 +64,11 @@ CmdResult ExecuteShot(cChara& self, cFlowState* flow, cCmdState& cmd);
 // Fires the command's groups once (what ExecuteShot does when it acts).
 void FireShots(cChara& self, cFlowState* flow, const cEdShot& def);
 
+// The executor of "ソード": at the command's first step it plays the command's sound and
+// gives the character a sword of the command's sword type (none when the type has no
+// frames or the database no types); the sword then runs its frames on its own.
+CmdResult ExecuteSword(cChara& self, cFlowState* flow, cCmdState& cmd);
+// Makes the sword (null when there is none to make).
+cShot* MakeSword(cChara& owner, const cEdShot& def);
+
 }  // namespace zentrel

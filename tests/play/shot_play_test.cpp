@@ -110,7 +110,9 @@ TEST(ShotPlay, BulletsLeaveByTheirAreaTheMapsEdgeAndSolidBlocks) {
       ++frames;
     }
     EXPECT_LE(frames, c.maxFrames);
-    if (c.areaRule) EXPECT_GE(frames, 60) << "it flew to the screen's edge first";
+    if (c.areaRule) {
+      EXPECT_GE(frames, 60) << "it flew to the screen's edge first";
+    }
   }
 }
 

@@ -8,6 +8,7 @@
 #include <numbers>
 #include <vector>
 
+#include "data/database.h"
 #include "objects/shot.h"
 #include "script/command_fixture.h"
 #include "script/shot_commands.h"
@@ -299,6 +300,94 @@ TEST(CloneValue, ACharactersCloneValueScalesItsMovementDistance) {
   EXPECT_DOUBLE_EQ(MoveDistance(e, m), 32);
   e.m_nClone = 2;
   EXPECT_DOUBLE_EQ(MoveDistance(e, m), (2 + 2 * 3) * 16);
+}
+
+
+// A sword-type database: type 0 without frames; type 1 with a frame in front (0.2 s,
+// 24 × 8, offset (4, -2) mirrored along X) and one behind (0.1 s, 16 × 16).
+cDatabase SwordDb() {
+  cDatabase db;
+  db.m_lstSwordType.resize(2);
+  cDbSwordFrame front, behind;
+  front.m_nPlacement = 0;
+  front.m_nDx = 4;
+  front.m_nDy = -2;
+  front.m_nMirrorX = 1;
+  front.m_nWidth = 24;
+  front.m_nHeight = 8;
+  front.m_nDuration = 2;
+  behind.m_nPlacement = 1;
+  behind.m_nWidth = behind.m_nHeight = 16;
+  behind.m_nDuration = 1;
+  db.m_lstSwordType[1].m_lstFrame = {front, behind};
+  return db;
+}
+
+TEST(Sword, FollowsItsOwnerThroughItsFramesThenEnds) {
+  CommandRig r(2, 40, 15);
+  const cDatabase db = SwordDb();
+  r.env.pDb = &db;
+  cChara& e = r.Add(10, 5, true, true);
+  cEdShot d;
+  d.m_nSwordType = 1;
+  d.m_nSwordSize = 2;
+  cShot* s = MakeSword(e, d);
+  ASSERT_NE(s, nullptr);
+  // Doubled box and offset, in front of an owner facing right, the X offset mirrored.
+  EXPECT_EQ(s->m_nW, 48);
+  EXPECT_EQ(s->m_nH, 16);
+  EXPECT_EQ(s->m_dX, e.m_dX + 32 - 8);
+  EXPECT_EQ(s->m_dY, e.m_dY + 16 - 8 - 4);
+  // The owner moves: the sword goes with it.
+  e.m_dX += 10;
+  EXPECT_FALSE(StepSword(r.World(), *s));
+  EXPECT_EQ(s->m_dX, e.m_dX + 32 - 8);
+  int steps = 1;
+  while (s->m_nFrame == 0 && steps < 1000) {
+    EXPECT_FALSE(StepSword(r.World(), *s));
+    ++steps;
+  }
+  EXPECT_EQ(steps, 2 * 6 * 2 + 1);  // the count has to exceed 0.2 s at L = 2
+  // The second frame lies behind the owner and faces the other way.
+  EXPECT_FALSE(StepSword(r.World(), *s));
+  EXPECT_EQ(s->m_nW, 32);
+  EXPECT_EQ(s->m_nDir, 0);
+  EXPECT_EQ(s->m_dX, e.m_dX - 32);
+  int rest = 1;
+  while (!StepSword(r.World(), *s) && rest < 1000) ++rest;
+  EXPECT_EQ(rest + 1, 1 * 6 * 2 + 1);
+}
+
+TEST(Sword, NeedsFramesAndEndsWithItsOwner) {
+  CommandRig r(1, 40, 15);
+  const cDatabase db = SwordDb();
+  r.env.pDb = &db;
+  cChara& e = r.Add(10, 5, true, true);
+  cEdShot d;
+  d.m_nSwordType = 0;  // no frames: no sword
+  EXPECT_EQ(MakeSword(e, d), nullptr);
+  d.m_nSwordType = 1;
+  cShot* s = MakeSword(e, d);
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->m_nSize, 1);  // a size of 0 is taken as 1
+  e.m_bDying = 1;
+  EXPECT_TRUE(StepSword(r.World(), *s));
+}
+
+TEST(Sword, TheCommandLastsAsLongAsItsSwing) {
+  const cDatabase db = SwordDb();
+  struct Case {
+    int type, wantType, wantTime;
+  } cases[] = {{1, 1, 3}, {9, 0, 0}, {-1, 0, 0}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.type);
+    cCmd c = Cmd(12).Time(50);
+    c.m_spShot = std::make_shared<cEdShot>();
+    c.m_spShot->m_nSwordType = static_cast<int16_t>(k.type);
+    CheckCommandReferences(c, db);
+    EXPECT_EQ(c.m_spShot->m_nSwordType, k.wantType);
+    EXPECT_EQ(c.m_nTime, k.wantTime);
+  }
 }
 
 }  // namespace

@@ -120,7 +120,7 @@ void Wave(const cObjectWorld& w, cShot& s) {
       s.m_dSideY = -s.m_dVX / n;
     }
   }
-  // The derivative of A sin(w p / L) with respect to the phase, the phase in degrees.
+  // The change of A sin(w p / L) per unit of phase (p in degrees): its derivative in p.
   const double d = s.m_dWaveA * std::cos(s.m_dWaveW * s.m_dWavePhase / L * kDeg) * (s.m_dWaveW / L * kDeg);
   double sx = s.m_dSideX * d, sy = s.m_dSideY * d;
   // A sideways part that would turn the travel back along an axis is dropped.

@@ -5,6 +5,7 @@
 // area tests and the hit pass with its shots against characters and shot cancelling).
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdint>
 
 #include "data/database.h"

@@ -145,8 +145,11 @@ class cChara {
   const cCharaDef& Def() const { return m_Def; }
   // The body box in map dots (the box body contacts are tested with).
   Box BodyBox() const;
-  // The box shots are tested with (the body box).
-  Box ShotBox() const { return BodyBox(); }
+  // The box shots are tested with (the body box), inline: the hit pass asks for it for
+  // every shot and character.
+  Box ShotBox() const {
+    return Box{m_dX + m_nBodyX, m_dY + m_nBodyY, m_dX + m_nBodyX + m_nBodyW - 1, m_dY + m_nBodyY + m_nBodyH - 1};
+  }
   Box CellBox() const { return Box{m_dLeft, m_dTop, m_dRight, m_dBottom}; }
 
   // --- position and movement -------------------------------------------------------------

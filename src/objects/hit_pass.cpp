@@ -135,7 +135,9 @@ int ShotsAgainstCharacters(cObjectWorld& w, const std::array<std::vector<cShot*>
       if (d == sw) continue;
       for (cShot* n : shots[static_cast<size_t>(sw)]) {
         bool vanish = false;
+        const Box hit = n->HitRect();  // a shot does not move during the pass
         for (cChara* c : charas[static_cast<size_t>(d)]) {
+          if (!BoxesOverlap(hit, c->ShotBox())) continue;  // the cheapest test first
           const int r = ShotAgainst(w, *n, *c, o, vanish);
           if (r != kHitGoOn) return r;
         }
@@ -149,12 +151,20 @@ int ShotsAgainstCharacters(cObjectWorld& w, const std::array<std::vector<cShot*>
 
 // Shots of sides j < k cancel each other when at least one has the cancel flag.
 void CancelShots(const std::array<std::vector<cShot*>, kSides>& shots) {
+  // The shots of each side that cancel: a shot without the flag meets only these (in the
+  // same order), which spares the pairs that can never cancel.
+  std::array<std::vector<cShot*>, kSides> cancelling;
+  for (int k = 0; k < kSides; ++k)
+    for (cShot* u : shots[static_cast<size_t>(k)])
+      if (u->m_Def.m_bCancel) cancelling[static_cast<size_t>(k)].push_back(u);
   for (int j = 0; j < kSides; ++j) {
     for (int k = j + 1; k < kSides; ++k) {
       for (cShot* s : shots[static_cast<size_t>(j)]) {
         if (!Alive(*s)) continue;
         bool vanish = false;
-        for (cShot* u : shots[static_cast<size_t>(k)]) {
+        const auto& others = s->m_Def.m_bCancel ? shots[static_cast<size_t>(k)] : cancelling[static_cast<size_t>(k)];
+        if (others.empty()) continue;
+        for (cShot* u : others) {
           if (!Alive(*u)) continue;
           const bool cs = s->m_Def.m_bCancel != 0, cu = u->m_Def.m_bCancel != 0;
           if (!cs && !cu) continue;

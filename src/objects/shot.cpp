@@ -170,11 +170,6 @@ void MoveType(cObjectWorld& w, cShot& s) {
 
 bool cShot::HasHit(int identity) const { return std::find(m_vHit.begin(), m_vHit.end(), identity) != m_vHit.end(); }
 
-bool BoxesOverlap(const Box& a, const Box& b) {
-  if (a.right < a.left || a.bottom < a.top || b.right < b.left || b.bottom < b.top) return false;
-  return !(a.left > b.right || b.left > a.right || a.top > b.bottom || b.top > a.bottom);
-}
-
 bool StepShot(cObjectWorld& w, cShot& s) {
   // The step's velocity: the screen's auto-scroll when the bullet moves with it.
   s.m_dStepX = s.m_dStepY = 0;

@@ -99,7 +99,10 @@ class cShot {
 
 // Overlap of two inclusive boxes; a box whose right is left of its left (or bottom above
 // its top) overlaps nothing.
-bool BoxesOverlap(const Box& a, const Box& b);
+inline bool BoxesOverlap(const Box& a, const Box& b) {
+  if (a.left > b.right || b.left > a.right || a.top > b.bottom || b.top > a.bottom) return false;
+  return a.right >= a.left && a.bottom >= a.top && b.right >= b.left && b.bottom >= b.top;
+}
 
 // The movement type, acceleration, facing, lifetime and range of one step: true when the
 // bullet ended.

@@ -154,6 +154,11 @@ class cChara {
   void SetAnimeSet(int set, const cDatabase& db);
   // The body box in map dots (the box body contacts are tested with).
   Box BodyBox() const;
+  // The box shots are tested with (the body box), inline: the hit pass asks for it for
+  // every shot and character.
+  Box ShotBox() const {
+    return Box{m_dX + m_nBodyX, m_dY + m_nBodyY, m_dX + m_nBodyX + m_nBodyW - 1, m_dY + m_nBodyY + m_nBodyH - 1};
+  }
   Box CellBox() const { return Box{m_dLeft, m_dTop, m_dRight, m_dBottom}; }
 
   // --- position and movement -------------------------------------------------------------
@@ -245,10 +250,11 @@ class cChara {
   int m_bDying = 0;
   int m_nTarget[kTargetSlots] = {};     // identities, 0 = empty
   int m_nParent = 0;                    // identity of the summoner, 0 = none
-  // A summoned attack character: its touches count as an attack of its summoner, keyed by
-  // the attack ID.
+  // An attack character acts for its parent: its touches and body hits count as the
+  // parent's attack (triggers 20-24 with this attack ID).
   int m_bAttackChara = 0;
   int m_nAttackId = 0;
+  int m_nClone = 0;                     // clone value (0 for characters placed on the map)
   int m_nBoundItem = -1;                // placed item handed to the hero at death
 
   // --- graphics ------------------------------------------------------------------------------

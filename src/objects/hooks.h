@@ -33,11 +33,19 @@ struct ObjectHooks {
   std::function<bool(const std::vector<cCond>& list, int mode, cChara& object)> testConditions;
   // Starts a character effect on the object. Empty: nothing is shown.
   std::function<void(cChara& object, int effect, int runMode, bool repeat)> startEffect;
-  // Shows a hit effect at a contact. Empty: nothing is shown.
+  // Shows a hit effect at a contact (the stage play places it with ShowHitEffect,
+  // objects/hit_pass.h). Empty: nothing is shown.
   std::function<void(int effect, const Box& victim, const Box& attacker, int sizeFactor)> showHitEffect;
+  // Starts a hit effect ShowHitEffect placed: effect number, the top-left of its picture
+  // in map dots, its display size and whether it is enlarged. Empty: nothing is shown
+  // (the placement and its random draws happen all the same).
+  std::function<void(int effect, double x, double y, int width, int height, bool scaled)> placeHitEffect;
   // The hero takes a placed item (index into the stage's placed items); 1 when the stage
   // was cleared by it. Empty: the item is not taken and the result is 0.
   std::function<int(cChara& hero, int placedItem)> takeItem;
+  // A random value in [min(a, b), max(a, b)] from the attempt's one generator. Empty:
+  // the lower bound (nothing is drawn).
+  std::function<int(int a, int b)> random;
   // A damage that did not kill, for the damage display. Empty: not shown.
   std::function<void(cChara& object, int damage)> showDamage;
 };

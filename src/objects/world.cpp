@@ -1,6 +1,7 @@
 #include "objects/world.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "data/sysdata.h"
 #include "stage/block_map.h"
@@ -47,6 +48,56 @@ void cObjectWorld::Setup(const cStage& stage, const cBlockMap& map, const cSyste
   m_nHeroInvincible = stage.m_nHeroInvincible;
   m_nCpuSameAttacker = stage.m_nCpuSameAttacker;
   m_nCpuInvincible = stage.m_nCpuInvincible;
+  m_nHeroShotW = stage.m_nHeroShotW;
+  m_nHeroShotH = stage.m_nHeroShotH;
+  m_nCpuShotW = stage.m_nCpuShotW;
+  m_nCpuShotH = stage.m_nCpuShotH;
+  BuildShotHitTable(stage.m_nShotChecks);
+}
+
+void cObjectWorld::BuildShotHitTable(int checks) {
+  const int L = std::max(1, m_K.nSteps);
+  m_vShotHitStep.assign(static_cast<size_t>(L), 0);
+  // Every step is marked without a count, and also when the count reaches L (the
+  // positions then fall on every step).
+  if (checks <= 0 || checks >= L) {
+    m_vShotHitStep.assign(static_cast<size_t>(L), 1);
+    return;
+  }
+  // Positions 0, L / n, 2L / n ... (as doubles) mark their whole step; when fewer than n
+  // steps were marked so, the last step is marked as well.
+  int marked = 0;
+  const double stride = static_cast<double>(L) / checks;
+  for (int k = 0;; ++k) {
+    const int step = static_cast<int>(std::floor(k * stride));
+    if (step >= L) break;
+    if (!m_vShotHitStep[static_cast<size_t>(step)]) ++marked;
+    m_vShotHitStep[static_cast<size_t>(step)] = 1;
+  }
+  if (marked < checks) m_vShotHitStep[static_cast<size_t>(L - 1)] = 1;
+}
+
+cShot& cObjectWorld::AddShot(std::unique_ptr<cShot> shot) {
+  shot->m_nIdentity = m_nNextShotIdentity++;
+  ++m_nShotsMade;
+  m_vShot.push_back(std::move(shot));
+  return *m_vShot.back();
+}
+
+void cObjectWorld::EndShot(cShot& shot) {
+  shot.m_bEnded = true;
+  if (!m_bHitPass) shot.m_bGone = true;
+}
+
+void cObjectWorld::EraseShots() {
+  const bool pass = m_bHitPass;
+  std::erase_if(m_vShot, [pass](const std::unique_ptr<cShot>& s) { return s->m_bGone || (!pass && s->m_bEnded); });
+}
+
+void cObjectWorld::RemoveOwnedShots(int owner) {
+  if (owner == 0) return;
+  for (const auto& s : m_vShot)
+    if (s->m_bSword && s->m_nOwner == owner) EndShot(*s);
 }
 
 void cObjectWorld::CreateCharacters(const cStage& stage) {
@@ -96,8 +147,11 @@ cChara& cObjectWorld::AddCharacter(const cCharaDef& def, double x, double y, boo
 
 void cObjectWorld::RemoveDying() {
   auto dead = [this](const std::unique_ptr<cChara>& c) { return c->m_bDying && c.get() != m_pHero; };
-  for (const auto& c : m_vChara)
-    if (dead(c)) ClearReferences(c->m_nIdentity);
+  for (const auto& c : m_vChara) {
+    if (!dead(c)) continue;
+    ClearReferences(c->m_nIdentity);
+    RemoveOwnedShots(c->m_nIdentity);
+  }
   m_vChara.erase(std::remove_if(m_vChara.begin(), m_vChara.end(), dead), m_vChara.end());
 }
 

@@ -19,12 +19,14 @@
 #include "objects/chara.h"
 #include "objects/hooks.h"
 #include "objects/physics.h"
+#include "objects/shot.h"
 #include "stage/block_map.h"
 
 namespace zentrel {
 
 class cStage;
 class cSystemData;
+class cDbEffect;
 struct ScriptEnv;
 struct cDatabase;
 
@@ -106,6 +108,31 @@ class cObjectWorld {
   // Clears every reference to `identity` (targets, parents).
   void ClearReferences(int identity);
 
+  // --- shots -------------------------------------------------------------------------------
+  const std::vector<std::unique_ptr<cShot>>& Shots() const { return m_vShot; }
+  // Appends a shot to the list and gives it its identity.
+  cShot& AddShot(std::unique_ptr<cShot> shot);
+  // Takes a shot away: while the hit pass runs it is only marked ended (the pass removes
+  // it), otherwise it is marked gone and leaves at the next EraseShots.
+  void EndShot(cShot& shot);
+  // Erases the shots marked gone (and, outside the hit pass, those marked ended).
+  void EraseShots();
+  // Ends every sword of a character (its owned shots), as when the owner leaves.
+  void RemoveOwnedShots(int ownerIdentity);
+  // The hit table of shots: whether shots hit characters in step `index` (0-based) of a
+  // frame. Built from S24 and the steps per frame by BuildShotHitTable.
+  bool ShotHitStep(int index) const {
+    return index >= 0 && static_cast<size_t>(index) < m_vShotHitStep.size() && m_vShotHitStep[static_cast<size_t>(index)];
+  }
+  void BuildShotHitTable(int checksPerFrame);
+  const std::vector<uint8_t>& ShotHitTable() const { return m_vShotHitStep; }
+  bool m_bHitPass = false;   // set while the hit pass runs
+  long long m_nShotsMade = 0;  // shots made in this attempt
+  // The effect database (hit effects' cell sizes and scale flags); null: none.
+  const std::vector<cDbEffect>* m_pEffects = nullptr;
+  // Hit boxes of the hero's and the computer characters' bullets (S77 × S78, S81 × S82).
+  int m_nHeroShotW = 0, m_nHeroShotH = 0, m_nCpuShotW = 0, m_nCpuShotH = 0;
+
   MotionConstants m_K;
   ObjectSwitches m_Sw;
   ObjectHooks m_Hooks;
@@ -137,6 +164,9 @@ class cObjectWorld {
   std::vector<std::unique_ptr<cChara>> m_vChara;
   cHero* m_pHero = nullptr;
   int m_nNextIdentity = 1;
+  std::vector<std::unique_ptr<cShot>> m_vShot;
+  int m_nNextShotIdentity = 1;
+  std::vector<uint8_t> m_vShotHitStep = std::vector<uint8_t>(1, 1);
   std::vector<uint64_t> m_vGroupBits;   // per-step range-group table, 65536 groups
   std::vector<int> m_vGroupMarked;      // groups marked in this step
 };

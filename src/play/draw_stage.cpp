@@ -163,6 +163,17 @@ void DrawBlocks(const cBlockMap& map, const SheetSet& sheets, double camX, doubl
 // Items are drawn in the first drawing layer (they have no layer of their own).
 constexpr int kItemLayer = 0;
 
+// A bullet that overlaps the screen, from its 32 × 32 cell of the shot sheet (the mirrored
+// copy while it flies right), the cell's 16 × 16 core over the bullet's cell.
+void DrawShot(const SheetSet& sheets, const cShot& s, int camX, int camY, int cell, DDSURFACEDATA* dst) {
+  if (s.m_bSword) return;  // swords have pictures of their own
+  const int x = Floor(s.m_dX) - camX, y = Floor(s.m_dY) - camY;
+  if (x + s.m_nW <= 0 || x >= 640 || y + s.m_nH <= 0 || y >= 480) return;
+  const SheetRect r = SourceRect(sheets, GfxKind::Chara, 3, s.m_nGraphic, 0, s.m_nDir == 1, 0);
+  if (r.sheet == nullptr || !r.sheet->HasPicture()) return;
+  DDBlt(dst, x - 8, y - 8, 32, 32, r.sheet, r.x + cell * 32, r.y, 1);
+}
+
 }  // namespace
 
 void DrawStage(cStagePlay& play, StageGraphics& gfx, DDSURFACEDATA* dst, const DrawOptions& options) {
@@ -202,6 +213,7 @@ void DrawStage(cStagePlay& play, StageGraphics& gfx, DDSURFACEDATA* dst, const D
     DrawMark(gfx.sheets, c, dst, x, y);
   };
   const int itemCell = ItemCell(gfx.itemFrames);
+  const int shotCell = ShotCell(play.m_nFrameCount);
   for (int layer = 0; layer < layerCount; ++layer) {
     const bool all = layerCount == 1;
     if (hero && (all || hero->m_nZ == layer)) drawChara(*hero);
@@ -218,6 +230,11 @@ void DrawStage(cStagePlay& play, StageGraphics& gfx, DDSURFACEDATA* dst, const D
       if (&c == hero || !c.m_bDrawn) continue;
       if (!all && c.m_nZ != layer) continue;
       drawChara(c);
+    }
+    for (const auto& up : w.Shots()) {
+      const cShot& s = *up;
+      if (!all && s.m_nZ != layer) continue;
+      DrawShot(gfx.sheets, s, icx, icy, shotCell, dst);
     }
   }
 

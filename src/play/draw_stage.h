@@ -57,6 +57,8 @@ struct DrawOptions {
 
 // The item animation cell for a count of frames: two cells, 30 frames each.
 inline int ItemCell(int frames) { return (frames / 30) % 2; }
+// The bullets' two-cell animation: 8 play frames each.
+inline int ShotCell(int playFrame) { return (playFrame / 8) % 2; }
 // A character in its invincibility time after a hit flashes: hidden on every other run of
 // four play frames until the time is over.
 inline bool HiddenByFlash(bool invincible, int playFrame) { return invincible && (playFrame / 4) % 2 == 1; }

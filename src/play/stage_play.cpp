@@ -43,6 +43,11 @@ void cStagePlay::Start(const cStage& stage, const cSystemData& sysdata, const cD
     return def ? TakeItem(*def, true, hero) : 0;
   };
   InstallAttemptServices();
+  // Hit effects are placed (with their random draws) whether or not they are shown.
+  m_pWorld->m_pEffects = &db.m_lstEffect;
+  m_pWorld->m_Hooks.showHitEffect = [w = m_pWorld.get()](int effect, const Box& v, const Box& a, int size) {
+    ShowHitEffect(*w, effect, v, a, size);
+  };
   if (m_WorldSetup) m_WorldSetup(*this, *m_pWorld);
   // What every attempt starts from: no input until the first frame, the stage variables
   // and the random generator's seed.
@@ -254,6 +259,7 @@ void cStagePlay::RunStep() {
   }
   if (m_Result != FrameResult::Continue) return;
 
+  StepShots();
   if (m_nStepIndex == 1 && !HeroDying()) RemoveOutOfArea();
 
   // The hero's block item, then characters of different sides touch and hurt each other.
@@ -267,6 +273,13 @@ void cStagePlay::RunStep() {
     HitPassOptions hits;
     hits.onScreenOnly = m_Stage.m_bOnScreenHits != 0;
     hits.eventsAtOnce = m_pSys != nullptr && m_pSys->Entry(60) != 0;
+    hits.harmlessTouchOnly = m_pSys != nullptr && m_pSys->Entry(61) != 0;
+    hits.shotsHit = w.ShotHitStep(m_nStepIndex - 1);
+    // A shot's item: a temporary active item made from the palette's definition.
+    hits.takeShotItem = [this](cChara& hero, int source, int index) {
+      const cItemDef* def = PaletteItem(source, index);
+      return def != nullptr ? TakeItem(*def, true, hero) : 0;
+    };
     const int r = HitPass(w, hits);
     if (r == kHitCleared) m_Result = FrameResult::Clear;
     else if (r == kHitHeroDied) Miss(MissCause::Died);
@@ -284,6 +297,35 @@ void cStagePlay::RunStep() {
   w.RemoveDying();
   PruneStates();
   std::erase_if(m_vItem, [](const PlayItem& it) { return it.removed; });
+}
+
+void cStagePlay::StepShots() {
+  cObjectWorld& w = *m_pWorld;
+  const bool firstStep = m_nStepIndex == 1;
+  for (const auto& up : w.Shots()) {
+    cShot& s = *up;
+    if (s.m_bEnded || s.m_bGone) {
+      s.m_bGone = true;
+      continue;
+    }
+    if (s.m_bSword) {
+      // A sword moves with its owner: no flight, no block or area test.
+      if (StepSword(w, s)) s.m_bGone = true;
+      continue;
+    }
+    if (StepShot(w, s)) {
+      s.m_bGone = true;
+      continue;
+    }
+    MoveShot(w, s);
+    if (ShotInSolidBlock(w, s)) {
+      s.m_bGone = true;
+      continue;
+    }
+    // Area rule 4 holds the hero's shots, rule 5 the computer characters'.
+    if (firstStep && ShotOutOfRange(w, s, m_Stage.m_AreaRule[s.m_bOwnerHero ? 3 : 4])) s.m_bGone = true;
+  }
+  w.EraseShots();
 }
 
 void cStagePlay::StepCharacter(cChara& c) {

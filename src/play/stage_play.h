@@ -170,6 +170,9 @@ class cStagePlay {
   // The sequence of a computer character in one step; false when its death ended the play.
   void StepCharacter(cChara& c);
   void StepHero(cHero& h);
+  // The shots' step: movement, gravity and moves, removal in solid blocks and (on the
+  // frame's first step) outside their area.
+  void StepShots();
   void Miss(MissCause cause);
   // Remembers the cell a character stands on after its vertical collision.
   void RecordUnderCell(cChara& c);

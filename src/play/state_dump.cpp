@@ -178,11 +178,36 @@ void AddStageEnd(ordered_json& j, const cStagePlay& play) {
   j["touchedItems"] = play.TouchedItems();
 }
 
+// The live shots in list order (creation order).
+ordered_json Shots(const cObjectWorld& w) {
+  ordered_json list = ordered_json::array();
+  for (const auto& up : w.Shots()) {
+    const cShot& s = *up;
+    list.push_back(ordered_json{{"identity", s.m_nIdentity},
+                                {"kind", s.m_bSword ? "sword" : "bullet"},
+                                {"owner", s.m_nOwner},
+                                {"side", s.m_nSide},
+                                {"layer", s.m_nZ},
+                                {"graphic", s.m_nGraphic},
+                                {"x", Num(s.m_dX)},
+                                {"y", Num(s.m_dY)},
+                                {"speedX", Num(s.m_dStepX)},
+                                {"speedY", Num(s.m_dStepY)},
+                                {"moveType", s.m_nMoveType},
+                                {"clone", s.m_nClone},
+                                {"steps", s.m_nSteps},
+                                {"lifetime", s.m_nLife == INT_MAX ? ordered_json(nullptr) : ordered_json(s.m_nLife)},
+                                {"range", s.m_nRange < 0 ? ordered_json(nullptr) : ordered_json(s.m_nRange)},
+                                {"hits", s.m_vHit}});
+  }
+  return list;
+}
+
 }  // namespace
 
 std::string StateDumpJson(const cStagePlay& play, const DumpHeader& header) {
   ordered_json j;
-  j["format"] = 2;
+  j["format"] = 3;
   j["stage"] = header.stagePath;
   j["programFrames"] = header.programFrames;
   j["sceneState"] = header.sceneState;
@@ -232,6 +257,12 @@ std::string StateDumpJson(const cStagePlay& play, const DumpHeader& header) {
     if (c.get() != hero) list.push_back(WithBlockState(Chara(play, *c), *c));
   j["characters"] = list;
   j["items"] = Items(play);
+  j["shots"] = Shots(w);
+  j["shotsMade"] = w.m_nShotsMade;
+  ordered_json table = ordered_json::array();
+  for (size_t i = 0; i < w.ShotHitTable().size(); ++i)
+    if (w.ShotHitTable()[i]) table.push_back(static_cast<int>(i));
+  j["shotHitSteps"] = table;
   AddStageEnd(j, play);
   return j.dump(2) + "\n";
 }

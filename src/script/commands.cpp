@@ -16,6 +16,7 @@
 #include "script/operands.h"
 #include "script/relation_commands.h"
 #include "script/script_env.h"
+#include "script/shot_commands.h"
 #include "script/stage_commands.h"
 #include "script/status_operations.h"
 #include "script/summon_commands.h"
@@ -94,8 +95,8 @@ constexpr ExecutorEntry kExecutors[] = {
     {CommandType::StopMove, ExecuteStopMove},
     {CommandType::Turn, ExecuteTurn},
     {CommandType::Jump, ExecuteJump},
-    {CommandType::Shot, ExecuteNotBuiltYet},
-    {CommandType::Sword, ExecuteNotBuiltYet},
+    {CommandType::Shot, ExecuteShot},
+    {CommandType::Sword, ExecuteSword},
     {CommandType::BlockSummon, ExecuteBlockSummon},
     {CommandType::CharaSummon, ExecuteCharaSummon},
     {CommandType::ItemSummon, ExecuteItemSummon},
@@ -168,18 +169,46 @@ CmdResult ExecuteArrangement(cChara& self, cFlowState* flow, cCmdState& cmd) {
 
 namespace {
 
+// Where a parameter's range comes from: the row, the shot's formation or its movement type.
+enum class RangeBy : int8_t { Row, Formation, Movement };
+
 struct ArrangeRow {
   CommandType T;
   int8_t J;
   int32_t lo, hi;
   DbRef db;
+  RangeBy by = RangeBy::Row;
 };
 
-// The arrangeable parameters whose storage is built (shots, swords and summons keep theirs
-// in the shot record, which their own executors will name).
+constexpr int32_t kPowerMax = 999999;
+
+// The arrangeable parameters. Shots, swords and summons keep theirs in the shot record.
 constexpr auto kArrange = [] {
   using enum CommandType;
+  constexpr RangeBy F = RangeBy::Formation, M = RangeBy::Movement;
+  constexpr DbRef N = DbRef::None;
   return std::to_array<ArrangeRow>({
+      {Shot, 0, 1, 120, N}, {Shot, 1, 0, 7, N}, {Shot, 2, 0, 0, N, F}, {Shot, 3, 0, 0, N, F},
+      {Shot, 4, 0, 0, N, F}, {Shot, 5, 1, 127, N}, {Shot, 6, 0, 20, N}, {Shot, 7, -7200, 7200, N},
+      {Shot, 8, -7200, 7200, N}, {Shot, 9, 0, 180, N}, {Shot, 10, -640, 640, N}, {Shot, 11, -640, 640, N},
+      {Shot, 12, -640, 640, N}, {Shot, 13, -640, 640, N}, {Shot, 14, 1, 9999, DbRef::Sound}, {Shot, 15, 0, 7, N},
+      {Shot, 16, 0, 0, N, M}, {Shot, 17, 0, 0, N, M}, {Shot, 18, 0, 0, N, M}, {Shot, 19, -200, 200, N},
+      {Shot, 20, -200, 200, N}, {Shot, 21, -200, 200, N}, {Shot, 22, -200, 200, N}, {Shot, 23, 0, 64, N},
+      {Shot, 24, -40, 40, N}, {Shot, 25, 1, 999, N}, {Shot, 26, -99, 99, N}, {Shot, 27, 1, 9, N},
+      {Shot, 28, -kPowerMax, kPowerMax, N}, {Shot, 29, -20, 20, N}, {Shot, 30, 1, 999, DbRef::Effect},
+      {Shot, 31, 1, 9999, N},
+      {Sword, 0, 0, 7, N}, {Sword, 1, 0, 7, N}, {Sword, 2, -kPowerMax, kPowerMax, N}, {Sword, 3, -20, 20, N},
+      {Sword, 4, 1, 999, DbRef::Effect}, {Sword, 5, 1, 9999, N}, {Sword, 6, 1, 9999, DbRef::Sound},
+      {BlockSummon, 0, 1, 9999, N}, {BlockSummon, 1, 0, 0, N, F}, {BlockSummon, 2, 0, 0, N, F},
+      {BlockSummon, 3, 0, 0, N, F}, {BlockSummon, 4, 1, 127, N}, {BlockSummon, 5, -640, 640, N},
+      {BlockSummon, 6, -640, 640, N}, {BlockSummon, 7, 1, 9999, DbRef::Sound},
+      {CharaSummon, 0, 1, 9999, N}, {CharaSummon, 1, 1, 9999, N}, {CharaSummon, 2, 0, 7, N},
+      {CharaSummon, 3, 0, 0, N, F}, {CharaSummon, 4, 0, 0, N, F}, {CharaSummon, 5, 0, 0, N, F},
+      {CharaSummon, 6, 1, 127, N}, {CharaSummon, 7, -640, 640, N}, {CharaSummon, 8, -640, 640, N},
+      {CharaSummon, 9, 1, 9999, DbRef::Sound},
+      {ItemSummon, 0, 1, 9999, N}, {ItemSummon, 1, 1, 9999, N}, {ItemSummon, 2, 0, 0, N, F},
+      {ItemSummon, 3, 0, 0, N, F}, {ItemSummon, 4, 0, 0, N, F}, {ItemSummon, 5, 1, 127, N},
+      {ItemSummon, 6, -640, 640, N}, {ItemSummon, 7, -640, 640, N}, {ItemSummon, 8, 1, 9999, DbRef::Sound},
       {StraightMove, 0, -16383, 16383, DbRef::None}, {StraightMove, 1, -640, 640, DbRef::None},
       {StraightMove, 2, -16383, 16383, DbRef::None}, {StraightMove, 3, -640, 640, DbRef::None},
       {StraightMove, 4, -7200, 7200, DbRef::None}, {StraightMove, 5, -7200, 7200, DbRef::None},
@@ -277,8 +306,180 @@ int16_t* MoveField(cEdMove& m, CommandType T, int J) {
   }
 }
 
-// Turns and jumps arrange their command's own sound.
+// Turns and jumps arrange their command's own sound; shots, swords and summons have it
+// among their parameters.
 bool ArrangesSound(CommandType T) { return T == CommandType::Turn || T == CommandType::Jump; }
+
+bool InShotRecord(CommandType T) {
+  return T == CommandType::Shot || T == CommandType::Sword || T == CommandType::BlockSummon ||
+         T == CommandType::CharaSummon || T == CommandType::ItemSummon;
+}
+
+// The parameter number of the command's own sound among a shot-record type's parameters.
+int SoundJ(CommandType T) {
+  switch (T) {
+    case CommandType::Shot: return 14;
+    case CommandType::Sword: return 6;
+    case CommandType::BlockSummon: return 7;
+    case CommandType::CharaSummon: return 9;
+    case CommandType::ItemSummon: return 8;
+    default: return -1;
+  }
+}
+
+// A field of the shot record, whatever its width.
+struct ShotField {
+  int8_t* b = nullptr;
+  int16_t* s = nullptr;
+  int32_t* i = nullptr;
+  int32_t Get() const { return b ? *b : s ? *s : i ? *i : 0; }
+  void Set(int32_t v) const {
+    if (b) *b = static_cast<int8_t>(v);
+    else if (s) *s = static_cast<int16_t>(v);
+    else if (i) *i = v;
+  }
+  bool ok() const { return b || s || i; }
+};
+
+ShotField B(int8_t& v) { return ShotField{&v, nullptr, nullptr}; }
+ShotField S(int16_t& v) { return ShotField{nullptr, &v, nullptr}; }
+ShotField I(int32_t& v) { return ShotField{nullptr, nullptr, &v}; }
+
+// The field arrangement J of type T changes (not the sound, which is the command's).
+ShotField ShotFieldOf(cEdShot& d, CommandType T, int J) {
+  switch (T) {
+    case CommandType::Shot: {
+      if (J >= 2 && J <= 4) return S(d.m_nFormationValue[J - 2]);
+      if (J >= 16 && J <= 18) return S(d.m_nMoveValue[J - 16]);
+      switch (J) {
+        case 0: return B(d.m_nGraphic);
+        case 1: return B(d.m_nZ);
+        case 5: return B(d.m_nCount);
+        case 6: return B(d.m_nClones);
+        case 7: return S(d.m_nAngle);
+        case 8: return S(d.m_nAngleAdd);
+        case 9: return S(d.m_nSpread);
+        case 10: return S(d.m_nOffsetX);
+        case 11: return S(d.m_nOffsetXAdd);
+        case 12: return S(d.m_nOffsetY);
+        case 13: return S(d.m_nOffsetYAdd);
+        case 15: return B(d.m_nSide);
+        case 19: return S(d.m_nSpeed);
+        case 20: return S(d.m_nSpeedAdd);
+        case 21: return S(d.m_nAccel);
+        case 22: return S(d.m_nAccelAdd);
+        case 23: return S(d.m_nRange);
+        case 24: return S(d.m_nRangeAdd);
+        case 25: return S(d.m_nLife);
+        case 26: return S(d.m_nLifeAdd);
+        case 27: return B(d.m_nCancelValue);
+        case 28: return I(d.m_nPower);
+        case 29: return B(d.m_nImpact);
+        case 30: return S(d.m_nEffect);
+        case 31: return S(d.m_nItem);
+        default: return {};
+      }
+    }
+    case CommandType::Sword: {
+      switch (J) {
+        case 0: return B(d.m_nSide);
+        case 1: return B(d.m_nZ);
+        case 2: return I(d.m_nPower);
+        case 3: return B(d.m_nImpact);
+        case 4: return S(d.m_nEffect);
+        case 5: return S(d.m_nItem);
+        default: return {};
+      }
+    }
+    case CommandType::BlockSummon:
+      if (J == 0) return S(d.m_nSummon);
+      if (J >= 1 && J <= 3) return S(d.m_nFormationValue[J - 1]);
+      if (J == 4) return B(d.m_nCount);
+      if (J == 5) return S(d.m_nOffsetX);
+      if (J == 6) return S(d.m_nOffsetY);
+      return {};
+    case CommandType::CharaSummon:
+      if (J == 0) return S(d.m_nSummon);
+      if (J == 1) return S(d.m_nLife);
+      if (J == 2) return B(d.m_nSide);
+      if (J >= 3 && J <= 5) return S(d.m_nFormationValue[J - 3]);
+      if (J == 6) return B(d.m_nCount);
+      if (J == 7) return S(d.m_nOffsetX);
+      if (J == 8) return S(d.m_nOffsetY);
+      return {};
+    case CommandType::ItemSummon:
+      if (J == 0) return S(d.m_nSummon);
+      if (J == 1) return S(d.m_nLife);
+      if (J >= 2 && J <= 4) return S(d.m_nFormationValue[J - 2]);
+      if (J == 5) return B(d.m_nCount);
+      if (J == 6) return S(d.m_nOffsetX);
+      if (J == 7) return S(d.m_nOffsetY);
+      return {};
+    default: return {};
+  }
+}
+
+// The first parameter number of the three formation values of a shot-record type.
+int FormationJ(CommandType T) {
+  switch (T) {
+    case CommandType::Shot: return 2;
+    case CommandType::BlockSummon: return 1;
+    case CommandType::CharaSummon: return 3;
+    case CommandType::ItemSummon: return 2;
+    default: return -1;
+  }
+}
+
+// The range of formation value k (0-2) for a formation; false when it has no such value.
+bool FormationRange(int formation, int k, int32_t& lo, int32_t& hi) {
+  static constexpr int32_t kNone = -1;
+  static constexpr int32_t kTable[6][3][2] = {
+      {{0, 40}, {kNone, 0}, {kNone, 0}},  // line A: interval
+      {{0, 40}, {kNone, 0}, {kNone, 0}},  // line B: interval
+      {{0, 180}, {kNone, 0}, {kNone, 0}}, // fan: angle
+      {{0, 40}, {1, 50}, {0, 40}},        // lightning: interval, columns, column interval
+      {{kNone, 0}, {kNone, 0}, {kNone, 0}},  // burst
+      {{0, 40}, {kNone, 0}, {kNone, 0}},  // surround: distance
+  };
+  if (formation < 0 || formation > 5 || k < 0 || k > 2) return false;
+  if (kTable[formation][k][0] == kNone) return false;
+  lo = kTable[formation][k][0];
+  hi = kTable[formation][k][1];
+  return true;
+}
+
+// The range of movement value k (0-2) for a movement type; false when it has no such value.
+bool MovementRange(int type, int k, int32_t& lo, int32_t& hi) {
+  static constexpr int32_t kNone = -1;
+  static constexpr int32_t kTable[10][3][2] = {
+      {{kNone, 0}, {kNone, 0}, {kNone, 0}},  // straight
+      {{0, 40}, {kNone, 0}, {kNone, 0}},     // aim at the hero
+      {{0, 40}, {0, 7}, {kNone, 0}},         // aim at the nearest of a side
+      {{0, 40}, {kNone, 0}, {kNone, 0}},     // aim at the target
+      {{0, 40}, {0, 999}, {kNone, 0}},       // home at the hero
+      {{0, 40}, {0, 999}, {0, 7}},           // home at the nearest of a side
+      {{0, 40}, {0, 999}, {kNone, 0}},       // home at the target
+      {{0, 40}, {0, 999}, {0, 7}},           // home at the nearest, then the next
+      {{0, 100}, {0, 100}, {0, 359}},        // wave
+      {{0, 40}, {kNone, 0}, {kNone, 0}},     // fall
+  };
+  if (type < 0 || type > 9 || k < 0 || k > 2) return false;
+  if (kTable[type][k][0] == kNone) return false;
+  lo = kTable[type][k][0];
+  hi = kTable[type][k][1];
+  return true;
+}
+
+// The range of a row for a command (shot-record rows that depend on the formation or the
+// movement type read it from the command); false when the parameter has no meaning now.
+bool RowRange(const ArrangeRow& row, const cCmd& cmd, int32_t& lo, int32_t& hi) {
+  lo = row.lo;
+  hi = row.hi;
+  if (row.by == RangeBy::Row) return true;
+  if (!cmd.m_spShot) return false;
+  if (row.by == RangeBy::Formation) return FormationRange(cmd.m_spShot->m_nFormation, row.J - FormationJ(row.T), lo, hi);
+  return MovementRange(cmd.m_spShot->m_nMoveType, row.J - 16, lo, hi);
+}
 
 // An entry of the databases (none given: every database is empty).
 bool ValidEntry(const cDatabase* databases, DbRef db, int32_t n) {
@@ -312,6 +513,17 @@ bool ArrangeableParam(CommandType T, int J, Arrangeable& out) {
 
 bool ReadArrangeable(const cCmd& cmd, CommandType T, int J, int32_t& value) {
   if (FindRow(T, J) == nullptr) return false;
+  if (InShotRecord(T)) {
+    if (J == SoundJ(T)) {
+      value = cmd.m_nSound;
+      return true;
+    }
+    if (!cmd.m_spShot) return false;
+    const ShotField f = ShotFieldOf(*cmd.m_spShot, T, J);
+    if (!f.ok()) return false;
+    value = f.Get();
+    return true;
+  }
   if (ArrangesSound(T)) {
     value = cmd.m_nSound;
     return true;
@@ -350,9 +562,14 @@ void ApplyArrangements(cCmd& cmd, cChara& self, const std::vector<std::vector<in
     }
     int32_t current = 0;
     if (!ReadArrangeable(cmd, T, J, current)) continue;
-    const int32_t value = ApplyOperator(op, current, var, row->lo, row->hi);
+    int32_t lo = 0, hi = 0;
+    if (!RowRange(*row, cmd, lo, hi)) continue;
+    const int32_t value = ApplyOperator(op, current, var, lo, hi);
     if (!ValidEntry(EnvOf(self).pDb, row->db, value)) continue;
-    if (ArrangesSound(T)) {
+    if (InShotRecord(T)) {
+      if (J == SoundJ(T)) cmd.m_nSound = static_cast<int16_t>(value);
+      else ShotFieldOf(*cmd.m_spShot, T, J).Set(value);
+    } else if (ArrangesSound(T)) {
       cmd.m_nSound = static_cast<int16_t>(value);
     } else if (const int k = ParamIndex(T, J); k >= 0) {
       if (!cmd.m_vParam.empty()) At(cmd.m_vParam, k) = value;
@@ -421,6 +638,14 @@ void CheckCommandReferences(cCmd& cmd, const cDatabase& db) {
     case CommandType::Picture: CheckEntry(p, 0, db.m_lstPicture.size(), 1); break;
     case CommandType::SoundEffect: CheckEntry(p, 0, db.m_lstSound.size(), 1); break;
     case CommandType::Music: CheckEntry(p, 0, db.m_lstBgm.size(), 1); break;
+    case CommandType::Sword:
+      // The sword's type, and the command lasts as long as its swing.
+      if (cmd.m_spShot) {
+        int16_t& type = cmd.m_spShot->m_nSwordType;
+        if (type < 0 || static_cast<size_t>(type) >= db.m_lstSwordType.size()) type = 0;
+        if (!db.m_lstSwordType.empty()) cmd.m_nTime = static_cast<int16_t>(SwordTime(db.m_lstSwordType[static_cast<size_t>(type)]));
+      }
+      break;
     default: break;
   }
   CheckFlowReferences(cmd.m_vFlow, db);

@@ -27,7 +27,7 @@ int StepsPerFrame(const cChara& c) { return std::max(1, c.World().m_K.nSteps); }
 
 // The clone value of a character (summon formations give one); 0 for every character
 // placed on the stage.
-int CloneValue(const cChara&) { return 0; }
+int CloneValue(const cChara& c) { return c.m_nClone; }
 
 bool IsLoop(const cCmd& c) { return CharaTypeOf(c) == CommandType::Loop; }
 
@@ -640,6 +640,8 @@ void InstallScriptHooks(cObjectWorld& world, ScriptEnv& env) {
   world.m_Hooks.testConditions = [](const std::vector<cCond>& list, int mode, cChara& c) {
     return TestConditions(list, mode, c);
   };
+  // The objects' chance (hit effects' places) comes from the attempt's one generator.
+  world.m_Hooks.random = [&env](int a, int b) { return env.random.Next(a, b); };
 }
 
 }  // namespace zentrel

@@ -145,7 +145,7 @@ DirInfo DirectionInfo(int d) {
 
 }  // namespace
 
-int CloneValue(const cChara&) { return 0; }
+int CloneValue(const cChara& c) { return c.m_nClone; }
 
 double MoveDistance(const cChara& c, const cEdMove& m) {
   const double d = m.m_nDist + static_cast<double>(CloneValue(c)) * m.m_nDistAdd;

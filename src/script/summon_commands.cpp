@@ -21,65 +21,65 @@ namespace zentrel {
 
 // --- settings ---------------------------------------------------------------------------------
 
-// Which stored field of the shot record holds which summon setting.
+// Which field of the shot record holds which summon setting (the shot record's names).
 SummonSettings ReadSummonSettings(const cEdShot& e) {
   SummonSettings s;
-  s.formation = e.m_nF5;
+  s.formation = e.m_nFormation;
   for (int i = 0; i < 3; ++i) s.formationValue[i] = e.m_nFormationValue[i];
-  s.count = e.m_nF6;
-  s.reference = e.m_nF4;
-  s.aimSlot = e.m_nF7;
-  s.angleOffset = e.m_nF8;
-  s.angleMirror = e.m_nF10 != 0;
-  s.direction = e.m_nF13;
-  s.offsetX = e.m_nF14;
-  s.offsetY = e.m_nF16;
-  s.mirrorX = e.m_nF18 != 0;
-  s.mirrorY = e.m_nF19 != 0;
-  s.aim = e.m_nF21 != 0;
-  s.side = e.m_nF22;
-  s.lifetimeOn = e.m_nF41 != 0;
-  s.lifetime = e.m_nF42;
-  s.attack = e.m_nF55 != 0;
-  s.attackId = e.m_nF56;
-  s.palette = e.m_nF58;
-  s.entry = e.m_nF59;
-  s.blockMode = e.m_nF60;
-  s.keepHero = e.m_nF61 != 0;
-  s.keepCharas = e.m_nF62 != 0;
-  s.forceMode = e.m_nF63;
-  s.reverse = e.m_nF64 != 0;
+  s.count = e.m_nCount;
+  s.reference = e.m_nReference;
+  s.aimSlot = e.m_nAimSlot;
+  s.angleOffset = e.m_nAngle;
+  s.angleMirror = e.m_bAngleMirror != 0;
+  s.direction = e.m_nDir;
+  s.offsetX = e.m_nOffsetX;
+  s.offsetY = e.m_nOffsetY;
+  s.mirrorX = e.m_bMirrorX != 0;
+  s.mirrorY = e.m_bMirrorY != 0;
+  s.aim = e.m_bAim != 0;
+  s.side = e.m_nSide;
+  s.lifetimeOn = e.m_bLife != 0;
+  s.lifetime = e.m_nLife;
+  s.attack = e.m_bAttack != 0;
+  s.attackId = e.m_nAttackId;
+  s.palette = e.m_nPalette;
+  s.entry = e.m_nSummon;
+  s.blockMode = e.m_nBlockMode;
+  s.keepHero = e.m_bKeepHero != 0;
+  s.keepCharas = e.m_bKeepChara != 0;
+  s.forceMode = e.m_nForceMode;
+  s.reverse = e.m_bReverseDir != 0;
   return s;
 }
 
 void WriteSummonSettings(cEdShot& e, const SummonSettings& s) {
   auto b = [](int v) { return static_cast<int8_t>(std::clamp(v, -128, 127)); };
   auto w = [](int v) { return static_cast<int16_t>(std::clamp(v, -32768, 32767)); };
-  e.m_nF5 = b(s.formation);
+  e.m_nFormation = b(s.formation);
   for (int i = 0; i < 3; ++i) e.m_nFormationValue[i] = w(s.formationValue[i]);
-  e.m_nF6 = b(s.count);
-  e.m_nF4 = b(s.reference);
-  e.m_nF7 = b(s.aimSlot);
-  e.m_nF8 = w(s.angleOffset);
-  e.m_nF10 = b(s.angleMirror);
-  e.m_nF13 = b(s.direction);
-  e.m_nF14 = w(s.offsetX);
-  e.m_nF16 = w(s.offsetY);
-  e.m_nF18 = b(s.mirrorX);
-  e.m_nF19 = b(s.mirrorY);
-  e.m_nF21 = b(s.aim);
-  e.m_nF22 = b(s.side);
-  e.m_nF41 = b(s.lifetimeOn);
-  e.m_nF42 = w(s.lifetime);
-  e.m_nF55 = b(s.attack);
-  e.m_nF56 = b(s.attackId);
-  e.m_nF58 = b(s.palette);
-  e.m_nF59 = w(s.entry);
-  e.m_nF60 = b(s.blockMode);
-  e.m_nF61 = b(s.keepHero);
-  e.m_nF62 = b(s.keepCharas);
-  e.m_nF63 = b(s.forceMode);
-  e.m_nF64 = b(s.reverse);
+  e.m_nCount = b(s.count);
+  e.m_nReference = b(s.reference);
+  e.m_nAimSlot = b(s.aimSlot);
+  e.m_nAngle = w(s.angleOffset);
+  e.m_bAngleMirror = b(s.angleMirror);
+  e.m_nDir = b(s.direction);
+  e.m_nOffsetX = w(s.offsetX);
+  e.m_nOffsetY = w(s.offsetY);
+  e.m_bMirrorX = b(s.mirrorX);
+  e.m_bMirrorY = b(s.mirrorY);
+  e.m_bAim = b(s.aim);
+  e.m_nSide = b(s.side);
+  e.m_bLife = b(s.lifetimeOn);
+  e.m_nLife = w(s.lifetime);
+  e.m_bAttack = b(s.attack);
+  e.m_nAttackId = b(s.attackId);
+  e.m_nPalette = b(s.palette);
+  e.m_nSummon = w(s.entry);
+  e.m_nBlockMode = b(s.blockMode);
+  e.m_bKeepHero = b(s.keepHero);
+  e.m_bKeepChara = b(s.keepCharas);
+  e.m_nForceMode = b(s.forceMode);
+  e.m_bReverseDir = b(s.reverse);
 }
 
 // --- blocks in the way ------------------------------------------------------------------------

@@ -89,6 +89,7 @@ enum class FlowTrigger : uint8_t {
   TouchChara = 6,       // touched a character of another side
   TouchBlockChara = 7,  // touched a block character
   OnBlockChara = 8,     // standing on a block character
+  ShotHit = 9,          // hit by a shot or sword (also a harmless one)
   TouchItem = 10,       // the hero touched an item
   Block = 11,           // stopped by a block on any side
   BlockLeftRight = 12,  // stopped by a block on the left or right
@@ -99,6 +100,11 @@ enum class FlowTrigger : uint8_t {
   BlockBottom = 17,     // landed on a block
   RiddenByHero = 18,    // the hero stands on this character
   RiddenByChara = 19,   // a character stands on this character
+  AttackDamage = 20,         // its attack (shot, sword, attack character) hit with power not 0
+  AttackDamageDealt = 21,    // ... and the damage was 1 or more
+  AttackImpact = 22,         // its attack hit with impact not 0
+  AttackImpactApplied = 23,  // ... and an impact was applied
+  AttackHit = 24,            // its attack hit or touched a character, whatever the power
   BeforeStart = 25,     // once while the stage is set up, before it starts
 };
 constexpr int Number(FlowTrigger trigger) { return static_cast<int>(trigger); }

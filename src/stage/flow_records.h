@@ -139,52 +139,71 @@ class cEdMove : public cRecord {
   void FixUp(int fileVersion) override;
 };
 
-// Shot, sword and summon settings (64 stored fields). The first ones are the shot's
-// graphic, its layer and the formation's three values; the others are kept by stored
-// position (m_nF<n> is the n-th stored field) until the shot code names them.
+// Shot, sword and summon settings (64 stored fields, in stored order). Shots use the
+// formation, movement and hit values; swords the side, layer, hit values, sword type and
+// size; the summons the formation, their palette entry and their own modes. The fields
+// at the end without a use are kept as stored.
 class cEdShot : public cRecord {
  public:
   static constexpr int kFieldCount = 64;
-  int8_t m_nGraphic = 0;          // 1 "グラフィック"
-  int8_t m_nZ = 0;                // 2 "Z座標"
-  int16_t m_nFormationValue[3] = {};  // 3 "フォーメーション固有1"-"3" (one entry)
-  int8_t m_nF4 = 0;   // from 671
-  int8_t m_nF5 = 0, m_nF6 = 0;
-  int8_t m_nF7 = 0;   // from 767
-  int16_t m_nF8 = 0, m_nF9 = 0;
-  int8_t m_nF10 = 0;  // from 158
-  int16_t m_nF11 = 0;
-  int8_t m_nF12 = 0, m_nF13 = 0;
-  int16_t m_nF14 = 0, m_nF15 = 0, m_nF16 = 0, m_nF17 = 0;
-  int8_t m_nF18 = 0, m_nF19 = 0;
-  int16_t m_nF20 = 0;
-  int8_t m_nF21 = 0, m_nF22 = 0, m_nF23 = 0, m_nF24 = 0, m_nF25 = 0, m_nF26 = 0, m_nF27 = 0, m_nF28 = 0;
-  int16_t m_nF29[3] = {};  // one entry
-  int8_t m_nF30 = 0;       // from 767
-  int8_t m_nF31 = 0;       // from 211
-  int16_t m_nF32 = 0, m_nF33 = 0;
-  int8_t m_nF34 = 0;                 // from 213
-  int16_t m_nF35 = 0, m_nF36 = 0;    // from 213
-  int16_t m_nF37 = 0;
-  int8_t m_nF38 = 0;
-  int16_t m_nF39 = 0;
-  int8_t m_nF40 = 0, m_nF41 = 0;
-  int16_t m_nF42 = 0, m_nF43 = 0;
-  int8_t m_nF44 = 0, m_nF45 = 0;
-  int8_t m_nF46 = 0;  // from 636
-  int8_t m_nF47 = 0, m_nF48 = 0;
-  int32_t m_nF49 = 0;
-  int16_t m_nF50 = 0;
-  int8_t m_nF51 = 0;
-  int16_t m_nF52 = 0;
-  int8_t m_nF53 = 0;
-  int16_t m_nF54 = 0;
-  int8_t m_nF55 = 0, m_nF56 = 0;
-  int8_t m_nF57 = 0;  // from 197
-  int8_t m_nF58 = 0;
-  int16_t m_nF59 = 0;
-  int8_t m_nF60 = 0, m_nF61 = 0, m_nF62 = 0;
-  int8_t m_nF63 = 0, m_nF64 = 0;  // from 762
+  int8_t m_nGraphic = 0;              // "グラフィック" 1-120 (0 taken as 1)
+  int8_t m_nZ = 0;                    // "Z座標" drawing layer 0-7
+  int16_t m_nFormationValue[3] = {};  // "フォーメーション固有1"-"3" (one entry)
+  int8_t m_nReference = 0;    // from 671: lightning and surround: 0 the aim slot's target, 1 the hero, 2 the shooter
+  int8_t m_nCount = 0;        // "発射数" bullets per formation (summons: "数")
+  int8_t m_nClones = 0;       // "発射数に対する分身数" clone groups after the first
+  int8_t m_nAimSlot = 0;      // from 767: target slot the aim uses
+  int16_t m_nAngle = 0;       // "角度のズレ" degrees
+  int16_t m_nAngleAdd = 0;    // "分身値による角度のズレ"
+  int8_t m_bAngleMirror = 0;  // from 158: the offset becomes 360 - angle for a shooter facing right
+  int16_t m_nSpread = 0;      // "分散角度" random spread of each group's angle
+  int8_t m_nFormation = 0;    // 0 line A, 1 line B, 2 fan, 3 lightning, 4 burst, 5 surround
+  int8_t m_nDir = 0;          // direction, as the movement directions
+  int16_t m_nOffsetX = 0, m_nOffsetXAdd = 0;  // "発射位置のズレX(dot)" and its increase per clone group
+  int16_t m_nOffsetY = 0, m_nOffsetYAdd = 0;  // "発射位置のズレY(dot)" and its increase per clone group
+  int8_t m_bMirrorX = 0, m_bMirrorY = 0;      // the offset's axis is negated for a shooter facing right
+  int16_t m_nSwordType = 0;   // sword: entry of the sword-type database
+  int8_t m_bAim = 0;          // the firing direction aims at the aim slot's target
+  int8_t m_nSide = 0;         // "勢力" 0-7
+  int8_t m_nMoveType = 0;     // movement type 0-9
+  int8_t m_nForceMode = 0;    // character summons: 0 the definition's side, 1 the summoner's, 2 "勢力"
+  int8_t m_bReverseDir = 0;   // character summons: face away from the summoner
+  int8_t m_nBlockMode = 0;    // block summons: 0 write, 1 erase, 2 toggle
+  int8_t m_bKeepHero = 0;     // block summons: no block where the hero would be inside it
+  int8_t m_bKeepChara = 0;    // block summons: the same for computer characters
+  int16_t m_nMoveValue[3] = {};  // "移動タイプ固有1"-"3" (one entry)
+  int8_t m_nMoveSlot = 0;     // from 767: target slot of movement types 3 and 6
+  int8_t m_bScrollSync = 0;   // from 211: the bullet moves with the auto-scroll
+  int16_t m_nSpeed = 0;       // "速度" tenths of a dot per frame
+  int16_t m_nSpeedAdd = 0;    // "分身値による増加速度"
+  int8_t m_bAccel = 0;        // from 213: acceleration on
+  int16_t m_nAccel = 0;       // from 213: "加速度"
+  int16_t m_nAccelAdd = 0;    // from 213: "分身値による増加加速度"
+  int16_t m_nRange = 0;       // "飛距離(hbl)"
+  int8_t m_bRange = 0;        // range on
+  int16_t m_nRangeAdd = 0;    // "分身値による増加飛距離"
+  int8_t m_bLife = 0;         // lifetime on
+  int8_t m_nSwordSize = 0;    // sword: size factor (0 taken as 1)
+  int16_t m_nLife = 0;        // "存在時間(1/10s)"
+  int16_t m_nLifeAdd = 0;     // "分身値よる増加存在時間"
+  int8_t m_bCancel = 0;       // cancels shots of other sides with "消滅値"
+  int8_t m_bPierce = 0;       // keeps flying after hitting a character
+  int8_t m_bPierceBlock = 0;  // from 636: keeps flying after hitting a block character
+  int8_t m_nPalette = 0;      // summons: 0 common palette, 1 stage palette
+  int8_t m_nCancelValue = 0;  // "消滅値" 1-9
+  int32_t m_nPower = 0;       // "威力"
+  int16_t m_nSummon = 0;      // summons: entry of the palette list
+  int8_t m_nImpact = 0;       // "衝撃"
+  int16_t m_nEffect = 0;      // "エフェクト" hit effect, 0 none
+  int8_t m_nItemSource = 0;   // "取得アイテム" source: 0 none, 1 common palette, 2 stage palette
+  int16_t m_nItem = 0;        // "取得アイテム" entry
+  int8_t m_nSpare55 = 0, m_nSpare56 = 0;
+  int8_t m_nSpare57 = 0;      // from 197
+  int8_t m_nSpare58 = 0;
+  int16_t m_nSpare59 = 0;
+  int8_t m_nSpare60 = 0, m_nSpare61 = 0, m_nSpare62 = 0;
+  int8_t m_bAttack = 0;       // from 762: the hits count as attacks of the owner (triggers 20-24)
+  int8_t m_nAttackId = 0;     // from 762: key of those triggers: 0 every flow, else the flow ID
 
   void RegisterFields(int version) override;
 };

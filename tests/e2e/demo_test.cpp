@@ -311,5 +311,63 @@ TEST_F(DemoPlayTest, TheSecondStageIsWonByRidingTheLift) {
   EXPECT_EQ(d["nextStage"]["number"], 2);  // direct play counts the stage played as number 1
 }
 
+
+// --- Shots in the demo ------------------------------------------------------------------------
+
+// Button 2 fires the hero's bolt; the fire flower on the way turns it into a fan of three
+// fireballs (one aims up, one down).
+TEST_F(DemoPlayTest, ButtonTwoFiresTheBoltAndTheFireFlowerMakesItAFan) {
+  const int lead = Lead();
+  const nlohmann::json bolt = Play(Line(lead + 10, lead + 11, "b2"), lead + 14);
+  ASSERT_FALSE(bolt.is_discarded());
+  ASSERT_EQ(bolt["shots"].size(), 1u) << bolt["shots"].dump();
+  EXPECT_EQ(bolt["shots"][0]["graphic"], 1);
+  EXPECT_EQ(bolt["shots"][0]["owner"], 1);
+  EXPECT_DOUBLE_EQ(bolt["shots"][0]["speedX"].get<double>(), 4.0);  // 8 dots a frame at L = 2
+  const nlohmann::json fan = Play(Line(lead, lead + 60, "right") + Line(lead + 70, lead + 71, "b2"), lead + 72);
+  ASSERT_FALSE(fan.is_discarded());
+  ASSERT_EQ(fan["shots"].size(), 3u) << fan["shots"].dump();
+  std::vector<double> rise;
+  for (const nlohmann::json& s : fan["shots"]) {
+    EXPECT_EQ(s["graphic"], 2);
+    EXPECT_GT(s["speedX"].get<double>(), 0);
+    rise.push_back(s["speedY"].get<double>());
+  }
+  EXPECT_LT(rise[0], 0);
+  EXPECT_NEAR(rise[1], 0, 1e-9);
+  EXPECT_GT(rise[2], 0);
+}
+
+// The fans defeat the slime coming towards the hero, for the slime's score.
+TEST_F(DemoPlayTest, TheHerosShotsDefeatTheSlimeForItsScore) {
+  const int lead = Lead();
+  std::string input = Line(lead, lead + 79, "right");
+  for (int f = 90; f <= 410; f += 20) input += Line(lead + f, lead + f + 2, "b2");
+  const nlohmann::json d = Play(input, lead + 420);
+  ASSERT_FALSE(d.is_discarded());
+  EXPECT_EQ(d["stageScore"], 100);
+  int slimes = 0;
+  for (const nlohmann::json& c : d["characters"]) slimes += c["name"] == "slime";
+  EXPECT_EQ(slimes, 1) << "the second slime waits further on";
+  EXPECT_GE(d["shotsMade"].get<int>(), 3 * 15);
+  EXPECT_EQ(d["hero"]["hp"], 3);
+}
+
+// The cannon on the second stage fires at the hero riding the lift past it (its orbs do not
+// reach that far: the stage is still won by the lift).
+TEST_F(DemoPlayTest, TheCannonFiresAtTheHeroRidingPast) {
+  const int lead = Lead();
+  const std::string input = Line(lead, lead + 208, "right") + Line(lead + 170, lead + 182, "b1");
+  const nlohmann::json d = Play(input, lead + 640, demo::kDemoStage2);
+  ASSERT_FALSE(d.is_discarded());
+  int cannon = 0;
+  for (const nlohmann::json& c : d["characters"])
+    if (c["name"] == "cannon") cannon = c["identity"].get<int>();
+  ASSERT_NE(cannon, 0);
+  EXPECT_GT(d["shotsMade"].get<int>(), 0);
+  for (const nlohmann::json& s : d["shots"]) EXPECT_EQ(s["owner"], cannon);
+  EXPECT_EQ(d["hero"]["hp"], 3);
+}
+
 }  // namespace
 }  // namespace zentrel

@@ -132,7 +132,7 @@ enum DemoBlock : int {
   kPalSpikes, kPalGoalFlag, kPalGoalPole, kPalGoalBase, kPalBush, kPalFlowers, kPalSign, kPalCloud, kPalSpring, kPalBlockCount
 };
 // The builder places the hero from entry 2.
-enum DemoChara : int { kPalSlime = 1, kPalHero = 2, kPalBat, kPalMushroom, kPalLift, kPalSwitch, kPalCharaCount };
+enum DemoChara : int { kPalSlime = 1, kPalHero = 2, kPalBat, kPalMushroom, kPalLift, kPalSwitch, kPalCannon, kPalCharaCount };
 
 cBlockDef Block(const char* name, int graphic, int hitKind) {
   cBlockDef b;
@@ -209,7 +209,82 @@ std::vector<cFlow> CircleFlows() {
 }
 
 // The stage palette's items.
-enum : int { kPalCoin = 1, kPalHeart = 2, kPalGoal = 3, kPalItemCount = 4 };
+enum : int { kPalCoin = 1, kPalHeart = 2, kPalGoal = 3, kPalWeapon = 4, kPalItemCount = 5 };
+
+// --- Shots --------------------------------------------------------------------------------
+// The hero fires on button 2 (an energy bolt, forwards); the weapon item turns the shot
+// into a fan of three fireballs. The cannon fires an orb aimed at the hero every two
+// seconds. The hero's shots take out the cannon's (cancel strength 3 against 1).
+
+constexpr int kHeroShotFlowId = 7;
+constexpr int kShotSound = 3;  // the database's "shot"
+
+cEdShot Bullet(int graphic, int side, int speed, int range, int power, int impact, int cancelValue) {
+  cEdShot s;
+  s.m_nGraphic = static_cast<int8_t>(graphic);
+  s.m_nZ = 3;
+  s.m_nCount = 1;
+  s.m_nSide = static_cast<int8_t>(side);
+  s.m_nSpeed = static_cast<int16_t>(speed);
+  s.m_bRange = 1;
+  s.m_nRange = static_cast<int16_t>(range);
+  s.m_nPower = power;
+  s.m_nImpact = static_cast<int8_t>(impact);
+  s.m_nEffect = 1;  // the sparkle
+  s.m_bCancel = 1;
+  s.m_nCancelValue = static_cast<int8_t>(cancelValue);
+  return s;
+}
+
+cCmd ShotCmd(const cEdShot& shot) {
+  CmdBuilder c = Cmd(11).Time(1);
+  c.cmd.m_spShot = std::make_shared<cEdShot>(shot);
+  c.cmd.m_nSound = kShotSound;
+  return c;
+}
+
+// Fires `shot` once while button 2 is held, at most every 0.3 s.
+cFlow HeroShotFlow(const cEdShot& shot) {
+  cFlow f = MakeFlow(0, {ShotCmd(shot), Cmd(1).Time(2)}, kHeroShotFlowId);
+  f.m_vKeyCond.push_back(HeldKey(12));
+  return f;
+}
+
+cEdShot HeroBolt() { return Bullet(kShotEnergy, 1, 80, 14, 1, 3, 3); }
+
+cEdShot HeroFan() {
+  cEdShot s = Bullet(kShotFireball, 1, 70, 12, 1, 3, 3);
+  s.m_nFormation = 2;  // fan
+  s.m_nCount = 3;
+  s.m_nFormationValue[0] = 20;
+  return s;
+}
+
+std::vector<cFlow> CannonFlows() {
+  cEdShot orb = Bullet(kShotOrb, 2, 30, 8, 1, 0, 1);
+  orb.m_nMoveType = 1;  // aimed at the hero as it leaves
+  return {MakeFlow(0, {Cmd(1).Time(20), ShotCmd(orb)})};
+}
+
+// The palette's share of the shots: hit boxes, the hero's shot, the cannon, the weapon item
+// and a score for the defeated enemies.
+void DemoShots(cStage& s) {
+  s.m_nHeroShotW = s.m_nHeroShotH = 10;
+  s.m_nCpuShotW = s.m_nCpuShotH = 8;
+  s.m_vCharaPal[kPalHero].m_vFlow.push_back(HeroShotFlow(HeroBolt()));
+  for (int e : {kPalSlime, kPalBat, kPalMushroom}) s.m_vCharaPal[static_cast<size_t>(e)].m_nScore = 100;
+  cCharaDef& cannon = s.m_vCharaPal[kPalCannon];
+  cannon = Chara("cannon", kCharaCannon, kSetNone, 2, 3, 1);
+  cannon.m_nScore = 300;
+  cannon.m_vFlow = CannonFlows();
+  cItemDef& weapon = s.m_vItemPal[kPalWeapon];
+  weapon.m_szName = "fire flower";
+  weapon.m_nGraphic = kItemStar;
+  CmdBuilder change = ItemCmd(1, {1, kHeroShotFlowId});  // replaces the shot flow
+  change.cmd.m_vFlow = {HeroShotFlow(HeroFan())};
+  weapon.m_vCmd = {change};
+}
+
 
 // A coin adds 100 to the stage score: a status operation on the system's score.
 constexpr int kCoinScore = 100;
@@ -324,6 +399,7 @@ void DemoPalette(cStage& s) {
   hills.m_dScrollX = 0.5;
   hills.m_dScrollY = 0.0;
   s.m_vBackground = {sky, hills};
+  DemoShots(s);
 }
 
 // Ground from column a to b (inclusive) with its top at row `top`, dirt below.
@@ -374,6 +450,7 @@ StageBuilder FirstStage() {
   b.Chara(36, 7, kPalSwitch);
   for (int x = 10; x <= 13; ++x) b.Item(x, 7, kPalCoin);
   b.Item(34, 7, kPalCoin).Item(35, 7, kPalCoin).Item(58, top - 3, kPalHeart);
+  b.Item(7, top - 1, kPalWeapon);  // the fire flower on the way
   return b;
 }
 
@@ -402,6 +479,7 @@ StageBuilder SecondStage() {
   // A lift at the right edge goes up to the goal ledge.
   b.Chara(18, h - 3, kPalLift).EditChara([h](cCharaDef& d) { d.m_vFlow = LiftFlows(h - 3 - 6); });
   b.Item(5, h - 5, kPalCoin).Item(12, h - 7, kPalCoin).Item(5, h - 13, kPalHeart).Item(12, h - 21, kPalCoin);
+  b.Chara(3, h - 25, kPalCannon);  // on a high cloud: it fires at the hero climbing past
   return b;
 }
 

@@ -355,6 +355,11 @@ void DDBatchLate(DDSURFACEDATA* src, int exactPos, int sx, int sy) {
 
 void DDBeginFill() { g_fillOpen = true; }
 
+DDSURFACEDATA* DDDrawTarget(DDSURFACEDATA* sd) {
+  sd = Redirect(sd);
+  return sd && sd->HasPicture() ? sd : nullptr;
+}
+
 void DDEndFill() {
   g_fillOpen = false;
   std::vector<QueuedFill> fills;

@@ -8,6 +8,7 @@
 #include "play/project_data.h"
 #include "play/state_dump.h"
 #include "render/dd.h"
+#include "render/font.h"
 #include "render/surface_load.h"
 #include "scenes/scene_manager.h"
 #include "script/conditions.h"
@@ -106,11 +107,21 @@ void cStagePlayScene::DrawStageFrame(bool playFrame) {
   DrawOptions o;
   o.playFrame = playFrame;
   o.advance = playFrame;
-  o.font = m_Config.font;
+  const cSystemData& sys = m_manager.project().m_SystemData;
+  if (m_Config.fonts) {
+    o.messageFont = &m_Config.fonts->font[1];
+    o.statusArt.font = &m_Config.fonts->font[0];
+    o.statusArt.smallFont = &m_Config.fonts->text;
+  }
+  o.statusItems = &sys.m_lstStatusItem;
+  o.statusArt.statusPicture = &g_SurfaceTable[SURF_STATUS];
+  o.statusArt.systemPicture = &g_SurfaceTable[SURF_SYSTEM];
+  // The play state (total score, lives) is not kept yet: no earlier stages, lives unlimited.
+  o.totalScore = 0;
+  o.lives = StatusValues::kUnlimitedLives;
   if (m_manager.directPlay) {
     const int n = m_manager.fromEditor ? 29 : 30;
-    const cSystemData& sys = m_manager.project().m_SystemData;
-    if (static_cast<size_t>(n) < sys.m_lstText.size()) o.bottomText = Cp932ToUtf8(sys.m_lstText[static_cast<size_t>(n)]);
+    if (static_cast<size_t>(n) < sys.m_lstText.size()) o.bottomText = sys.m_lstText[static_cast<size_t>(n)];
   }
   DrawStage(m_Play, m_Gfx, &g_BackBuffer, o);
 }

@@ -64,6 +64,7 @@ cFastFont::cFastFont(int kind, int cellWidth, int cellHeight, int columns, int r
   m_Surface.fileName = "E";
   m_Surface.memoryType = DTMEMORYTYPE_VIDEO_RT;
   if (m_nCapacity > 0) AllocatePicture(m_Surface, columns * cellWidth, rows * cellHeight, 0, true);
+  m_lstGlyph.reserve(static_cast<size_t>(std::max(m_nCapacity, 0)));
 }
 
 cFastFont::~cFastFont() { DDReleaseSurface(&m_Surface); }
@@ -74,16 +75,17 @@ const cFastFont::Glyph* cFastFont::Find(uint16_t code) const {
   return i < 0 ? nullptr : &m_lstGlyph[static_cast<size_t>(i)];
 }
 
-const cFastFont::Glyph* cFastFont::Add(uint16_t code) {
+const cFastFont::Glyph* cFastFont::Add(uint16_t code, bool again) {
   if (full() || code >= m_index.size()) return nullptr;
-  if (const Glyph* g = Find(code)) return g;
+  const Glyph* known = Find(code);
+  if (known && !again) return known;
   Glyph g;
   g.code[0] = static_cast<uint8_t>(code >> 8);
   g.code[1] = static_cast<uint8_t>(code & 0xFF);
   g.cell = m_nUsed++;
   g.x = (g.cell % m_nColumns) * m_nCellWidth;
   g.y = (g.cell / m_nColumns) * m_nCellHeight;
-  m_index[code] = static_cast<int16_t>(m_lstGlyph.size());
+  if (!known) m_index[code] = static_cast<int16_t>(m_lstGlyph.size());
   m_lstGlyph.push_back(g);
   return &m_lstGlyph.back();
 }
@@ -269,7 +271,9 @@ void Font::FillCaches() {
   const std::string& set = FullWidthCacheSet();
   for (size_t i = 0; i + 1 < set.size() && !full->full(); i += 2) {
     const uint16_t code = static_cast<uint16_t>(static_cast<uint8_t>(set[i]) << 8 | static_cast<uint8_t>(set[i + 1]));
-    const cFastFont::Glyph* g = full->Add(code);
+    // Every character of the set takes the next cell (the set holds one twice; lookups
+    // find the first).
+    const cFastFont::Glyph* g = full->Add(code, true);
     DrawGlyph(&full->m_Surface, g->x, g->y, Decode(std::string_view(set).substr(i, 2)), full->m_nCellWidth,
               full->m_nCellHeight);
   }
@@ -300,7 +304,8 @@ void Font::SetColourRGB(uint32_t argb) {
 
 void Font::DrawGlyph(DDSURFACEDATA* dst, int x, int y, char32_t c, int cellWidth, int cellHeight) {
   DDSURFACEDATA* target = DDDrawTarget(dst);
-  if (!face_ || !target || c == 0xFFFD) return;  // bytes that are no character draw nothing
+  // Control characters and bytes that are no character draw nothing.
+  if (!face_ || !target || c < 0x20 || c == 0x7F || c == 0xFFFD) return;
   const Face::Glyph& g = face_->Get(c);
   const int gx = x + g.left, gy = y + face_->ascent - g.top;
   // A glyph stays inside its cell (cell sizes 0: only inside the surface).

@@ -40,8 +40,9 @@ class cFastFont {
   bool ok() const { return m_Surface.HasPicture(); }
   // The glyph of a code (single-width: the byte; full-width: lead << 8 | trail), or null.
   const Glyph* Find(uint16_t code) const;
-  // Gives the next free cell to a code (full-width cache); null when the cache is full.
-  const Glyph* Add(uint16_t code);
+  // Gives the next free cell to a code (full-width cache); null when the cache is full. A
+  // code already held keeps its cell unless again is set (then it takes one more).
+  const Glyph* Add(uint16_t code, bool again = false);
   // Single-width cache: the fixed cell of byte b.
   const Glyph* AddFixed(uint8_t b);
   bool full() const { return m_nUsed >= m_nCapacity; }

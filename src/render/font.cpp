@@ -368,7 +368,6 @@ void Font::PrintLines(DDSURFACEDATA* dst, int x, int y, std::string_view text, i
   };
   std::vector<Letter> sheetLetters;
   int penX = 0, penY = 0;
-  DDBeginBatch(1);
   for (size_t i = 0; i < text.size();) {
     const size_t n = CharLength(text, i);
     const std::string_view ch = text.substr(i, n);
@@ -416,7 +415,6 @@ void Font::PrintLines(DDSURFACEDATA* dst, int x, int y, std::string_view text, i
       DrawGlyph(dst, x + penX + shift, y + penY, Decode(ch), csx, csy);
     penX += csx;
   }
-  DDEndBatch();
   if (!sheetLetters.empty()) {
     DDBeginBatch(1);
     for (const Letter& l : sheetLetters) DDBlt(dst, l.x, l.y, csx, csy, m_lpLetterSheet, csx * l.index, 0, 1);

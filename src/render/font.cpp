@@ -3,6 +3,10 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
@@ -34,6 +38,44 @@ size_t CharLength(std::string_view text, size_t i) {
 char32_t Decode(std::string_view ch) {
   size_t pos = 0;
   return Cp932Next(ch, pos);
+}
+
+// Draws a cache cell: its texels are either clear (alpha 0) or the font's colour (opaque),
+// so while the draw state is the plain one a cell is a masked copy, the same picture a
+// DDBlt with transparency gives, done here without the quad set-up per character. Any
+// other state (a batch, a diffuse colour, other colour or alpha operations) takes DDBlt.
+void BlitCell(DDSURFACEDATA* dst, int x, int y, int w, int h, DDSURFACEDATA* cache, int sx, int sy) {
+  const bool plain = !DDBatchOpen() && !g_bFatalError && lpDTCon->diffuse == 0xFFFFFFFFu &&
+                     (lpDTCon->colourOp == DDOP_MODULATE || lpDTCon->colourOp == DDOP_SELECTARG1) &&
+                     lpDTCon->alphaOp == DDOP_SELECTARG1;
+  DDSURFACEDATA* target = plain ? DDDrawTarget(dst) : nullptr;
+  if (!target) {
+    DDBlt(dst, x, y, w, h, cache, sx, sy, 1);
+    return;
+  }
+  // Clip to the destination.
+  int x0 = std::max(x, 0), y0 = std::max(y, 0);
+  const int x1 = std::min(x + w, target->width), y1 = std::min(y + h, target->height);
+  if (x1 <= x0 || y1 <= y0) return;
+  const int cols = x1 - x0;
+  for (int yy = y0; yy < y1; ++yy) {
+    const uint32_t* s = cache->Row(sy + (yy - y)) + sx + (x0 - x);
+    uint32_t* d = target->Row(yy) + x0;
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 4 <= cols; i += 4) {
+      const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+      const __m128i clear = _mm_cmpeq_epi32(_mm_srli_epi32(sv, 24), zero);
+      if (_mm_movemask_epi8(clear) == 0xFFFF) continue;
+      const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i),
+                       _mm_or_si128(_mm_and_si128(clear, dv), _mm_andnot_si128(clear, sv)));
+    }
+#endif
+    for (; i < cols; ++i)
+      if (s[i] >> 24) d[i] = s[i];
+  }
 }
 
 std::string VFormat256(const char* format, va_list args) {
@@ -184,7 +226,14 @@ bool Font::Init(std::string_view faceName, int width, int height, int charSpaceX
                 DDSURFACEDATA* window, int frameThickness, int frameColour, DDSURFACEDATA* letterSheet,
                 int useCache) {
   Release();
-  m_szFaceName = std::string(faceName.substr(0, 32));
+  // At most 32 bytes of the face name are used, never half a character.
+  size_t faceBytes = 0;
+  while (faceBytes < faceName.size()) {
+    const size_t n = CharLength(faceName, faceBytes);
+    if (faceBytes + n > 32) break;
+    faceBytes += n;
+  }
+  m_szFaceName = std::string(faceName.substr(0, faceBytes));
   m_nWidth = std::max(width, 0);
   m_nHeight = std::clamp(height, 1, 256);
   m_nCharSpaceX = std::max(charSpaceX, 0);
@@ -388,7 +437,7 @@ void Font::PrintLines(DDSURFACEDATA* dst, int x, int y, std::string_view text, i
           DrawGlyph(&full->m_Surface, g->x, g->y, Decode(ch), full->m_nCellWidth, full->m_nCellHeight);
       }
       if (g)
-        DDBlt(dst, x + penX + shift, y + penY, csx, csy, &full->m_Surface, g->x, g->y, 1);
+        BlitCell(dst, x + penX + shift, y + penY, csx, csy, &full->m_Surface, g->x, g->y);
       else
         DrawGlyph(dst, x + penX + shift, y + penY, Decode(ch), csx, csy);
       penX += csx;
@@ -410,7 +459,7 @@ void Font::PrintLines(DDSURFACEDATA* dst, int x, int y, std::string_view text, i
     }
     const cFastFont::Glyph* g = useCache && m_lpFastFont_Half ? m_lpFastFont_Half->Find(b0) : nullptr;
     if (g)
-      DDBlt(dst, x + penX + shift, y + penY, csx, csy, &m_lpFastFont_Half->m_Surface, g->x, g->y, 1);
+      BlitCell(dst, x + penX + shift, y + penY, csx, csy, &m_lpFastFont_Half->m_Surface, g->x, g->y);
     else
       DrawGlyph(dst, x + penX + shift, y + penY, Decode(ch), csx, csy);
     penX += csx;

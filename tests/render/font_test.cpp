@@ -119,6 +119,31 @@ TEST_F(FontTest, CachedTextLooksLikeTextDrawnStraightFromTheFace) {
   EXPECT_NE(full.Find(0x93FA), nullptr);  // 日
 }
 
+// Cells drawn inside a blit batch (queued blits) look like cells drawn at once; a diffuse
+// colour tints them as any blit.
+TEST_F(FontTest, CachedCellsInABatchAndWithADiffuseColour) {
+  Font f;
+  Init16(f, 1);
+  const std::string text = S("Abcあ漢");
+  DDSURFACEDATA a = Canvas(96, 16), b = Canvas(96, 16), c = Canvas(96, 16);
+  f.Print(&a, 3, 0, text);
+  DDBeginBatch(1);
+  f.Print(&b, 3, 0, text);
+  DDEndBatch();
+  EXPECT_EQ(a.lpDT->texels, b.lpDT->texels);
+  DDSetDiffuse(0xFFFF0000u);
+  f.Print(&c, 3, 0, text);
+  DDResetDiffuse();
+  int red = 0;
+  for (size_t i = 0; i < a.lpDT->texels.size(); ++i) {
+    if (a.lpDT->texels[i] == kWhite) {
+      EXPECT_EQ(c.lpDT->texels[i], 0xFFFF0000u);
+      ++red;
+    }
+  }
+  EXPECT_GT(red, 20);
+}
+
 TEST_F(FontTest, CacheSizesAndFillOrder) {
   struct Case {
     int cell, columns, rows, filled;
@@ -148,6 +173,21 @@ TEST_F(FontTest, CacheSizesAndFillOrder) {
     EXPECT_EQ(a->y, ('A' / 16) * c.cell);
     EXPECT_EQ(half.Find(0x0A), nullptr);
   }
+}
+
+TEST_F(FontTest, RestoreRefillsCachesThatLostTheirPictures) {
+  Font f;
+  Init16(f, 1);
+  DDSURFACEDATA before = Canvas(128, 16);
+  f.Print(&before, 0, 0, S("Aあ"));
+  DDReleaseSurface(&f.m_lpFastFont_Half->m_Surface);
+  f.m_lpFastFont_Full->m_Surface.lost = 1;
+  FontRestoreAll();
+  ASSERT_TRUE(f.m_lpFastFont_Half->ok());
+  EXPECT_EQ(f.m_lpFastFont_Full->m_Surface.lost, 0);
+  DDSURFACEDATA after = Canvas(128, 16);
+  f.Print(&after, 0, 0, S("Aあ"));
+  EXPECT_EQ(after.lpDT->texels, before.lpDT->texels);
 }
 
 TEST_F(FontTest, NewKanjiInAFullCacheIsDrawnWithoutCaching) {

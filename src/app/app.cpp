@@ -29,7 +29,7 @@
 #include "render/dd.h"
 #include "render/palette.h"
 #include "render/png_write.h"
-#include "render/simple_text.h"
+#include "render/font.h"
 #include "render/surface_load.h"
 #include "scenes/placeholder_scene.h"
 #include "scenes/scene_manager.h"
@@ -53,7 +53,7 @@ struct App {
   bool english = false;
   int showFps = 0;
   std::string freeStage;  // the stage to play directly (native path)
-  SimpleFont uiFont;      // boxes, the frame-rate text, placeholder scenes
+  GameFonts fonts;        // the project's three fonts and the runtime's own text
   std::unique_ptr<WindowDialogs> windowDialogs;
   std::unique_ptr<cSceneManager> scenes;
   bool windowCreated = false;
@@ -95,14 +95,62 @@ std::unique_ptr<cScene> CreateScene(App& app, cSceneManager& manager, SceneType 
     StagePlayConfig config;
     // Direct play names its stage.
     if (app.directPlay && !app.freeStage.empty()) config.stagePath = Utf8ToCp932(app.freeStage);
-    config.font = &app.uiFont;
+    config.fonts = &app.fonts;
     // Each attempt is seeded from the program's millisecond clock (the virtual clock in
     // headless runs, so a headless run repeats exactly).
     config.seedSource = [&app] { return app.platform.clock().Millis(); };
     return std::make_unique<cStagePlayScene>(manager, std::move(config));
   }
   // Scenes whose screens are not built yet show the test picture with their name.
-  return std::make_unique<PlaceholderScene>(manager, type, &app.uiFont);
+  return std::make_unique<PlaceholderScene>(manager, type, &app.fonts.text);
+}
+
+// The descriptions of the project's three fonts: font 0 (status display, counters) and
+// font 1 (menus, lists, ranking) on 16-dot cells, font 2 (headings) on 32-dot cells; the
+// face names are the system data's start-up texts 0-2 and the colours its entries 36-38
+// (palette numbers). Caches follow the renderer's font-cache setting (D3D_FontCache).
+// Font 1 takes the letter sheet when the project has one.
+std::array<FontDesc, 3> ProjectFontDescs(const cSystemData& sys, const cSystemIni& ini) {
+  std::array<FontDesc, 3> d;
+  static const char* const kDefaultFace = "ＭＳ ゴシック";
+  for (int i = 0; i < 3; ++i) {
+    FontDesc& f = d[static_cast<size_t>(i)];
+    const size_t n = static_cast<size_t>(i);
+    f.faceName = n < sys.m_lstStartupText.size() && !sys.m_lstStartupText[n].empty() ? sys.m_lstStartupText[n]
+                                                                                      : Utf8ToCp932(kDefaultFace);
+    f.height = i == 2 ? 32 : 16;
+    f.charSpaceX = f.charSpaceY = f.height;
+    f.colour = sys.Entry(36 + i);
+    f.window = &g_SurfaceTable[SURF_WINDOW];
+    f.frameThickness = 2;
+    f.frameColour = f.colour;
+    f.letterSheet = i == 1 ? &g_SurfaceTable[SURF_LETTERS] : nullptr;
+    f.useCache = ini.m_nD3D_FontCache != 0 ? 1 : 0;
+  }
+  return d;
+}
+
+bool InitGameFonts(GameFonts& fonts, const cSystemData& sys, const cSystemIni& ini) {
+  const std::array<FontDesc, 3> descs = ProjectFontDescs(sys, ini);
+  // A font without any face file is left out (its texts are not drawn, the report log says
+  // so); only a fatal error of the font code ends start-up.
+  for (int done = 0; done < 3;) {
+    if (FontInitAll(fonts.font + done, descs.data() + done, 3 - done)) break;
+    if (g_bFatalError) return false;
+    while (done < 3 && fonts.font[done].ok()) ++done;
+    ++done;  // the font without a face stays out
+  }
+  if (!DigitSheetsInit(fonts.digitSheet, fonts.font, 3)) {
+    OutOfMemoryBox();
+    return false;
+  }
+  // The runtime's own text: the frame rate, boxes and test pictures.
+  fonts.text.Init(descs[0].faceName, 0, 12, 0, 14, 0, nullptr, 0, 0, nullptr, 0);
+  fonts.text.SetColourRGB(0xFFFFFFFFu);
+  if (g_bFatalError) return false;
+  for (int i = 0; i < 3; ++i)
+    ReportPrintf("Font %d : %s -> %s", i, Cp932ToUtf8(fonts.font[i].m_szFaceName).c_str(), fonts.font[i].m_szFile.c_str());
+  return true;
 }
 
 // Start-up after the window exists. Steps that belong to subsystems still to come are
@@ -161,7 +209,7 @@ bool AppInit(App& app) {
   services.clock = &app.platform.clock();
   services.showFps = app.showFps;
   services.rescanDevicesEveryFrame = false;
-  services.fpsFont = &app.uiFont;
+  services.fpsFont = &app.fonts.text;
   services.display = app.platform.display();
   services.pads = app.pads;
   services.pollInput = [&app](bool refresh) {
@@ -206,11 +254,12 @@ bool AppInit(App& app) {
   // The common palette, then the transparent colour (each failure has shown its box).
   if (!DDStartupPalette(app.windowMode, false, 0, 0, 0)) return false;
 
-  // The project's three fonts come here; then the first three fixed surfaces.
+  // The first three fixed surfaces (the window picture and the letter sheet belong to the
+  // fonts), then the project's three fonts, their digit sheets and the runtime's own text.
   if (!DDLoadSurfaceTable(g_SurfaceTable, g_SurfaceDescTable, SURFACE_COUNT, kStartupSurfaces, 3)) return false;
-  if (!app.uiFont.Open("ＭＳ ゴシック", 12)) ReportWrite("font: no Japanese font found; texts are not drawn");
+  if (!InitGameFonts(app.fonts, project.m_SystemData, ini)) return false;
   if (!app.platform.headless()) {
-    app.windowDialogs = std::make_unique<WindowDialogs>(app.platform, app.uiFont);
+    app.windowDialogs = std::make_unique<WindowDialogs>(app.platform, app.fonts.text);
     SetDialogBackend(app.windowDialogs.get());
   }
 

@@ -8,7 +8,8 @@
 #include "platform/platform.h"
 #include "render/blit.h"
 #include "render/dd.h"
-#include "render/simple_text.h"
+#include "platform/cp932.h"
+#include "render/font.h"
 
 namespace zentrel {
 namespace {
@@ -30,11 +31,14 @@ BoxAnswer WindowDialogs::Show(const std::string& text, const std::string& captio
   Display* display = platform_.display();
   if (!display || !g_BackBuffer.HasPicture() || !font_.ok()) return platform_.systemDialogs().Show(text, caption, buttons);
 
-  const std::vector<std::string> labels =
-      buttons == BoxButtons::Ok ? std::vector<std::string>{"OK"} : std::vector<std::string>{"はい(Y)", "いいえ(N)"};
+  // The font draws CP932 text; the box texts come in UTF-8.
+  const std::string text932 = Utf8ToCp932(text), caption932 = Utf8ToCp932(caption);
+  const std::vector<std::string> labels = buttons == BoxButtons::Ok
+                                              ? std::vector<std::string>{"OK"}
+                                              : std::vector<std::string>{Utf8ToCp932("はい(Y)"), Utf8ToCp932("いいえ(N)")};
   int tw = 0, th = 0, cw = 0, ch = 0;
-  font_.Measure(text, tw, th);
-  font_.Measure(caption, cw, ch);
+  font_.Measure(text932, tw, th);
+  font_.Measure(caption932, cw, ch);
   const int bw = 96, bh = 26, gap = 16;
   const int buttonsWidth = static_cast<int>(labels.size()) * bw + (static_cast<int>(labels.size()) - 1) * gap;
   const int w = std::min(620, std::max({tw + 48, cw + 32, buttonsWidth + 48, 260}));
@@ -54,14 +58,16 @@ BoxAnswer WindowDialogs::Show(const std::string& text, const std::string& captio
     FillQuad(screen, true, 0, 0, screen.width, screen.height, 0x80000000u);
     Frame(screen, box, 0xFFF0F0F0u, 0xFF404040u);
     FillQuad(screen, true, box.x + 1, box.y + 1, box.w - 2, 22, 0xFF284880u);
-    font_.Draw(screen, box.x + 8, box.y + 5, caption, 0xFFFFFFFFu);
-    font_.Draw(screen, box.x + 24, box.y + 36, text, 0xFF000000u);
+    font_.SetColourRGB(0xFFFFFFFFu);
+    font_.Print(&screen, box.x + 8, box.y + 5, caption932);
+    font_.SetColourRGB(0xFF000000u);
+    font_.Print(&screen, box.x + 24, box.y + 36, text932);
     for (size_t i = 0; i < labels.size(); ++i) {
       const Rect& b = hits[i];
       Frame(screen, b, i == selected ? 0xFFD8E4F8u : 0xFFE0E0E0u, i == selected ? 0xFF284880u : 0xFF808080u);
       int lw = 0, lh = 0;
       font_.Measure(labels[i], lw, lh);
-      font_.Draw(screen, b.x + (b.w - lw) / 2, b.y + (b.h - lh) / 2, labels[i], 0xFF000000u);
+      font_.Print(&screen, b.x + (b.w - lw) / 2, b.y + (b.h - lh) / 2, labels[i]);
     }
     display->Present(screen.lpDT->texels.data(), screen.width, screen.height, screen.texWidth);
 

@@ -8,18 +8,18 @@
 namespace zentrel {
 
 class Platform;
-class SimpleFont;
+class Font;
 
 class WindowDialogs final : public DialogBackend {
  public:
-  WindowDialogs(Platform& platform, SimpleFont& font) : platform_(platform), font_(font) {}
+  WindowDialogs(Platform& platform, Font& font) : platform_(platform), font_(font) {}
   BoxAnswer Show(const std::string& text, const std::string& caption, BoxButtons buttons) override;
   // True when the process was asked to end while a box was open.
   bool terminateRequested() const { return terminate_; }
 
  private:
   Platform& platform_;
-  SimpleFont& font_;
+  Font& font_;
   bool terminate_ = false;
 };
 

@@ -44,16 +44,37 @@ bool Match(const std::string& pattern, const std::string& wantFamily, FontFile& 
   return ok;
 }
 
+std::mutex& FontConfigMutex() {
+  static std::mutex m;
+  return m;
+}
+
+bool Fallback(FontFile& out) {
+  out.exact = false;
+  return Match("IPAGothic", "IPAGothic", out) || Match(":lang=ja", "", out);
+}
+
 }  // namespace
 
 bool FindFontFile(const std::string& faceUtf8, FontFile& out) {
-  static std::mutex m;
-  std::lock_guard lock(m);
+  std::lock_guard lock(FontConfigMutex());
   const std::string family = AliasFor(faceUtf8);
-  if (!family.empty() && Match(family, family, out)) return true;
-  if (family == "IPAPMincho" && Match("IPAMincho", "IPAMincho", out)) return true;
-  if ((family == "IPAMincho" || family == "IPAPMincho") && Match("IPAGothic", "IPAGothic", out)) return true;
-  return Match(":lang=ja", "", out);
+  if (!family.empty() && Match(family, family, out)) {
+    out.exact = true;
+    return true;
+  }
+  // The Mincho faces fall back to each other before the Gothic stand-in; that is still the
+  // face asked for in spirit, so it counts as found.
+  if (family == "IPAPMincho" && Match("IPAMincho", "IPAMincho", out)) {
+    out.exact = true;
+    return true;
+  }
+  return Fallback(out);
+}
+
+bool FindFallbackFontFile(FontFile& out) {
+  std::lock_guard lock(FontConfigMutex());
+  return Fallback(out);
 }
 
 void ReleaseFontFiles() { FcFini(); }

@@ -8,7 +8,7 @@
 #include "platform/log.h"
 #include "play/stage_play.h"
 #include "render/dd.h"
-#include "render/simple_text.h"
+#include "render/font.h"
 #include "render/surface_load.h"
 #include "stage/block_map.h"
 #include "stage/stage.h"
@@ -241,11 +241,16 @@ void DrawStage(cStagePlay& play, StageGraphics& gfx, DDSURFACEDATA* dst, const D
   // Front layers.
   DrawLayers(stage, gfx, 1, camX, camY, dst);
 
+  // The status bar and the time display.
+  const StatusValues status = StatusOf(play, options.totalScore, options.lives);
+  if (options.statusItems) DrawStatusBar(dst, *options.statusItems, status, options.statusArt);
+  DrawTimeDisplay(dst, status, options.statusArt);
+
   // The direct-play line.
-  if (options.font && options.font->ok() && !options.bottomText.empty()) {
+  if (options.messageFont && options.messageFont->ok() && !options.bottomText.empty()) {
     int tw = 0, th = 0;
-    options.font->Measure(options.bottomText, tw, th);
-    options.font->Draw(*dst, (640 - tw) / 2, 456, options.bottomText, 0xFFFFFFFFu);
+    options.messageFont->Measure(options.bottomText, tw, th);
+    options.messageFont->Print(dst, (640 - tw) / 2, 456, options.bottomText);
   }
 }
 

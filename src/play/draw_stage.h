@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "play/sprite_sheets.h"
+#include "play/status_display.h"
 #include "render/surface.h"
 
 namespace zentrel {
@@ -15,7 +16,7 @@ namespace zentrel {
 class cStage;
 struct cDatabase;
 class cStagePlay;
-class SimpleFont;
+class Font;
 
 // The stage's own pictures and the state of its background layers; owned by the scene.
 class StageGraphics {
@@ -51,8 +52,13 @@ class StageGraphics {
 struct DrawOptions {
   bool playFrame = false;  // a play frame (false: a plain redraw)
   bool advance = false;    // step the animations once (play frames)
-  SimpleFont* font = nullptr;
-  std::string bottomText;  // UTF-8, centred at y = 456 (empty: none)
+  Font* messageFont = nullptr;  // the direct-play line
+  std::string bottomText;       // CP932, centred at y = 456 (empty: none)
+  // The status bar (null: none) and the time display, with the game's total and lives.
+  const std::vector<cStatusItem>* statusItems = nullptr;
+  StatusArt statusArt;
+  long long totalScore = 0;
+  long long lives = StatusValues::kUnlimitedLives;
 };
 
 // The item animation cell for a count of frames: two cells, 30 frames each.

@@ -15,6 +15,7 @@ struct PlayCounters {
   int timeFrames = 0;      // frames of the current second of the time limit
   bool timeLimitOn = false;
   bool timeStopped = false;  // a command may stop the clock
+  bool secondEnded = false;  // the last TimeTick counted a second down
 
   // The time limit from the stage's settings: seconds when on, else 999 with the counter off.
   void StartTimeLimit(bool on, int seconds) {
@@ -36,8 +37,10 @@ struct PlayCounters {
   // Time limit: one second every 60 frames. True when the time has run out (also on every
   // later frame, so the caller decides whether that still means anything).
   bool TimeTick() {
+    secondEnded = false;
     if (!timeLimitOn || timeStopped) return false;
     if (++timeFrames >= 60) {
+      secondEnded = true;
       timeFrames = 0;
       int left = timeLeft > kMaxTimeLeft ? kMaxTimeLeft : timeLeft;
       --left;

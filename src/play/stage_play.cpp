@@ -176,7 +176,12 @@ FrameResult cStagePlay::PlayFrame(const cPad& input) {
   ++m_nFrameCount;
   m_Counters.PlayTimeTick();
   // A time limit that runs out while the hero is already dying starts no second death.
-  if (m_Counters.TimeTick() && !HeroDying()) {
+  const bool timeUp = m_Counters.TimeTick();
+  // The time warning: once a second while the time left is within the stage's threshold.
+  if (m_Counters.secondEnded && m_Counters.timeLeft > 0 && m_Counters.timeLeft <= m_Stage.m_nTimeWarning &&
+      m_Env.commandSound)
+    m_Env.commandSound(kTimeWarningSound);
+  if (timeUp && !HeroDying()) {
     Miss(MissCause::TimeUp);
     return m_Result;
   }

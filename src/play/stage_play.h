@@ -60,6 +60,9 @@ enum class MissCause { None, TimeUp, Died, Block, Fell, Crushed, ScreenBottom };
 
 class cStagePlay {
  public:
+  // The system sound of the time warning (requested through the command-sound sink).
+  static constexpr int kTimeWarningSound = 13;
+
   // Fills the hooks of a new world (effects, items …) after the script layer's hooks and
   // before its characters are created; run by every Start. Empty: nothing more is filled.
   using WorldSetup = std::function<void(cStagePlay& play, cObjectWorld& world)>;

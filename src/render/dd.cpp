@@ -355,6 +355,13 @@ void DDBatchLate(DDSURFACEDATA* src, int exactPos, int sx, int sy) {
 
 void DDBeginFill() { g_fillOpen = true; }
 
+bool DDBatchOpen() { return !g_batches.empty() || g_ignoredBatchBegins > 0; }
+
+DDSURFACEDATA* DDDrawTarget(DDSURFACEDATA* sd) {
+  sd = Redirect(sd);
+  return sd && sd->HasPicture() ? sd : nullptr;
+}
+
 void DDEndFill() {
   g_fillOpen = false;
   std::vector<QueuedFill> fills;

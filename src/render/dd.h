@@ -117,6 +117,11 @@ void DDBatchGroupOn();
 void DDBatchLate(DDSURFACEDATA* src, int exactPos, int sx, int sy);
 void DDBeginFill();
 void DDEndFill();
+// The surface that drawing into sd really reaches (the virtual back buffer while it stands
+// in for "BackBuffer"), for code that writes pixels itself; null when it holds no picture.
+DDSURFACEDATA* DDDrawTarget(DDSURFACEDATA* sd);
+// A blit batch is open (blits are queued, not drawn at once).
+bool DDBatchOpen();
 
 // --- colours ----------------------------------------------------------------------
 // Palette number (0-255) -> ARGB; 0 gives the transparent texel value. Filled by the palette

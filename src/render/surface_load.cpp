@@ -269,6 +269,7 @@ void BuildSurfaceDescTable() {
   file(SURF_SHOT_MIRROR, "bmp\\Shot.bmp", 0, 32);
   file(SURF_MARK, "bmp\\Mark.bmp");
   for (int n = 0; n < 8; ++n) blank(SURF_STAGE_WORK + n, 640, 480);
+  file(SURF_STATUS, "bmp\\Status.bmp", 1);
   for (int i = SURF_STAGE_FREE; i < SURF_TITLE; ++i) blank(i, 0, 0, 1);
   file(SURF_TITLE, "bmp\\Title.bmp");
   file(SURF_MAP_CHIP, "bmp\\MapChip.bmp");
@@ -313,6 +314,10 @@ const std::vector<FixedPicture>& FixedPictures() {
     v.push_back({"bmp\\Item.bmp", PictureNeed::StageStart, "the item sheet: two 32 x 32 cells per item, 15 to a column"});
     v.push_back({"bmp\\Shot.bmp", PictureNeed::StageStart, "the shot sheet: two 32 x 32 cells per shot, 30 to a column"});
     v.push_back({"bmp\\Mark.bmp", PictureNeed::StageStart, "the mark sheet: 32 x 32 marks drawn over characters, 15 to a column"});
+    v.push_back({"bmp\\Status.bmp", PictureNeed::Optional,
+                 "the status bar: its 640 x 20 background at (0, 0), the 16 x 16 icons of the five status items at "
+                 "(16 x item, 32), the 50 x 16 HP and SP bar frames at (0, 128) and (64, 128), their fillings below them "
+                 "at rows 144 (normal) and 160 (low)"});
     v.push_back({"bmp\\Title.bmp", PictureNeed::Later, "the title picture (640 x 480)"});
     v.push_back({"bmp\\MapChip.bmp", PictureNeed::Later, "the world map chips (32 x 32)"});
     v.push_back({"bmp\\MapPoint.bmp", PictureNeed::Later, "the world map point icons (32 x 32)"});

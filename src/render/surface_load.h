@@ -90,7 +90,8 @@ enum : int {
   SURF_SHOT_MIRROR = 23,
   SURF_MARK = 24,          // "bmp\Mark.bmp"
   SURF_STAGE_WORK = 25,    // eight 640×480 blank work surfaces of the stage (25-32)
-  SURF_STAGE_FREE = 33,    // 33-66: free entries (blank, no size; for the stage's own use)
+  SURF_STATUS = 33,        // "bmp\Status.bmp": the status bar's pieces (optional)
+  SURF_STAGE_FREE = 34,    // 34-66: free entries (blank, no size; for the stage's own use)
   SURF_TITLE = 67,         // "bmp\Title.bmp": the title picture
   SURF_MAP_CHIP = 68,      // "bmp\MapChip.bmp": world map chips
   SURF_MAP_POINT = 69,     // "bmp\MapPoint.bmp": world map point icons

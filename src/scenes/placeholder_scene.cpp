@@ -3,11 +3,12 @@
 #include <string>
 
 #include "render/dd.h"
-#include "render/simple_text.h"
+#include "platform/cp932.h"
+#include "render/font.h"
 
 namespace zentrel {
 
-PlaceholderScene::PlaceholderScene(cSceneManager& manager, SceneType type, SimpleFont* font)
+PlaceholderScene::PlaceholderScene(cSceneManager& manager, SceneType type, Font* font)
     : cScene(manager, type), m_font(font) {
   m_handlers = {static_cast<Handler>(&PlaceholderScene::FadeInState), static_cast<Handler>(&PlaceholderScene::Show),
                 static_cast<Handler>(&PlaceholderScene::FadeOutState)};
@@ -15,7 +16,7 @@ PlaceholderScene::PlaceholderScene(cSceneManager& manager, SceneType type, Simpl
 
 void PlaceholderScene::DrawPicture() { DrawTestPicture(m_font, SceneName(m_Type)); }
 
-void DrawTestPicture(SimpleFont* font, const char* label) {
+void DrawTestPicture(Font* font, const char* label) {
   for (int i = 0; i < 8; ++i) DDFillRectRGB(&g_BackBuffer, i * 80, 0, 80, 240, kTestBars[i]);
   // A grey ramp of 32 steps.
   for (int i = 0; i < 32; ++i) {
@@ -29,9 +30,10 @@ void DrawTestPicture(SimpleFont* font, const char* label) {
   DDFillRectRGB(&g_BackBuffer, 160, 360, 320, 80, 0xFF101040u);
   if (font && font->ok()) {
     int w = 0, h = 0;
-    const std::string text = std::string("zentrel4 - ") + label;
+    const std::string text = Utf8ToCp932(std::string("zentrel4 - ") + label);
+    font->SetColourRGB(0xFFFFFFFFu);
     font->Measure(text, w, h);
-    font->Draw(g_BackBuffer, 320 - w / 2, 400 - h / 2, text, 0xFFFFFFFFu);
+    font->Print(&g_BackBuffer, 320 - w / 2, 400 - h / 2, text);
   }
 }
 

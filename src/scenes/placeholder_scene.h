@@ -6,11 +6,11 @@
 
 namespace zentrel {
 
-class SimpleFont;
+class Font;
 
 class PlaceholderScene final : public cScene {
  public:
-  PlaceholderScene(cSceneManager& manager, SceneType type, SimpleFont* font);
+  PlaceholderScene(cSceneManager& manager, SceneType type, Font* font);
 
  protected:
   void DrawPicture() override;
@@ -20,11 +20,11 @@ class PlaceholderScene final : public cScene {
   void Show() { DrawPicture(); }
   void FadeOutState() { MenuFadeOut(); }
 
-  SimpleFont* m_font;
+  Font* m_font;
 };
 
 // Draws the test picture into the back buffer (also used by tests to know what to expect).
-void DrawTestPicture(SimpleFont* font, const char* label);
+void DrawTestPicture(Font* font, const char* label);
 
 // The eight colour bars of the test picture, left to right (each 80 dots wide, rows 0-239).
 inline constexpr unsigned kTestBars[8] = {0xFFFFFFFF, 0xFFFFFF00, 0xFF00FFFF, 0xFF00FF00,

@@ -11,7 +11,7 @@
 #include "platform/fatal.h"
 #include "platform/log.h"
 #include "render/dd.h"
-#include "render/simple_text.h"
+#include "render/font.h"
 #include "script/script_env.h"
 
 namespace zentrel {
@@ -92,18 +92,19 @@ void cSceneManager::Switch(SceneType type) {
 std::string cSceneManager::FpsText() const { return Format("FPS%2d(%2d)", m_fps.rate(), m_timeAverage); }
 
 void cSceneManager::DrawFps() {
-  SimpleFont* font = m_services.fpsFont;
+  Font* font = m_services.fpsFont;
   if (!font || !font->ok()) return;
   const std::string text = FpsText();
+  font->SetColourRGB(0xFFFFFFFFu);
   if (m_services.showFps == 2) {
-    font->Draw(g_BackBuffer, 549, 469, text, 0xFFFFFFFFu);
+    font->Print(&g_BackBuffer, 549, 469, text);
     return;
   }
   // The boxed form, sized to the text.
   int w = 0, h = 0;
   font->Measure(text, w, h);
-  DDFillRectRGB(&g_BackBuffer, 495, 463, w + 8, h + 6, 0xC0000000u);
-  font->Draw(g_BackBuffer, 499, 466, text, 0xFFFFFFFFu);
+  DDFillRectRGB(&g_BackBuffer, 495, 463, w + 8, h + 4, 0xC0000000u);
+  font->Print(&g_BackBuffer, 499, 465, text);
 }
 
 void cSceneManager::Present() {

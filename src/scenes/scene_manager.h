@@ -19,7 +19,7 @@ namespace zentrel {
 
 class Clock;
 class Display;
-class SimpleFont;
+class Font;
 struct ProjectData;
 
 // Creates the scene object of a type (its constructor only sets up fields).
@@ -37,7 +37,7 @@ struct FrameServices {
   // Refresh the device list every frame (the option for hot-plugging pads).
   bool rescanDevicesEveryFrame = false;
   int showFps = 0;  // the ShowFps setting
-  SimpleFont* fpsFont = nullptr;
+  Font* fpsFont = nullptr;  // the frame-rate text (null: not drawn)
 };
 
 class cSceneManager {

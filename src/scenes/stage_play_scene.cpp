@@ -13,7 +13,7 @@
 #include "play/project_data.h"
 #include "play/state_dump.h"
 #include "render/dd.h"
-#include "render/simple_text.h"
+#include "render/font.h"
 #include "render/surface_load.h"
 #include "scenes/scene_manager.h"
 #include "script/conditions.h"
@@ -149,11 +149,21 @@ void cStagePlayScene::DrawStageFrame(bool playFrame) {
   DrawOptions o;
   o.playFrame = playFrame;
   o.advance = playFrame;
-  o.font = m_Config.font;
+  const cSystemData& sys = m_manager.project().m_SystemData;
+  if (m_Config.fonts) {
+    o.messageFont = &m_Config.fonts->font[1];
+    o.statusArt.font = &m_Config.fonts->font[0];
+    o.statusArt.smallFont = &m_Config.fonts->text;
+  }
+  o.statusItems = &sys.m_lstStatusItem;
+  o.statusArt.statusPicture = &g_SurfaceTable[SURF_STATUS];
+  o.statusArt.systemPicture = &g_SurfaceTable[SURF_SYSTEM];
+  // The game's total score (the earlier stages) and lives.
+  o.totalScore = m_manager.playState.m_nTotalScore;
+  o.lives = m_manager.playState.m_nLives;
   if (m_manager.directPlay) {
     const int n = m_manager.fromEditor ? 29 : 30;
-    const cSystemData& sys = m_manager.project().m_SystemData;
-    if (static_cast<size_t>(n) < sys.m_lstText.size()) o.bottomText = Cp932ToUtf8(sys.m_lstText[static_cast<size_t>(n)]);
+    if (static_cast<size_t>(n) < sys.m_lstText.size()) o.bottomText = sys.m_lstText[static_cast<size_t>(n)];
   }
   DrawStage(m_Play, m_Gfx, &g_BackBuffer, o);
 }
@@ -394,23 +404,26 @@ std::vector<int> cStagePlayScene::PauseItems() const {
 
 void cStagePlayScene::DrawMenu(const std::vector<int>& items, int firstText) {
   const cSystemData& sys = m_manager.project().m_SystemData;
-  std::vector<std::string> texts;
-  int widest = 64;
+  Font* font = m_Config.fonts ? &m_Config.fonts->font[1] : nullptr;
+  std::vector<std::string> texts;  // CP932, as the system data keeps them
+  int widest = 64, lineH = 20;
   for (int i : items) {
     const size_t n = static_cast<size_t>(firstText + i);
-    texts.push_back(n < sys.m_lstText.size() ? Cp932ToUtf8(sys.m_lstText[n]) : std::to_string(i));
-    if (m_Config.font) {
+    texts.push_back(n < sys.m_lstText.size() ? sys.m_lstText[n] : std::to_string(i));
+    if (font) {
       int w = 0, h = 0;
-      m_Config.font->Measure(texts.back(), w, h);
+      font->Measure(texts.back(), w, h);
       widest = std::max(widest, w);
+      lineH = std::max(lineH, h + 4);
     }
   }
-  const int lineH = 20, x = 320 - (widest + 48) / 2, y = 240 - static_cast<int>(items.size()) * lineH / 2 - 8;
-  DDFillRectRGB(&g_BackBuffer, x, y, widest + 48, static_cast<int>(items.size()) * lineH + 16, 0xC0000020);
-  for (size_t r = 0; r < items.size(); ++r) {
-    const int ty = y + 8 + static_cast<int>(r) * lineH;
-    if (items[r] == m_nMenuCursor) DDFillRectRGB(&g_BackBuffer, x + 8, ty, widest + 32, lineH - 2, 0xC0304080);
-    if (m_Config.font) m_Config.font->Draw(g_BackBuffer, x + 24, ty + 1, texts[r], 0xFFFFFFFF);
+  const int rows = static_cast<int>(items.size());
+  const int x = 320 - (widest + 48) / 2, y = 240 - rows * lineH / 2 - 8;
+  DDFillRectRGB(&g_BackBuffer, x, y, widest + 48, rows * lineH + 16, 0xC0000020);
+  for (int r = 0; r < rows; ++r) {
+    const int ty = y + 8 + r * lineH;
+    if (items[static_cast<size_t>(r)] == m_nMenuCursor) DDFillRectRGB(&g_BackBuffer, x + 8, ty, widest + 32, lineH - 2, 0xC0304080);
+    if (font) font->Print(&g_BackBuffer, x + 24, ty + 2, texts[static_cast<size_t>(r)]);
   }
 }
 

@@ -18,12 +18,13 @@
 
 namespace zentrel {
 
-class SimpleFont;
+struct GameFonts;
 
 struct StagePlayConfig {
   // The stage to load when the scene starts (project path form, CP932, "\" allowed).
   std::string stagePath;
-  SimpleFont* font = nullptr;  // the direct-play line (null: not drawn)
+  // The project's fonts: the status bar and the direct-play line (null: no text drawn).
+  GameFonts* fonts = nullptr;
   // Where each attempt's random seed comes from (empty: 0).
   std::function<uint32_t()> seedSource;
 };

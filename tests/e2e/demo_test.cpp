@@ -55,7 +55,7 @@ TEST_F(DemoTest, LoadsWithoutASingleReportLogError) {
   // Every line is one of the start-up report's own lines.
   const char* known[] = {"App : ver ", "OS : ",  "CPU : ",   "Mem Total : ", "Mem Free : ", "Vir Total : ",
                          "Vir Free : ", "HD Free : ", "Display : ", "System Font : ", "VSync : ", "Device HAL-",
-                         "X8R8G8B8",   "Mode : ", "Bpp : ",   "Frames : 60"};
+                         "X8R8G8B8",   "Mode : ", "Bpp : ",   "Font 0 : ", "Font 1 : ", "Font 2 : ", "Frames : 60"};
   for (const std::string& line : Lines(ReadText(Demo() / "Report_Game.txt"))) {
     bool ok = false;
     for (const char* k : known) ok = ok || line.rfind(k, 0) == 0;

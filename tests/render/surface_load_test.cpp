@@ -254,7 +254,9 @@ TEST(SurfaceTable, EveryFixedPictureSaysWhatItIsFor) {
                 g_SurfaceDescTable[i].optional);
   for (int i : kStageSurfaces) {
     if (g_SurfaceDescTable[i].fileName != "E") {
-      EXPECT_EQ(FindFixedPicture(g_SurfaceDescTable[i].fileName)->need, PictureNeed::StageStart);
+      const PictureNeed need = FindFixedPicture(g_SurfaceDescTable[i].fileName)->need;
+      EXPECT_TRUE(need == PictureNeed::StageStart || (need == PictureNeed::Optional && g_SurfaceDescTable[i].optional))
+          << g_SurfaceDescTable[i].fileName;
     }
   }
   // Looked up whatever the spelling; other pictures keep the plain message.

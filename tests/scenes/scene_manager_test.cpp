@@ -10,7 +10,9 @@
 #include "play/project_data.h"
 #include "scenes/scene_manager.h"
 #include "platform/null/virtual_clock.h"
+#include "platform/cp932.h"
 #include "render/dd.h"
+#include "render/font.h"
 
 namespace zentrel {
 namespace {
@@ -122,6 +124,38 @@ TEST_F(SceneManagerTest, FrameRateTextAndRing) {
   EXPECT_EQ(manager_->frameTimeAverage(), 0);
   EXPECT_EQ(manager_->measuredFps(), 60);  // paced at 60 on the virtual clock
   EXPECT_EQ(manager_->FpsText(), "FPS60( 0)");
+}
+
+// The frame-rate text in the runtime's text font: plain at (549, 469), or boxed.
+TEST_F(SceneManagerTest, FrameRateTextIsDrawnWithTheFont) {
+  Font font;
+  ASSERT_TRUE(font.Init(Utf8ToCp932("ＭＳ ゴシック"), 0, 12, 0, 14, 0, nullptr, 0, 0, nullptr, 0));
+  manager_->services().fpsFont = &font;
+  auto white = [](int x0, int y0, int x1, int y1) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) n += g_BackBuffer.Row(y)[x] == 0xFFFFFFFFu;
+    return n;
+  };
+  for (int showFps : {0, 2, 1}) {
+    SCOPED_TRACE(showFps);
+    manager_->services().showFps = showFps;
+    std::fill(g_BackBuffer.lpDT->texels.begin(), g_BackBuffer.lpDT->texels.end(), 0xFF808080u);
+    manager_->Frame();
+    if (showFps == 0) {
+      EXPECT_EQ(white(0, 0, 640, 480), 0);
+      continue;
+    }
+    EXPECT_GT(white(495, 463, 640, 480), 20);
+    EXPECT_EQ(white(0, 0, 495, 480), 0);
+    // Drawing the same text again at its place changes nothing: it is that text in that font.
+    const std::vector<uint32_t> shown = g_BackBuffer.lpDT->texels;
+    font.Print(&g_BackBuffer, showFps == 2 ? 549 : 499, showFps == 2 ? 469 : 465, manager_->FpsText());
+    EXPECT_EQ(g_BackBuffer.lpDT->texels, shown);
+    if (showFps == 1) {
+      EXPECT_NE(g_BackBuffer.Row(464)[496], 0xFF808080u);  // the box behind it
+    }
+  }
 }
 
 // A display whose vsync can be switched on and off; while on, each present takes the

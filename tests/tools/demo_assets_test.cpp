@@ -163,11 +163,11 @@ TEST_F(DemoProject, EveryPictureOfTheSurfaceTableLoadsAndUsesOnlyPaletteColours)
   BuildSurfaceDescTable();
   std::set<std::string> files;
   for (const DDSURFACEDESC_& d : g_SurfaceDescTable)
-    if (d.fileName != "E" && !(d.optional && d.fileName == "bmp\\Font.bmp")) files.insert(d.fileName);
+    if (d.fileName != "E") files.insert(d.fileName);
   files.insert(kPaletteFile);
   files.insert(demo::kDemoSkyLayer);
   files.insert(demo::kDemoHillsLayer);
-  EXPECT_EQ(files.size(), 20u);
+  EXPECT_EQ(files.size(), 22u);
   for (const std::string& f : files) {
     SCOPED_TRACE(f);
     const DecodedImage img = Load(f);
@@ -185,7 +185,8 @@ TEST_F(DemoProject, EveryPictureOfTheSurfaceTableLoadsAndUsesOnlyPaletteColours)
   } sizes[] = {{"bmp\\System.bmp", 320, 192},   {"bmp\\Block.bmp", 320, 480},   {"bmp\\Character1.bmp", 640, 480},
                {"bmp\\Item.bmp", 128, 480},     {"bmp\\Shot.bmp", 256, 960},    {"bmp\\Mark.bmp", 256, 480},
                {"bmp\\Title.bmp", 640, 480},    {"bmp\\MapChip.bmp", 160, 96},  {"bmp\\MapPoint.bmp", 64, 96},
-               {"bmp\\back\\Sky.bmp", 640, 480}, {"bmp\\back\\Hills.bmp", 640, 480}};
+               {"bmp\\back\\Sky.bmp", 640, 480}, {"bmp\\back\\Hills.bmp", 640, 480}, {"bmp\\Font.bmp", 416, 16},
+               {"bmp\\Status.bmp", 640, 176}};
   for (const auto& s : sizes) {
     const DecodedImage img = Load(s.file);
     EXPECT_EQ(img.width, s.w) << s.file;

@@ -39,6 +39,9 @@ std::vector<Asset> Assets() {
   picture(kDemoHillsLayer, PaintHillsLayer);
   picture(kDemoSparkleEffect, PaintSparkleEffect);
   picture(kDemoSmokeEffect, PaintSmokeEffect);
+  // Text and status bar.
+  picture("bmp\\Font.bmp", PaintLetterSheet);
+  picture("bmp\\Status.bmp", PaintStatusPicture);
   for (const DemoSound& s : DemoSounds()) {
     const std::string path = s.path;
     a.push_back({path, [path] { return EncodeWav16(SynthesizeDemoSound(path), kSoundRate); }});

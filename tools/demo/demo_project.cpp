@@ -549,6 +549,32 @@ bool Fail(std::string& error, const std::string& what) {
   return false;
 }
 
+// The system data: the title, the fonts and the status bar.
+cSystemData DemoSystemData() {
+  cSystemData sys;
+  sys.m_szTitle = kDemoGameTitle;
+  // Fonts: faces 0-2 (start-up texts 0-2) and their colours (entries 36-38, palette numbers).
+  sys.m_lstStartupText = {Utf8ToCp932("ＭＳ ゴシック"), Utf8ToCp932("ＭＳ ゴシック"), Utf8ToCp932("ＭＳ Ｐゴシック")};
+  for (int n = 36; n <= 38; ++n) sys.SetEntry(n, kPalWhite);
+  // The status bar: total score (icon), stage score (a label), HP bar with its number,
+  // SP not shown, lives (icon; "-" while unlimited).
+  auto item = [](int shown, int icon, const char* label, int number, int digits) {
+    cStatusItem it;
+    it.m_bShown = shown;
+    it.m_bIconShown = icon;
+    it.m_szLabel = Utf8ToCp932(label);
+    it.m_bNumberShown = number;
+    it.m_nDigits = digits;
+    return it;
+  };
+  sys.m_lstStatusItem = {item(1, 1, "", 0, 6), item(1, 0, "スコア", 0, 6), item(1, 1, "", 1, 0),
+                         item(0, 1, "", 0, 0), item(1, 1, "", 0, 2)};
+  // The line shown while a stage is played directly.
+  if (sys.m_lstText.size() <= 30) sys.m_lstText.resize(31);
+  sys.m_lstText[30] = Utf8ToCp932("ダイレクトプレイ中 Direct play");
+  return sys;
+}
+
 }  // namespace
 
 bool WriteDemoProject(const std::string& dir, std::string& error) {
@@ -562,8 +588,7 @@ bool WriteDemoProject(const std::string& dir, std::string& error) {
 
   cDatabase db = DemoDatabases();
   if (!SaveDatabases(db, g_Path.m_szDatabase)) return Fail(error, "the databases");
-  cSystemData sys;
-  sys.m_szTitle = kDemoGameTitle;
+  cSystemData sys = DemoSystemData();
   if (!sys.SaveToFile(g_Path.m_szSystem)) return Fail(error, "data\\System.dat");
   cCommonPalette palette;
   if (!palette.SaveToFile(g_Path.m_szCommonPalette)) return Fail(error, "data\\CommonPalette.cplt4");
@@ -580,7 +605,7 @@ bool WriteDemoProject(const std::string& dir, std::string& error) {
 
   {
     std::ofstream ini("System.ini", std::ios::binary);
-    ini << "Direct3D=1\nWindowMode=1\nBpp=0\nVSync=2\nShowFps=0\nEnglish=0\n"
+    ini << "Direct3D=1\nWindowMode=1\nBpp=0\nVSync=2\nShowFps=0\nEnglish=0\nD3D_FontCache=1\n"
         << "FreeStage=" << kDemoStage1 << "\nExit\n";
     if (!ini) return Fail(error, "System.ini");
   }

@@ -100,6 +100,16 @@ enum DemoMark : int {
 //   (d × 32, 160)    32 × 32 digits 0–9 (time left)
 // The key colour fills the rest, top-left pixel included.
 
+// --- "bmp\Font.bmp", 416 × 16: the fonts' letter sheet; letter a + i is the 16 × 16 cell at
+// x = i × 16 (small gold capitals).
+inline constexpr int kLetterCell = 16;
+
+// --- "bmp\Status.bmp", 640 × 176: the status bar ---------------------------------------
+//   (0, 0, 640, 20)       the bar's background
+//   (16 × item, 32)       16 × 16 icons: total score, stage score, HP, SP, lives
+//   (0, 128) / (64, 128)  50 × 16 HP / SP bar frames
+//   (0, 144) / (64, 144)  their fillings; (0, 160) / (64, 160) the fillings of a low value
+
 // --- "bmp\MapChip.bmp", 160 × 96: chip c at ((c mod 5) × 32, (c ÷ 5) × 32) -------------
 enum DemoMapChip : int {
   kChipGrass = 0, kChipFlowers = 1, kChipWater = 2, kChipSand = 3, kChipTree = 4, kChipPathH = 5,
@@ -136,5 +146,7 @@ Canvas PaintHillsLayer();
 Canvas PaintSparkleEffect();
 Canvas PaintSmokeEffect();
 Canvas PaintPaletteSwatch();
+Canvas PaintLetterSheet();
+Canvas PaintStatusPicture();
 
 }  // namespace zentrel::demo

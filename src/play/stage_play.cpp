@@ -213,6 +213,7 @@ void cStagePlay::RunStep() {
     HitPassOptions hits;
     hits.onScreenOnly = m_Stage.m_bOnScreenHits != 0;
     hits.eventsAtOnce = m_pSys != nullptr && m_pSys->Entry(60) != 0;
+    hits.playSound = m_Env.commandSound;
     const int r = HitPass(w, hits);
     if (r == kHitCleared) m_Result = FrameResult::Clear;
     else if (r == kHitHeroDied) Miss(MissCause::Died);

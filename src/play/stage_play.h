@@ -72,6 +72,8 @@ class cStagePlay {
   void SetCommonVariables(std::vector<int32_t>* common) { m_Env.pCommonVar = common; }
   void SetTestPlay(bool on) { m_Env.bTestPlay = on; }
   void SetCommandSoundSink(CommandSoundSink sink) { m_Env.commandSound = std::move(sink); }
+  // Where the music command's requests go (BGM number, loop flag).
+  void SetMusicRequestSink(MusicRequestSink sink) { m_Env.musicRequest = std::move(sink); }
   uint32_t seed() const { return m_nSeed; }
 
   cStagePlay();

@@ -85,6 +85,9 @@ void cStagePlayScene::InitialiseStage() {
   m_Play.SetStageNumber(m_nStageNumber);
   m_Play.SetStoryMode(!m_manager.directPlay &&
                       (m_manager.gameMode == GameMode::NewGame || m_manager.gameMode == GameMode::Continue));
+  // Sounds and music that flows, items, blocks and hits ask for go to the program's sound.
+  m_Play.SetCommandSoundSink([this](int slot) { m_manager.PlaySound(slot); });
+  m_Play.SetMusicRequestSink([this](int bgm, bool loop) { m_manager.MusicCommand(kStageMusicCommand, bgm, loop); });
   m_Play.Start(m_Pristine, project.m_SystemData, project.m_Database);
   // Every attempt starts with empty key histories.
   ClearKeyHistories(m_manager.Pad(0));
@@ -153,7 +156,8 @@ void cStagePlayScene::BannerState() {
     }
   }
   if (shown && ++m_nBanner < kBannerFrames) return;
-  // The stage music starts here once music exists.
+  // The stage music (the stage's BGM number; 0 stops the music), looping.
+  m_manager.MusicCommand(kStageMusicCommand, m_Play.Stage().m_nBgm, true);
   SetState(kPlay);
 }
 
@@ -168,9 +172,13 @@ void cStagePlayScene::PlayState() {
   // (the key-input conditions of the flows read them).
   PadFinish(pad);
   const FrameResult r = m_Play.PlayFrame(pad);
-  if (r == FrameResult::Miss && m_nDeathFrames < 0) m_nDeathFrames = 0;
+  if (r == FrameResult::Miss && m_nDeathFrames < 0) {
+    m_nDeathFrames = 0;
+    m_manager.PlaySound(kSoundMiss);
+  }
   DrawStageFrame(true);
   if (r == FrameResult::Clear) {
+    m_manager.PlaySound(kSoundClear);
     m_nBanner = m_Play.Stage().m_bClearBanner ? 0 : 200;
     SetState(kResult);
     return;

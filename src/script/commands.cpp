@@ -13,6 +13,7 @@
 #include "script/movement_commands.h"
 #include "script/operands.h"
 #include "script/script_env.h"
+#include "script/sound_commands.h"
 #include "script/stage_commands.h"
 #include "stage/stage.h"
 
@@ -113,8 +114,8 @@ constexpr ExecutorEntry kExecutors[] = {
     {CommandType::Picture, ExecuteNotBuiltYet},
     {CommandType::ScreenColour, ExecuteNotBuiltYet},
     {CommandType::Background, ExecuteNotBuiltYet},
-    {CommandType::SoundEffect, ExecuteNotBuiltYet},
-    {CommandType::Music, ExecuteNotBuiltYet},
+    {CommandType::SoundEffect, ExecuteSoundEffect},
+    {CommandType::Music, ExecuteMusic},
     {CommandType::Code, ExecuteNotBuiltYet},
     {CommandType::Arrangement, ExecuteArrangement},
     {CommandType::Loop, ExecuteNothing},  // loop marker (expanded when flows are built)

@@ -385,6 +385,7 @@ void MainLoop(App& app) {
 
     if (!app.active) {
       app.platform.WaitEvents(10);
+      if (app.sound) app.sound->KeepPlaying();
       continue;
     }
     if (!app.scenes->Frame()) PostClose();

@@ -109,6 +109,10 @@ void SoundSystem::EndFrame(int fps) {
   }
 }
 
+void SoundSystem::KeepPlaying() {
+  if (device_.ready() && device_.output && !closed_) bgm_->Pump(kMusicAhead);
+}
+
 bool SoundSystem::Close(std::string& error) {
   if (closed_) return true;
   closed_ = true;

@@ -62,6 +62,8 @@ class SoundSystem {
 
   // After every frame (fps: the frame rate of that frame).
   void EndFrame(int fps);
+  // While no frames run (an inactive window): the music keeps playing on a sound device.
+  void KeepPlaying();
   // Shutdown: the device and the table, the music manager; the audio dump is finished.
   // False when the dump could not be written.
   bool Close(std::string& error);

@@ -14,7 +14,7 @@ using namespace soundtest;
 
 // A 48 kHz mono sound of `frames` samples of value v (no rate conversion on load).
 void WriteFlat(const std::filesystem::path& p, int frames, int v) {
-  WavSpec s;
+  WavParts s;
   s.rate = 48000;
   for (int i = 0; i < frames; ++i) Put16(s.data, static_cast<uint16_t>(static_cast<int16_t>(v)));
   WriteBytes(p.string(), WavBytes(s));
@@ -112,7 +112,7 @@ TEST(SoundEffects, VolumesClampAndFollowTheOptionTable) {
 TEST(SoundEffects, ABadFileIsSilentWithOneReportLineAndTheOthersLoad) {
   SoundFolder folder;
   WriteFlat(folder.path() / "wave" / "good.wav", 10, 1000);
-  WavSpec truncated;
+  WavParts truncated;
   truncated.data = Pcm16({1, 2, 3});
   truncated.dataSizeDelta = 500;
   WriteBytes((folder.path() / "wave" / "cut.wav").string(), WavBytes(truncated));

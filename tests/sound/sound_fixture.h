@@ -26,7 +26,7 @@ inline void Put32(std::vector<uint8_t>& b, uint32_t v) {
 }
 inline void PutId(std::vector<uint8_t>& b, const char* id) { b.insert(b.end(), id, id + 4); }
 
-struct WavSpec {
+struct WavParts {
   uint16_t tag = 1, channels = 1;
   uint32_t rate = 22050;
   uint16_t bits = 16;
@@ -38,7 +38,7 @@ struct WavSpec {
 };
 
 // A RIFF WAVE file from its parts.
-inline std::vector<uint8_t> WavBytes(const WavSpec& s) {
+inline std::vector<uint8_t> WavBytes(const WavParts& s) {
   std::vector<uint8_t> body;
   PutId(body, "WAVE");
   if (s.withFmt) {

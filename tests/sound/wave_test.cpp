@@ -12,14 +12,14 @@ using namespace soundtest;
 
 struct WaveCase {
   const char* name;
-  WavSpec spec;
+  WavParts parts;
   bool loads;
   WaveError error;
   const char* reportStart;  // the start of the one report-log line; null: no line
 };
 
-WavSpec With(std::function<void(WavSpec&)> edit) {
-  WavSpec s;
+WavParts With(std::function<void(WavParts&)> edit) {
+  WavParts s;
   s.data = Pcm16({1000, -1000});
   edit(s);
   return s;
@@ -27,21 +27,21 @@ WavSpec With(std::function<void(WavSpec&)> edit) {
 
 TEST(WaveLoad, AcceptsAndRefusesAsTheRulesSay) {
   const std::vector<WaveCase> cases = {
-      {"fmt16", With([](WavSpec&) {}), true, WaveError::None, nullptr},
-      {"fmt18_cb0", With([](WavSpec& s) { s.fmtSize = 18; }), true, WaveError::None, nullptr},
-      {"fmt14", With([](WavSpec& s) { s.fmtSize = 14; }), true, WaveError::None, nullptr},
-      {"extensible", With([](WavSpec& s) { s.fmtSize = 40, s.cbSize = 22; }), false, WaveError::BadFormat,
+      {"fmt16", With([](WavParts&) {}), true, WaveError::None, nullptr},
+      {"fmt18_cb0", With([](WavParts& s) { s.fmtSize = 18; }), true, WaveError::None, nullptr},
+      {"fmt14", With([](WavParts& s) { s.fmtSize = 14; }), true, WaveError::None, nullptr},
+      {"extensible", With([](WavParts& s) { s.fmtSize = 40, s.cbSize = 22; }), false, WaveError::BadFormat,
        "wave/x.wav の読み込みに失敗しました…。対応していない形式か"},
-      {"fmt12", With([](WavSpec& s) { s.fmtSize = 12; }), false, WaveError::BadFormat, "wave/x.wav の読み込みに失敗しました…。"},
-      {"no_fmt", With([](WavSpec& s) { s.withFmt = false; }), false, WaveError::NoFormat, nullptr},
-      {"empty_data", With([](WavSpec& s) { s.data.clear(); }), false, WaveError::NoData, nullptr},
-      {"no_data", With([](WavSpec& s) { s.withData = false; }), false, WaveError::NoData, nullptr},
-      {"truncated", With([](WavSpec& s) { s.dataSizeDelta = 1000; }), false, WaveError::Truncated, nullptr},
+      {"fmt12", With([](WavParts& s) { s.fmtSize = 12; }), false, WaveError::BadFormat, "wave/x.wav の読み込みに失敗しました…。"},
+      {"no_fmt", With([](WavParts& s) { s.withFmt = false; }), false, WaveError::NoFormat, nullptr},
+      {"empty_data", With([](WavParts& s) { s.data.clear(); }), false, WaveError::NoData, nullptr},
+      {"no_data", With([](WavParts& s) { s.withData = false; }), false, WaveError::NoData, nullptr},
+      {"truncated", With([](WavParts& s) { s.dataSizeDelta = 1000; }), false, WaveError::Truncated, nullptr},
   };
   for (const WaveCase& c : cases) {
     SCOPED_TRACE(c.name);
     SoundFolder folder;
-    WriteBytes((folder.path() / "wave" / "x.wav").string(), WavBytes(c.spec));
+    WriteBytes((folder.path() / "wave" / "x.wav").string(), WavBytes(c.parts));
     WAVEDATA w;
     WaveError err = WaveError::None;
     EXPECT_EQ(WaveLoad("wave/x.wav", w, &err), c.loads);
@@ -53,7 +53,9 @@ TEST(WaveLoad, AcceptsAndRefusesAsTheRulesSay) {
     } else {
       EXPECT_TRUE(lines.empty());
     }
-    if (c.loads) EXPECT_EQ(w.size, 4u);
+    if (c.loads) {
+      EXPECT_EQ(w.size, 4u);
+    }
   }
 }
 
@@ -88,7 +90,7 @@ TEST(WaveDecode, EverySampleFormatGivesTheSameValues) {
   formats.push_back({3, 64, f64});
   for (const Format& f : formats) {
     SCOPED_TRACE(testing::Message() << "tag " << f.tag << " bits " << f.bits);
-    WavSpec s;
+    WavParts s;
     s.tag = f.tag;
     s.bits = f.bits;
     s.data = f.bytes;
@@ -109,20 +111,20 @@ TEST(WaveDecode, EverySampleFormatGivesTheSameValues) {
 TEST(WaveDecode, RefusesFormatsThatDoNotPlay) {
   struct Bad {
     const char* name;
-    WavSpec spec;
+    WavParts parts;
   };
   const std::vector<Bad> bad = {
-      {"adpcm", With([](WavSpec& s) { s.tag = 2; })},
-      {"12 bits", With([](WavSpec& s) { s.bits = 12; })},
-      {"6 channels", With([](WavSpec& s) { s.channels = 6; })},
-      {"rate 0", With([](WavSpec& s) { s.rate = 0; })},
-      {"float 16", With([](WavSpec& s) { s.tag = 3; })},
+      {"adpcm", With([](WavParts& s) { s.tag = 2; })},
+      {"12 bits", With([](WavParts& s) { s.bits = 12; })},
+      {"6 channels", With([](WavParts& s) { s.channels = 6; })},
+      {"rate 0", With([](WavParts& s) { s.rate = 0; })},
+      {"float 16", With([](WavParts& s) { s.tag = 3; })},
   };
   for (const Bad& b : bad) {
     SCOPED_TRACE(b.name);
     WAVEDATA w;
     WaveError err;
-    ASSERT_TRUE(ParseWave(WavBytes(b.spec), w, err));  // the reader takes it; it does not play
+    ASSERT_TRUE(ParseWave(WavBytes(b.parts), w, err));  // the reader takes it; it does not play
     std::vector<float> out;
     int channels = 0, rate = 0;
     EXPECT_FALSE(DecodeWaveSamples(w, out, channels, rate));
@@ -130,7 +132,7 @@ TEST(WaveDecode, RefusesFormatsThatDoNotPlay) {
 }
 
 TEST(WaveDecode, DamagedFloatsNeverReachTheMix) {
-  WavSpec s;
+  WavParts s;
   s.tag = 3;
   s.bits = 32;
   const float v[3] = {NAN, INFINITY, -1e30f};

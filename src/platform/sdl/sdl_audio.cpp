@@ -3,9 +3,19 @@
 #include <SDL.h>
 
 #include <cstring>
+#include <type_traits>
 
 namespace zentrel {
 namespace {
+
+// The format record SDL_OpenAudioDevice takes (its third parameter's type).
+template <class F>
+struct DesiredFormatOf;
+template <class R, class A, class B, class C, class... Rest>
+struct DesiredFormatOf<R (*)(A, B, C, Rest...)> {
+  using type = std::remove_const_t<std::remove_pointer_t<C>>;
+};
+using DeviceFormat = DesiredFormatOf<decltype(&SDL_OpenAudioDevice)>::type;
 
 class SdlAudio final : public AudioOutput {
  public:
@@ -21,14 +31,14 @@ class SdlAudio final : public AudioOutput {
       return false;
     }
     subsystem_ = true;
-    SDL_AudioSpec want{};
+    DeviceFormat want{};
     want.freq = rate;
     want.format = AUDIO_F32SYS;
     want.channels = 2;
     want.samples = static_cast<Uint16>(maxFrames);
     want.callback = &SdlAudio::Fill;
     want.userdata = this;
-    SDL_AudioSpec have{};
+    DeviceFormat have{};
     // No changes allowed: SDL converts our 48 kHz stereo float to what the device plays.
     device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (device_ == 0) {

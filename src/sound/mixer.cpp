@@ -45,9 +45,11 @@ size_t MusicRing::Write(const float* stereo, size_t frames) {
   return n;
 }
 
-size_t MusicRing::Read(float* stereo, size_t frames) {
+size_t MusicRing::Read(float* stereo, size_t frames, uint64_t limit) {
   const uint64_t r = read_.load(std::memory_order_relaxed);
-  const size_t n = std::min(frames, Queued());
+  size_t n = std::min(frames, Queued());
+  if (limit <= r) return 0;
+  if (limit - r < n) n = static_cast<size_t>(limit - r);
   for (size_t i = 0; i < n; ++i) {
     const size_t at = static_cast<size_t>((r + i) & mask_) * 2;
     stereo[i * 2] = buffer_[at];
@@ -154,7 +156,10 @@ void Mixer::Apply(const Request& r) {
       for (size_t i = 0; i < n; ++i) voices_[i].playing = false;
       break;
     case Kind::MusicGain: musicTarget_ = r.left; break;
-    case Kind::FlushMusic: music_.DropBefore(r.position); break;
+    case Kind::FlushMusic:
+      flushTo_ = r.position;
+      fadeLeft_ = kFadeFrames;
+      break;
   }
 }
 
@@ -175,17 +180,33 @@ void Mixer::Render(float* out, int frames) {
 
 void Mixer::RenderBlock(float* out, int frames) {
   const size_t f = static_cast<size_t>(frames);
-  // Music first (silence where the ring ran dry), its gain moving linearly to the target.
-  const size_t got = music_.Read(musicBlock_.data(), f);
-  std::fill(musicBlock_.begin() + static_cast<std::ptrdiff_t>(got * 2),
-            musicBlock_.begin() + static_cast<std::ptrdiff_t>(f * 2), 0.0f);
-  const float step = (musicTarget_ - musicGain_) / static_cast<float>(frames);
-  for (size_t i = 0; i < f; ++i) {
-    const float g = musicGain_ + step * static_cast<float>(i + 1);
-    out[i * 2] = musicBlock_[i * 2] * g;
-    out[i * 2 + 1] = musicBlock_[i * 2 + 1] * g;
+  // Music first. After a flush, what was queued before it fades out (at most kFadeFrames
+  // of it; the rest is dropped).
+  size_t faded = 0;
+  if (fadeLeft_ > 0) {
+    const size_t want = std::min(f, static_cast<size_t>(fadeLeft_));
+    faded = music_.Read(musicBlock_.data(), want, flushTo_);
+    for (size_t i = 0; i < faded; ++i) {
+      const float g = musicGain_ * static_cast<float>(fadeLeft_ - static_cast<int>(i) - 1) / kFadeFrames;
+      out[i * 2] = musicBlock_[i * 2] * g;
+      out[i * 2 + 1] = musicBlock_[i * 2 + 1] * g;
+    }
+    fadeLeft_ = faded < want ? 0 : fadeLeft_ - static_cast<int>(faded);
+    if (fadeLeft_ == 0) music_.DropBefore(flushTo_);
   }
-  musicGain_ = musicTarget_;
+  // Then the music (silence where the ring ran dry), its gain moving linearly to the target.
+  const size_t rest = fadeLeft_ > 0 ? 0 : f - faded;
+  const size_t got = music_.Read(musicBlock_.data(), rest);
+  std::fill(musicBlock_.begin() + static_cast<std::ptrdiff_t>(got * 2),
+            musicBlock_.begin() + static_cast<std::ptrdiff_t>(rest * 2), 0.0f);
+  const float step = rest > 0 ? (musicTarget_ - musicGain_) / static_cast<float>(rest) : 0.0f;
+  for (size_t i = 0; i < rest; ++i) {
+    const float g = musicGain_ + step * static_cast<float>(i + 1);
+    out[(faded + i) * 2] = musicBlock_[i * 2] * g;
+    out[(faded + i) * 2 + 1] = musicBlock_[i * 2 + 1] * g;
+  }
+  for (size_t i = faded + rest; i < f; ++i) out[i * 2] = out[i * 2 + 1] = 0.0f;
+  if (rest > 0) musicGain_ = musicTarget_;
 
   const size_t n = static_cast<size_t>(voiceCount_.load(std::memory_order_acquire));
   for (size_t k = 0; k < n; ++k) {

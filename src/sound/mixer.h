@@ -43,7 +43,8 @@ class MusicRing {
   uint64_t WritePosition() const { return write_.load(std::memory_order_relaxed); }
   // Consumer side.
   size_t Queued() const;
-  size_t Read(float* stereo, size_t frames);  // frames actually read
+  // Reads up to `frames` frames, none at or after position `limit`; the frames read.
+  size_t Read(float* stereo, size_t frames, uint64_t limit = UINT64_MAX);
   void DropBefore(uint64_t position);         // skips what was written before position
 
  private:
@@ -70,8 +71,10 @@ class Mixer {
   void StopAll();
   // The music stream's gain (applied smoothly over the next block).
   void SetMusicGain(float gain);
-  // Drops every music frame queued so far: the next block plays only what comes after.
+  // Drops every music frame queued so far: the next block fades what was playing out over
+  // its first kFadeFrames (no click), then plays only what was queued after the flush.
   void FlushMusic();
+  static constexpr int kFadeFrames = 240;  // 5 ms
   MusicRing& music() { return music_; }
   // Requests that could not be queued since the start (the queue was full).
   int droppedRequests() const { return dropped_; }
@@ -110,6 +113,8 @@ class Mixer {
   MusicRing music_;
   std::vector<float> musicBlock_;
   float musicGain_ = 1, musicTarget_ = 1;
+  uint64_t flushTo_ = 0;  // the music before this position is fading out
+  int fadeLeft_ = 0;      // frames of that fade still to play
 };
 
 }  // namespace zentrel

@@ -172,13 +172,23 @@ TEST(Mixer, AFlushSilencesTheMusicWithinOneBuffer) {
   m.SetMusicGain(1.0f);
   EXPECT_NEAR(RenderFrames(m, 1024)[2000], 0.5f, 1e-6);
   m.FlushMusic();
-  // Music queued after the flush plays; everything queued before it is gone.
+  // Music queued after the flush plays; of everything queued before it only a short
+  // fade-out is heard (no click), the rest is gone.
   std::vector<float> next(100 * 2, -0.25f);
   m.music().Write(next.data(), 100);
   const auto out = RenderFrames(m, 1024);
-  EXPECT_FLOAT_EQ(out[0], -0.25f);
-  EXPECT_FLOAT_EQ(out[199], -0.25f);
-  for (size_t i = 200; i < out.size(); ++i) ASSERT_EQ(out[i], 0.0f) << i;
+  const size_t fade = Mixer::kFadeFrames;
+  EXPECT_NEAR(out[0], 0.5f * (fade - 1) / fade, 1e-6);
+  for (size_t i = 1; i < fade; ++i) ASSERT_LT(out[i * 2], out[i * 2 - 2]) << "fading at " << i;
+  EXPECT_EQ(out[(fade - 1) * 2], 0.0f);
+  EXPECT_FLOAT_EQ(out[fade * 2], -0.25f);
+  EXPECT_FLOAT_EQ(out[(fade + 99) * 2 + 1], -0.25f);
+  for (size_t i = (fade + 100) * 2; i < out.size(); ++i) ASSERT_EQ(out[i], 0.0f) << i;
+  // With nothing queued at the flush (a headless run renders what it produced), the new
+  // music starts at once.
+  m.FlushMusic();
+  m.music().Write(next.data(), 10);
+  EXPECT_FLOAT_EQ(RenderFrames(m, 16)[0], -0.25f);
 }
 
 TEST(Mixer, ResamplingKeepsPitchAndLength) {

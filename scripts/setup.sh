@@ -7,7 +7,7 @@ PACKAGES=(
   cmake ninja-build pkg-config g++ clang libclang-rt-14-dev
   libsdl2-dev libsdl2-ttf-dev libx11-dev
   libfluidsynth-dev timgm6mb-soundfont
-  libvorbis-dev
+  libvorbis-dev libsamplerate0-dev
   libfreetype-dev libfontconfig-dev fonts-ipafont-gothic fonts-ipafont-mincho
   libpng-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev libpixman-1-dev

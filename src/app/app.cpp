@@ -34,6 +34,7 @@
 #include "scenes/placeholder_scene.h"
 #include "scenes/scene_manager.h"
 #include "scenes/stage_play_scene.h"
+#include "sound/sound_system.h"
 
 namespace zentrel {
 namespace {
@@ -55,6 +56,7 @@ struct App {
   std::string freeStage;  // the stage to play directly (native path)
   GameFonts fonts;        // the project's three fonts and the runtime's own text
   std::unique_ptr<WindowDialogs> windowDialogs;
+  std::unique_ptr<SoundSystem> sound;  // sound effects and music (before the scenes: they call it)
   std::unique_ptr<cSceneManager> scenes;
   bool windowCreated = false;
   std::vector<bool> shotTaken;  // per --screenshot
@@ -153,6 +155,34 @@ bool InitGameFonts(GameFonts& fonts, const cSystemData& sys, const cSystemIni& i
   return true;
 }
 
+// Music (when the option is on) and the sound effects: the sound device of the platform,
+// or, with --audio-dump, a mix rendered frame by frame into the file. Without a device the
+// game runs silent. False only when the audio dump cannot be written.
+bool StartSound(App& app) {
+  const ProjectData& project = app.project;
+  SoundCatalog catalog;
+  for (const cDbSound& s : project.m_Database.m_lstSound) catalog.soundFiles.push_back(s.m_szFile);
+  for (const cDbBgm& b : project.m_Database.m_lstBgm) catalog.music.push_back({b.m_szFile, b.m_nVolume});
+  SoundSetup setup;
+  setup.musicOn = project.m_Option.m_bMusic != 0;
+  setup.effectVolume = project.m_Option.m_nSoundVolume;
+  setup.soundFont = project.m_SystemIni.m_szSoundFont;
+  setup.audioDump = app.options.audioDump;
+  if (!app.platform.headless()) {
+    Platform* platform = &app.platform;
+    setup.openDevice = [platform](int rate, int frames, AudioCallback callback, std::string& error) {
+      return platform->OpenAudio(rate, frames, std::move(callback), error);
+    };
+  }
+  app.sound = std::make_unique<SoundSystem>(std::move(catalog));
+  std::string error;
+  if (!app.sound->Init(setup, error)) {
+    OutputFailed(app, error);
+    return false;
+  }
+  return true;
+}
+
 // Start-up after the window exists. Steps that belong to subsystems still to come are
 // marked where they go; each is called here once its subsystem exists.
 bool AppInit(App& app) {
@@ -216,6 +246,16 @@ bool AppInit(App& app) {
     InputUpdate(app.pads, refresh, app.scenes->frameRate, app.project.m_KeyConfig);
   };
   services.prepareMenuInput = [&app](int keyMask) { PadMenuFilter(app.pads[0], static_cast<uint16_t>(keyMask)); };
+  // Sound requests are direct calls into the sound layer (made at start-up, below).
+  services.playSound = [&app](int slot) {
+    if (app.sound) app.sound->PlaySlot(slot);
+  };
+  services.musicCommand = [&app](int command, int bgm, bool loop) {
+    if (app.sound) app.sound->MusicCommand(command, bgm, loop);
+  };
+  services.slotMusic = [&app](int command) {
+    if (app.sound) app.sound->SlotMusic(command);
+  };
   app.scenes = std::make_unique<cSceneManager>(
       project, [&app](cSceneManager& m, SceneType type) { return CreateScene(app, m, type); }, services);
   app.scenes->frameRate = 60;
@@ -273,7 +313,10 @@ bool AppInit(App& app) {
       return false;
     }
   }
-  // The user files, music and sound effects come here. Then the world map and the common palette.
+  // The user files (the options so far), then music and sound effects.
+  LoadOptionData(g_Path.m_szOption, project.m_Option);
+  if (!StartSound(app)) return false;
+  // Then the world map and the common palette.
   if (!LoadProjectWorldMap(project)) return false;
   if (!LoadProjectCommonPalette(project)) return false;
 
@@ -325,9 +368,15 @@ void AppExit(App& app) {
   }
   SetDialogBackend(&app.platform.systemDialogs());
   app.windowDialogs.reset();
+  // The sound stops (and the audio dump is finished) before the scenes go.
+  if (app.sound) {
+    std::string error;
+    if (!app.sound->Close(error)) OutputFailed(app, error);
+  }
   InputShutdown(app.pads);
   DDEnd();
   app.scenes.reset();
+  app.sound.reset();
 }
 
 // The close path. ask: the close came from the window or Escape (not from the process
@@ -348,6 +397,7 @@ bool AcceptClose(App& app, bool ask) {
     SaveWindowData(g_Path.m_szWindow, wd);
   }
   TraceWrite("WM_CLOSE 成功！");
+  if (app.sound) app.sound->StopMusic();
   return true;
 }
 
@@ -384,9 +434,11 @@ void MainLoop(App& app) {
 
     if (!app.active) {
       app.platform.WaitEvents(10);
+      if (app.sound) app.sound->KeepPlaying();
       continue;
     }
     if (!app.scenes->Frame()) PostClose();
+    if (app.sound) app.sound->EndFrame(app.scenes->frameRate);
     ++frames;
     for (size_t i = 0; i < app.options.screenshots.size(); ++i)
       if (!app.shotTaken[i] && app.options.screenshots[i].frame == frames) WriteScreenshot(app, i);
@@ -408,6 +460,7 @@ Options WithAbsolutePaths(const Options& given) {
   };
   absolute(o.inputFile);
   absolute(o.dumpFile);
+  absolute(o.audioDump);
   absolute(o.replayFile);
   absolute(o.editorNotify);
   for (Options::Screenshot& s : o.screenshots) absolute(s.file);

@@ -18,6 +18,8 @@ const char* UsageText() {
          "  --screenshot FILE[@FRAME]  write the back buffer as PNG (at the end, or after FRAME);\n"
          "                             may be given several times\n"
          "  --dump FILE                write the game state as JSON at the end\n"
+         "  --audio-dump FILE          mix the sound into a WAV file instead of a sound device\n"
+         "                             (48 kHz stereo float; each frame adds its share of samples)\n"
          "  --editor                   started by the editor for a test play\n"
          "  --editor-notify FILE       where the editor notifications are written\n"
          "  --answer yes|no            headless: the answer to questions (default yes)\n"
@@ -95,6 +97,10 @@ bool ParseOptions(int argc, char** argv, Options& out, std::string& error, bool&
       const char* v = value("--dump");
       if (!v) return false;
       out.dumpFile = v;
+    } else if (a == "--audio-dump") {
+      const char* v = value("--audio-dump");
+      if (!v) return false;
+      out.audioDump = v;
     } else if (a == "--editor") {
       out.editor = true;
     } else if (a == "--editor-notify") {

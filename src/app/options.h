@@ -23,6 +23,7 @@ struct Options {
   };
   std::vector<Screenshot> screenshots;
   std::string dumpFile;      // --dump FILE
+  std::string audioDump;     // --audio-dump FILE (the mixed sound as a WAV file, no device)
   bool editor = false;       // --editor
   std::string editorNotify;  // --editor-notify FILE
   bool answerYes = true;     // --answer yes|no (headless boxes)

@@ -159,6 +159,8 @@ void cDbBgm::RegisterFields(int v) {
 }
 void cDbBgm::FixUp(int fileVersion) {
   if (fileVersion < kSpareValidFrom) m_nSpare = 0;
+  // Files from before the volume was stored play their music at full volume.
+  if (fileVersion < 814) m_nVolume = 100;
 }
 
 // --- frame tables -------------------------------------------------------------------------

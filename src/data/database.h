@@ -140,7 +140,7 @@ class cDbSound : public cDbFile {};
 class cDbBgm : public cRecord {
  public:
   int32_t m_nSpare = 0;   // from 151
-  int32_t m_nVolume = 0;  // from 814
+  int32_t m_nVolume = 0;  // from 814 (0-100; older files: 100)
   std::string m_szName, m_szFile;
   void RegisterFields(int version) override;
 

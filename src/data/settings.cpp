@@ -65,6 +65,7 @@ void StoreKey(cSystemIni& ini, const cSystemData& sys, const std::string& key, c
        &ini.m_nReplay_AutomaticMessageProgress, 21, 20},
   };
   if (key == "ScaleMode") ini.m_nScaleMode = ToInt(value);
+  if (key == "SoundFont") ini.m_szSoundFont = value;
   for (const Replay& r : replay) {
     if (key != r.name) continue;
     const int v = ToInt(value);
@@ -93,6 +94,7 @@ void FillSystemIniDefaults(cSystemIni& ini, const cSystemData& sys) {
   ini.m_nReplay_On = ini.m_nReplay_AutomaticSave = ini.m_nReplay_PlaybackOrder = 0;
   ini.m_nReplay_AutomaticMessageProgress = 0;
   ini.m_nScaleMode = 0;
+  ini.m_szSoundFont.clear();
 }
 
 bool ReadSystemIni(const std::string& path, cSystemIni& ini, const cSystemData& sys, std::string* why) {
@@ -167,6 +169,19 @@ void cWindowData::RegisterFields(int v) {
   AddField(m_bMaximized, "maximized");
 }
 
+void cOptionData::RegisterFields(int v) {
+  cRecord::RegisterFields(v);
+  if (v >= 952) AddField(m_bPadRescan, "padRescan");
+  AddField(m_nColor, "color");
+  AddField(m_bMusic, "music");
+  AddField(m_nSoundVolume, "soundVolume");
+  AddField(m_nRankingMode, "rankingMode");
+  if (v >= 932) AddField(m_nReplayAutoSave, "replayAutoSave");
+  if (v >= 932) AddField(m_nReplayPlaybackOrder, "replayPlaybackOrder");
+  if (v >= 934) AddField(m_nReplayMessageProgress, "replayMessageProgress");
+  AddText(m_szRankingName, "rankingName");
+}
+
 namespace {
 template <class T>
 bool LoadSmallRecord(const std::string& path, T& record) {
@@ -179,6 +194,7 @@ bool LoadSmallRecord(const std::string& path, T& record) {
 
 bool LoadBootData(const std::string& path, cBootData& boot) { return LoadSmallRecord(path, boot); }
 bool LoadWindowData(const std::string& path, cWindowData& window) { return LoadSmallRecord(path, window); }
+bool LoadOptionData(const std::string& path, cOptionData& option) { return LoadSmallRecord(path, option); }
 bool SaveBootData(const std::string& path, cBootData& boot) { return boot.SaveToFile(path); }
 bool SaveWindowData(const std::string& path, cWindowData& window) { return window.SaveToFile(path); }
 

@@ -28,6 +28,7 @@ struct cSystemIni {
   int m_nMidi_DirectMusic = 1;
   std::string m_szFreeStage;    // a stage to play directly (Shift-JIS path)
   int m_nScaleMode = 0;         // ScaleMode (by name): 0 fill the window, 1 whole factors only
+  std::string m_szSoundFont;    // SoundFont (by name): the General MIDI soundfont to use ("" none)
   // Replay keys: m_b...: present in the file; m_n...: the value.
   int m_bReplay_On = 0, m_nReplay_On = 0;
   int m_bReplay_AutomaticSave = 0, m_nReplay_AutomaticSave = 0;                      // 0-2
@@ -63,9 +64,26 @@ class cWindowData : public cRecord {
   void RegisterFields(int version) override;
 };
 
+// The player's options ("user_data\Option.dat"): read at start-up, written by the options
+// screen.
+class cOptionData : public cRecord {
+ public:
+  int32_t m_bPadRescan = 1;      // from 952: look for new game pads every frame
+  int32_t m_nColor = 0;          // 0-23
+  int32_t m_bMusic = 1;          // the music player runs
+  int32_t m_nSoundVolume = 7;    // sound-effect volume 0-10
+  int32_t m_nRankingMode = 0;    // 0-3
+  int32_t m_nReplayAutoSave = 0;         // from 932, 0-2
+  int32_t m_nReplayPlaybackOrder = 0;    // from 932, 0-2
+  int32_t m_nReplayMessageProgress = 21;  // from 934, 0-21
+  std::string m_szRankingName = "aaa";
+  void RegisterFields(int version) override;
+};
+
 // Loads a record file; a missing or unreadable file leaves the record as it was (false).
 bool LoadBootData(const std::string& path, cBootData& boot);
 bool LoadWindowData(const std::string& path, cWindowData& window);
+bool LoadOptionData(const std::string& path, cOptionData& option);
 bool SaveBootData(const std::string& path, cBootData& boot);
 bool SaveWindowData(const std::string& path, cWindowData& window);
 

@@ -7,8 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/audio_output.h"
+
 namespace zentrel {
 
+class AudioOutput;
 class Clock;
 class Display;
 class DialogBackend;
@@ -70,6 +73,11 @@ class Platform {
   virtual bool GetPlacement(WindowPlacement&) { return false; }
   // Moves the window (and resizes it when resize is set).
   virtual void SetPlacement(const WindowPlacement&, bool /*resize*/) {}
+  // Opens the sound device for `rate` stereo float frames a second, at most maxFrames per
+  // callback, and starts calling back. Null with the reason in error when there is none
+  // (headless runs never open one).
+  virtual std::unique_ptr<AudioOutput> OpenAudio(int rate, int maxFrames, AudioCallback callback,
+                                                 std::string& error) = 0;
 };
 
 // The headless platform: no window, no sound device, the virtual clock; boxes are written

@@ -1,7 +1,7 @@
 // Everything the game's project folder gives the running program, loaded once at start-up
 // (app/project_load.h) and handed down by const reference: the system data, the databases
 // with their frame tables, the System.ini values, the common palette of definitions, the
-// world map and the key configuration. The file names are the constant path table g_Path.
+// world map and the key configuration; and the player's options (user_data\Option.dat). The file names are the constant path table g_Path.
 #pragma once
 
 #include "data/database.h"
@@ -20,6 +20,7 @@ struct ProjectData {
   cCommonPalette m_CommonDefs;
   cWorldMap m_WorldMap;
   KEYCONFIG m_KeyConfig;
+  cOptionData m_Option;
 };
 
 }  // namespace zentrel

@@ -285,6 +285,7 @@ void cStagePlay::RunStep() {
       const cItemDef* def = PaletteItem(source, index);
       return def != nullptr ? TakeItem(*def, true, hero) : 0;
     };
+    hits.playSound = m_Env.commandSound;
     const int r = HitPass(w, hits);
     if (r == kHitCleared) m_Result = FrameResult::Clear;
     else if (r == kHitHeroDied) Miss(MissCause::Died);

@@ -77,6 +77,8 @@ class cStagePlay {
   void SetCommandSoundSink(CommandSoundSink sink) { m_Env.commandSound = std::move(sink); }
   // The game in progress whose lives the status commands read and change (null: unlimited).
   void SetPlayState(cPlayState* state) { m_pPlayState = state; }
+  // Where the music command's requests go (BGM number, loop flag).
+  void SetMusicRequestSink(MusicRequestSink sink) { m_Env.musicRequest = std::move(sink); }
   uint32_t seed() const { return m_nSeed; }
 
   cStagePlay();

@@ -5,6 +5,7 @@
 #include "render/dd.h"
 #include "platform/cp932.h"
 #include "render/font.h"
+#include "scenes/scene_manager.h"
 
 namespace zentrel {
 
@@ -12,6 +13,25 @@ PlaceholderScene::PlaceholderScene(cSceneManager& manager, SceneType type, Font*
     : cScene(manager, type), m_font(font) {
   m_handlers = {static_cast<Handler>(&PlaceholderScene::FadeInState), static_cast<Handler>(&PlaceholderScene::Show),
                 static_cast<Handler>(&PlaceholderScene::FadeOutState)};
+}
+
+int SceneMusicSlot(SceneType type) {
+  switch (type) {
+    case SceneType::Title: return 0;
+    case SceneType::WorldMap:
+    case SceneType::StoryMenu: return 1;
+    case SceneType::Challenge: return 2;
+    case SceneType::FreePlay: return 3;
+    case SceneType::ReplayList: return 4;
+    case SceneType::Options: return 5;
+    default: return -1;
+  }
+}
+
+void PlaceholderScene::Init() {
+  // The scene's music: the slot's own file while the system data's tune numbers are not read.
+  const int slot = SceneMusicSlot(m_Type);
+  if (slot >= 0 && m_manager.services().slotMusic) m_manager.services().slotMusic(slot);
 }
 
 void PlaceholderScene::DrawPicture() { DrawTestPicture(m_font, SceneName(m_Type)); }

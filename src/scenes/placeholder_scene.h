@@ -1,5 +1,6 @@
 // The scene shown for a scene type whose screen is not built yet: a test picture (colour
-// bars, a grey ramp and a checkerboard) with the scene's name, with the normal fades.
+// bars, a grey ramp and a checkerboard) with the scene's name, with the normal fades, and
+// the music of the scene's slot.
 #pragma once
 
 #include "scenes/scene.h"
@@ -13,6 +14,7 @@ class PlaceholderScene final : public cScene {
   PlaceholderScene(cSceneManager& manager, SceneType type, Font* font);
 
  protected:
+  void Init() override;
   void DrawPicture() override;
 
  private:
@@ -22,6 +24,10 @@ class PlaceholderScene final : public cScene {
 
   Font* m_font;
 };
+
+// The music slot of a scene type (0 title, 1 world map and story menu, 2 challenge, 3 free
+// play, 4 replay list, 5 options); −1 for the stage play scene, which has its own.
+int SceneMusicSlot(SceneType type);
 
 // Draws the test picture into the back buffer (also used by tests to know what to expect).
 void DrawTestPicture(Font* font, const char* label);

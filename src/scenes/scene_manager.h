@@ -38,6 +38,12 @@ struct FrameServices {
   bool rescanDevicesEveryFrame = false;
   int showFps = 0;  // the ShowFps setting
   Font* fpsFont = nullptr;  // the frame-rate text (null: not drawn)
+  // Sound and music requests (empty: silent). Sound slot n (0-16 the program's fixed
+  // sounds, 16 + s database sound s); music command 0-6 with a BGM number (0 stops) and
+  // loop flag; a scene's own slot music (command 0-5) when its BGM number is not known.
+  std::function<void(int slot)> playSound;
+  std::function<void(int command, int bgm, bool loop)> musicCommand;
+  std::function<void(int command)> slotMusic;
 };
 
 class cSceneManager {
@@ -86,6 +92,12 @@ class cSceneManager {
   uint32_t lastWorkTime() const { return m_workTimer.last(); }
   int frameTimeAverage() const { return m_timeAverage; }
   FrameServices& services() { return m_services; }
+  void PlaySound(int slot) {
+    if (m_services.playSound) m_services.playSound(slot);
+  }
+  void MusicCommand(int command, int bgm, bool loop) {
+    if (m_services.musicCommand) m_services.musicCommand(command, bgm, loop);
+  }
   // The frame-rate text as drawn ("FPS%2d(%2d)").
   std::string FpsText() const;
 

@@ -113,6 +113,9 @@ void cStagePlayScene::InitialiseStage() {
   m_Play.SetCommonPalette(&project.m_CommonDefs);
   m_Play.SetStageNumber(ps.m_nStageNumber);
   m_Play.SetStoryMode(IsStoryMode(), project.m_WorldMap.m_nWidth, project.m_WorldMap.m_nHeight);
+  // Sounds and music that flows, items, blocks and hits ask for go to the program's sound.
+  m_Play.SetCommandSoundSink([this](int slot) { m_manager.PlaySound(slot); });
+  m_Play.SetMusicRequestSink([this](int bgm, bool loop) { m_manager.MusicCommand(kStageMusicCommand, bgm, loop); });
   m_Play.Start(m_Pristine, project.m_SystemData, project.m_Database);
   ps.m_nStageScore = 0;
   // The attempt's starting point (replays embed it).
@@ -131,9 +134,7 @@ void cStagePlayScene::Restart() {
   SetState(kBanner);
 }
 
-void cStagePlayScene::SystemSound(int n) {
-  if (const auto& sink = m_Play.Env().commandSound) sink(n);
-}
+void cStagePlayScene::SystemSound(int n) { m_manager.PlaySound(n); }
 
 bool cStagePlayScene::LivesCheck() {
   cPlayState& ps = m_manager.playState;
@@ -207,7 +208,8 @@ void cStagePlayScene::BannerState() {
     }
   }
   if (shown && ++m_nBanner < kBannerFrames) return;
-  // The stage music starts here once music exists.
+  // The stage music (the stage's BGM number; 0 stops the music), looping.
+  m_manager.MusicCommand(kStageMusicCommand, m_Play.Stage().m_nBgm, true);
   SetState(kPlay);
 }
 
@@ -235,7 +237,7 @@ void cStagePlayScene::PlayState() {
   m_manager.playState.m_nStageScore = static_cast<int32_t>(m_Play.World().m_nStageScore);
   if (r == FrameResult::Miss && m_nDeathFrames < 0) {
     m_nDeathFrames = 0;
-    SystemSound(8);
+    SystemSound(kSoundMiss);
   }
   DrawStageFrame(true);
   if (r == FrameResult::Clear) {
@@ -266,7 +268,7 @@ void cStagePlayScene::AfterDeath() {
 void cStagePlayScene::StageClear() {
   const cSystemData& sys = m_manager.project().m_SystemData;
   cPlayState& ps = m_manager.playState;
-  SystemSound(14);
+  SystemSound(kSoundClear);
   // The totals of the game.
   const long long before = ps.m_nTotalScore;
   const long long total = std::clamp<long long>(before + m_Play.World().m_nStageScore, 0, 999999);

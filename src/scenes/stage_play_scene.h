@@ -40,6 +40,9 @@ class cStagePlayScene final : public cScene {
   };
   static constexpr int kBannerFrames = 80;
   static constexpr int kDeathFrames = 60;  // frames shown after a miss before the retry
+  static constexpr int kStageMusicCommand = 6;  // the music command (and slot) of stages
+  static constexpr int kSoundMiss = 8;          // system sounds: a miss, a stage clear
+  static constexpr int kSoundClear = 14;
 
   cStagePlayScene(cSceneManager& manager, StagePlayConfig config);
   ~cStagePlayScene() override;

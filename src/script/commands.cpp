@@ -17,6 +17,7 @@
 #include "script/relation_commands.h"
 #include "script/script_env.h"
 #include "script/shot_commands.h"
+#include "script/sound_commands.h"
 #include "script/stage_commands.h"
 #include "script/status_operations.h"
 #include "script/summon_commands.h"
@@ -119,8 +120,8 @@ constexpr ExecutorEntry kExecutors[] = {
     {CommandType::Picture, ExecuteNotBuiltYet},
     {CommandType::ScreenColour, ExecuteNotBuiltYet},
     {CommandType::Background, ExecuteBackground},
-    {CommandType::SoundEffect, ExecuteNotBuiltYet},
-    {CommandType::Music, ExecuteNotBuiltYet},
+    {CommandType::SoundEffect, ExecuteSoundEffect},
+    {CommandType::Music, ExecuteMusic},
     {CommandType::Code, ExecuteCode},
     {CommandType::Arrangement, ExecuteArrangement},
     {CommandType::Loop, ExecuteNothing},  // loop marker (expanded when flows are built)

@@ -63,6 +63,9 @@ struct ScriptCurrent {
 // Where command sounds go: a request for sound slot `slot` (the database's sound n is slot
 // n + 16, the program's fixed sounds coming first). Empty: requests are dropped silently.
 using CommandSoundSink = std::function<void(int slot)>;
+// Where the music command's requests go: BGM database number (0 stops the music) and the
+// loop flag. Empty: dropped silently.
+using MusicRequestSink = std::function<void(int bgm, bool loop)>;
 
 // What the stage-clear command leaves for the stage-end processing: the next stage, the
 // hero's start there, the world-map position and the flags of the clear. A new attempt
@@ -97,6 +100,7 @@ struct ScriptEnv {
   // not changed while unlimited). Empty: nothing is stored.
   std::function<void(int status, int32_t value)> setSystemStatus;
   CommandSoundSink commandSound;
+  MusicRequestSink musicRequest;
   PaletteItemTaker takePaletteItem;
   int nStageNumber = 1;     // the running stage's number (the stage-clear command's "next")
   bool bStoryMode = false;  // story modes: the clear may set the map position and the save

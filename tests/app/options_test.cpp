@@ -17,7 +17,7 @@ TEST(Options, ParsesTheCommandLine) {
   Options o;
   std::string error;
   ASSERT_TRUE(Parse({"--project", "game", "--headless", "--frames", "120", "--screenshot", "shot.png@30",
-                     "--dump", "s.json", "--screenshot", "end.png", "stage.stg4_960"},
+                     "--dump", "s.json", "--screenshot", "end.png", "--audio-dump", "heard.wav", "stage.stg4_960"},
                     o, error));
   EXPECT_EQ(o.project, "game");
   EXPECT_TRUE(o.headless);
@@ -28,6 +28,7 @@ TEST(Options, ParsesTheCommandLine) {
   EXPECT_EQ(o.screenshots[1].file, "end.png");
   EXPECT_EQ(o.screenshots[1].frame, -1);
   EXPECT_EQ(o.dumpFile, "s.json");
+  EXPECT_EQ(o.audioDump, "heard.wav");
   EXPECT_EQ(o.stage, "stage.stg4_960");
 }
 
@@ -53,6 +54,7 @@ TEST(Options, RejectsBadInputWithAMessage) {
       {{"--screenshot", "a.png@x"}, "frame number"},
       {{"--screenshot", "--headless"}, "--screenshot needs a value"},
       {{"--dump", "--frames", "3"}, "--dump needs a value"},
+      {{"--audio-dump"}, "--audio-dump needs a value"},
       {{"--bogus"}, "unknown option --bogus"},
       {{"a.stg4_960", "b.stg4_960"}, "only one stage"},
       {{"--answer", "maybe"}, "yes or no"},

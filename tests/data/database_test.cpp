@@ -136,6 +136,13 @@ TEST(Database, SpareNumberAndEffectFixUps) {
   // The 150 layout is refused for a 152 file (N differs).
   EXPECT_FALSE(LoadList(Builder().I(152).I(1).I(0).I(2).T("p").T("f").b, pics));
 
+  // Music: the volume is stored from 814; older files play at full volume.
+  std::vector<cDbBgm> music;
+  ASSERT_TRUE(LoadList(Builder().I(800).I(1).I(1).I(5).I(2).T("m").T("bgm\\a.mid").b, music));
+  EXPECT_EQ(music[0].m_nVolume, 100);
+  ASSERT_TRUE(LoadList(Builder().I(960).I(1).I(2).I(5).I(40).I(2).T("m").T("bgm\\a.mid").b, music));
+  EXPECT_EQ(music[0].m_nVolume, 40);
+
   auto effect = [](int version, int kind) {
     return Builder().I(version).I(1).I(2).I(kind).I(1).I(2).I(3).I(4).I(5).I(1).T("e").b;
   };

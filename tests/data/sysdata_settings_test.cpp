@@ -188,6 +188,8 @@ TEST_F(SystemIni, ParsingCases) {
       {"ScaleMode is read by name", "ScaleMode=1 // whole factors\nExit\n", true,
        [](auto& i) { EXPECT_EQ(i.m_nScaleMode, 1); }},
       {"ScaleMode absent: fill", "VSync=1\nExit\n", true, [](auto& i) { EXPECT_EQ(i.m_nScaleMode, 0); }},
+      {"SoundFont is read by name", "SoundFont=sf\\gm.sf2 // mine\nExit\n", true,
+       [](auto& i) { EXPECT_EQ(i.m_szSoundFont, "sf\\gm.sf2"); }},
       {"huge number saturates", "Bpp=99999999999999\nExit\n", true, [](auto& i) { EXPECT_EQ(i.m_nBpp, 2147483647); }},
   };
   for (const Case& c : cases) {

@@ -48,6 +48,8 @@ std::vector<Asset> Assets() {
   }
   a.push_back({kDemoStageTune, DemoStageTune});
   a.push_back({kDemoTitleTune, DemoTitleTune});
+  a.push_back({kDemoMapTune, DemoMapTune});
+  a.push_back({kDemoCloudTune, DemoCloudTune});
   return a;
 }
 

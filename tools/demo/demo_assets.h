@@ -13,9 +13,12 @@ namespace zentrel::demo {
 // The demo game's name as its title picture shows it.
 inline constexpr const char* kDemoGameTitle = "Sky Hopper";
 
-// Music files: the stage tune and the calm title / world-map tune.
+// Music files: the stage tune, the calm title tune, the world map's march and the second
+// stage's tune. Title and WorldMap are the names of their music slots' own files.
 inline constexpr const char* kDemoStageTune = "bgm\\Stage.mid";
 inline constexpr const char* kDemoTitleTune = "bgm\\Title.mid";
+inline constexpr const char* kDemoMapTune = "bgm\\WorldMap.mid";
+inline constexpr const char* kDemoCloudTune = "bgm\\Clouds.mid";
 
 // Background layer pictures (stage background layers name these files).
 inline constexpr const char* kDemoSkyLayer = "bmp\\back\\Sky.bmp";

@@ -66,6 +66,35 @@ cDbAnimeSet Set(const char* name, cDbAnime stand, cDbAnime move, cDbAnime fly, c
   return s;
 }
 
+// --- sound and music of the demo ----------------------------------------------------------------
+
+// BGM database numbers of the demo's tunes.
+enum DemoBgm : int { kBgmStage = 1, kBgmTitle = 2, kBgmMap = 3, kBgmClouds = 4 };
+// Sound database numbers (demo/sound.h).
+enum DemoSoundNumber : int { kSndJump = 1, kSndCoin = 2, kSndPowerUp = 5 };
+
+// The BGM database: every tune at full volume.
+void DemoMusicDatabase(cDatabase& db) {
+  auto entry = [](const char* name, const char* file) {
+    cDbBgm b;
+    b.m_szName = name;
+    b.m_szFile = file;
+    b.m_nVolume = 100;
+    return b;
+  };
+  db.m_lstBgm = {cDbBgm{}, entry("stage", kDemoStageTune), entry("title", kDemoTitleTune),
+                 entry("world map", kDemoMapTune), entry("clouds", kDemoCloudTune)};
+}
+
+// The sounds the stages' own records ask for: the hero's jump, the coin and the heart.
+void DemoStageSounds(std::vector<cFlow>& heroFlows, cItemDef& coin, cItemDef& heart) {
+  for (cFlow& f : heroFlows)
+    for (cCmd& c : f.m_vCmd)
+      if (CharaTypeOf(c) == CommandType::Jump) c.m_nSound = kSndJump;
+  coin.m_nPickSound = kSndCoin;
+  heart.m_nPickSound = kSndPowerUp;
+}
+
 cDatabase DemoDatabases() {
   cDatabase db;
   db.m_lstAnimeSet.resize(kSetCount);
@@ -117,12 +146,7 @@ cDatabase DemoDatabases() {
     db.m_lstSound[s.databaseNumber].m_szName = s.name;
     db.m_lstSound[s.databaseNumber].m_szFile = s.path;
   }
-  cDbBgm stage, titleTune;
-  stage.m_szName = "stage";
-  stage.m_szFile = kDemoStageTune;
-  titleTune.m_szName = "title";
-  titleTune.m_szFile = kDemoTitleTune;
-  db.m_lstBgm = {cDbBgm{}, stage, titleTune};
+  DemoMusicDatabase(db);
   return db;
 }
 
@@ -391,6 +415,8 @@ void DemoPalette(cStage& s) {
   goal.m_bPickShow = 0;
   goal.m_vCmd = {ItemCmd(2, {0})};
 
+  DemoStageSounds(s.m_vCharaPal[kPalHero].m_vFlow, s.m_vItemPal[kPalCoin], s.m_vItemPal[kPalHeart]);
+
   cBackground sky, hills;
   sky.m_szBitmap = kDemoSkyLayer;
   sky.m_dScrollX = 0.25;
@@ -425,7 +451,7 @@ StageBuilder FirstStage() {
   b.Name("1-1 Green Hills");
   b.Edit([](cStage& s) {
     DemoPalette(s);
-    s.m_nBgm = 1;
+    s.m_nBgm = kBgmStage;
     s.m_bTimeLimit = 1;
     s.m_nTimeLimit = 300;
     s.m_nHitLevel = 2;
@@ -461,7 +487,7 @@ StageBuilder SecondStage() {
   b.Name("1-2 Cloud Climb");
   b.Edit([](cStage& s) {
     DemoPalette(s);
-    s.m_nBgm = 1;
+    s.m_nBgm = kBgmClouds;
     s.m_nHitLevel = 2;
   });
   Ground(b, 0, w - 1, h - 2, h);

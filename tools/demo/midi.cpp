@@ -250,4 +250,52 @@ std::vector<uint8_t> DemoTitleTune() {
   return EncodeMidiFile(kDivision, {conductor, flute, harp, strings, bass}, kEnd);
 }
 
+std::vector<uint8_t> DemoMapTune() {
+  // Eight bars of a march in C major at 112 beats per minute: | C | G | Am | F | C | F | G | C |
+  constexpr uint32_t kEnd = 8 * kBar;
+  MidiTrack conductor = Conductor("World Map", 112);
+  MidiTrack horn = Instrument("Trumpet", 0, 56, 92, 64);
+  Line(horn, 0, 0,
+       "G5:2 G5:1 A5:1 G5:2 E5:2 "
+       "D5:2 D5:1 E5:1 D5:2 B4:2 "
+       "C5:2 E5:2 A5:2 G5:2 "
+       "F5:4 A5:2 F5:2 "
+       "E5:2 G5:1 G5:1 C6:2 G5:2 "
+       "A5:2 F5:2 C6:2 A5:2 "
+       "G5:2 B5:2 D6:2 B5:2 "
+       "C6:6 R:2",
+       90, 80);
+  MidiTrack snare = Instrument("Drums", 9, 0, 80, 64);
+  for (uint32_t beat = 0; beat < 32; ++beat) {
+    snare.Note(beat * kDivision, 9, beat % 2 == 0 ? 36 : 38, beat % 4 == 0 ? 100 : 80, kEighth);
+    snare.Note(beat * kDivision + kEighth, 9, 42, 60, kEighth);
+  }
+  MidiTrack tuba = Instrument("Tuba", 2, 58, 90, 64);
+  Line(tuba, 2, 0, "C3:4 G2:4 G2:4 D3:4 A2:4 E2:4 F2:4 C3:4 C3:4 G2:4 F2:4 C3:4 G2:4 D3:4 C3:8", 86, 85);
+  return EncodeMidiFile(kDivision, {conductor, horn, snare, tuba}, kEnd);
+}
+
+std::vector<uint8_t> DemoCloudTune() {
+  // Eight airy bars in A minor at 120 beats per minute: | Am | F | C | G | Am | F | E | Am |
+  constexpr uint32_t kEnd = 8 * kBar;
+  MidiTrack conductor = Conductor("Cloud Climb", 120);
+  MidiTrack bells = Instrument("Vibraphone", 0, 11, 90, 50);
+  Line(bells, 0, 0,
+       "E5:1 A5:1 C6:1 A5:1 E5:2 A5:2 "
+       "F5:1 A5:1 C6:1 A5:1 F5:4 "
+       "G5:1 C6:1 E6:1 C6:1 G5:2 E5:2 "
+       "D5:2 G5:2 B5:4 "
+       "E5:1 A5:1 C6:1 A5:1 E6:2 C6:2 "
+       "F5:1 A5:1 C6:1 F6:1 E6:4 "
+       "E5:2 G#5:2 B5:2 D6:2 "
+       "A5:6 R:2",
+       84, 90);
+  MidiTrack pad = Instrument("Pad", 1, 89, 70, 80);
+  const char* pads[8] = {"A3 C4 E4", "A3 C4 F4", "G3 C4 E4", "G3 B3 D4", "A3 C4 E4", "A3 C4 F4", "G#3 B3 E4", "A3 C4 E4"};
+  for (uint32_t bar = 0; bar < 8; ++bar) Chord(pad, 1, bar * kBar, pads[bar], 56, kBar - kEighth / 4);
+  MidiTrack bass = Instrument("Bass", 2, 38, 88, 64);
+  Line(bass, 2, 0, "A2:4 A2:4 F2:4 F2:4 C3:4 C3:4 G2:4 G2:4 A2:4 A2:4 F2:4 F2:4 E2:4 E2:4 A2:8", 84, 80);
+  return EncodeMidiFile(kDivision, {conductor, bells, pad, bass}, kEnd);
+}
+
 }  // namespace zentrel::demo

@@ -1,4 +1,4 @@
-// Standard MIDI file writer and the demo project's two tunes.
+// Standard MIDI file writer and the demo project's tunes.
 //
 // Files are format 1: track 0 holds the tempo, time signature and name; every other track
 // one instrument on its own channel. Every track ends with the end-of-track event at the
@@ -39,8 +39,11 @@ class MidiTrack {
 // A format-1 file with the given ticks per quarter note.
 std::vector<uint8_t> EncodeMidiFile(int division, const std::vector<MidiTrack>& tracks, uint32_t endTick);
 
-// The demo's tunes: a cheerful stage tune and a calm title / world-map tune.
+// The demo's tunes: a cheerful stage tune, a calm title tune, a march for the world map
+// and an airy tune for the cloud stage.
 std::vector<uint8_t> DemoStageTune();
 std::vector<uint8_t> DemoTitleTune();
+std::vector<uint8_t> DemoMapTune();
+std::vector<uint8_t> DemoCloudTune();
 
 }  // namespace zentrel::demo

@@ -51,6 +51,11 @@ class NullPlatform final : public Platform {
   void PumpEvents(std::vector<PlatformEvent>&) override {}
   void WaitEvents(int ms) override { clock_.Sleep(static_cast<uint32_t>(ms)); }
   DesktopInfo Desktop() override { return DesktopInfo{640, 480, 32, 60}; }
+  // The null twin of the sound device: there is none.
+  std::unique_ptr<AudioOutput> OpenAudio(int, int, AudioCallback, std::string& error) override {
+    error = "headless runs open no sound device";
+    return nullptr;
+  }
 
  private:
   NullDisplay display_;

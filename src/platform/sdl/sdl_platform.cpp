@@ -13,6 +13,7 @@
 #include "platform/log.h"
 #include "platform/platform.h"
 #include "platform/screen_layout.h"
+#include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_display.h"
 #include "platform/sdl/sdl_event_hook.h"
 #include "platform/sdl/sdl_input.h"
@@ -104,6 +105,10 @@ class SdlPlatform final : public Platform {
   Display* display() override { return &display_; }
   Clock& clock() override { return clock_; }
   DialogBackend& systemDialogs() override { return dialogs_; }
+  std::unique_ptr<AudioOutput> OpenAudio(int rate, int maxFrames, AudioCallback callback,
+                                         std::string& error) override {
+    return OpenSdlAudio(rate, maxFrames, std::move(callback), error);
+  }
 
   void PumpEvents(std::vector<PlatformEvent>& out) override {
     SDL_Event e;

@@ -138,10 +138,6 @@ void cChara::SetAnimeSet(int set, const cDatabase& db) {
   RebuildSlots(m_Anim, db, set, false);
 }
 
-Box cChara::BodyBox() const {
-  return Box{m_dX + m_nBodyX, m_dY + m_nBodyY, m_dX + m_nBodyX + m_nBodyW - 1, m_dY + m_nBodyY + m_nBodyH - 1};
-}
-
 // --- the step ----------------------------------------------------------------------------
 
 void cChara::BeginStep() {

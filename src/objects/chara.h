@@ -152,11 +152,9 @@ class cChara {
   void SetGraphic(int source, int graphic, int cellOffset);
   // Its animation set; the slots are rebuilt from the database when the number changes.
   void SetAnimeSet(int set, const cDatabase& db);
-  // The body box in map dots (the box body contacts are tested with).
-  Box BodyBox() const;
-  // The box shots are tested with (the body box), inline: the hit pass asks for it for
-  // every shot and character.
-  Box ShotBox() const {
+  // The body box in map dots: the box body contacts and shots are tested with (inline: the
+  // hit pass asks for it for every shot and character).
+  Box BodyBox() const {
     return Box{m_dX + m_nBodyX, m_dY + m_nBodyY, m_dX + m_nBodyX + m_nBodyW - 1, m_dY + m_nBodyY + m_nBodyH - 1};
   }
   Box CellBox() const { return Box{m_dLeft, m_dTop, m_dRight, m_dBottom}; }

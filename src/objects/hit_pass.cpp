@@ -93,7 +93,7 @@ int ShotAgainst(cObjectWorld& w, cShot& n, cChara& c, const HitPassOptions& o, b
   if (!Alive(n)) return kHitGoOn;
   if (o.onScreenOnly && (!ShotOnScreen(w, n) || !c.m_bOnScreen)) return kHitGoOn;
   if (!c.m_bInPlay || c.m_bDying || c.m_bInvincible == 2) return kHitGoOn;
-  if (!BoxesOverlap(n.HitRect(), c.ShotBox())) return kHitGoOn;
+  if (!BoxesOverlap(n.HitRect(), c.BodyBox())) return kHitGoOn;
   if (n.HasHit(c.m_nIdentity)) return kHitGoOn;
   const bool harmful = n.Harmful();
   if (harmful && c.IsInvincible()) return kHitGoOn;
@@ -137,7 +137,7 @@ int ShotsAgainstCharacters(cObjectWorld& w, const std::array<std::vector<cShot*>
         bool vanish = false;
         const Box hit = n->HitRect();  // a shot does not move during the pass
         for (cChara* c : charas[static_cast<size_t>(d)]) {
-          if (!BoxesOverlap(hit, c->ShotBox())) continue;  // the cheapest test first
+          if (!BoxesOverlap(hit, c->BodyBox())) continue;  // the cheapest test first
           const int r = ShotAgainst(w, *n, *c, o, vanish);
           if (r != kHitGoOn) return r;
         }
@@ -251,7 +251,7 @@ ShotHitResult ShotHit(cChara& victim, cShot& shot) {
   result.damage = victim.m_bInvincible ? 0 : static_cast<int>(std::clamp<long long>(d, INT_MIN, INT_MAX));
   result.died = victim.ChangeHP(-d, false, true) != 0;
   if (shot.m_Def.m_nEffect != 0 && w.m_Hooks.showHitEffect)
-    w.m_Hooks.showHitEffect(shot.m_Def.m_nEffect, victim.ShotBox(), shot.HitRect(), shot.m_nSize);
+    w.m_Hooks.showHitEffect(shot.m_Def.m_nEffect, victim.BodyBox(), shot.HitRect(), shot.m_nSize);
   double dx = 0, dy = 0;
   if (shot.m_bSword) {
     dx = shot.m_nDir == 1 ? 1 : -1;

@@ -6,6 +6,7 @@
 
 #include "data/database.h"
 #include "objects/chara.h"
+#include "objects/relations.h"
 #include "objects/world.h"
 #include "stage/stage.h"
 
@@ -25,23 +26,15 @@ cChara* Living(const cObjectWorld& w, int identity) {
   return c != nullptr && !c->m_bDying ? c : nullptr;
 }
 
-// The character of side `side` nearest to the shot's centre (squared distance between
-// centres; the first in list order on a tie), among the living ones in play.
+// The character of side `side` nearest to the shot's centre (the searches of target
+// setting: Manhattan distance between centres, the first in list order on a tie), among
+// the living active ones.
 cChara* Nearest(const cObjectWorld& w, const cShot& s, int side) {
-  const double x = s.m_dX + s.m_nW / 2.0, y = s.m_dY + s.m_nH / 2.0;
-  cChara* best = nullptr;
-  double bestD = 0;
-  for (const auto& up : w.Charas()) {
-    cChara& c = *up;
-    if (c.m_nSide != side || c.m_bDying || !c.m_bInPlay) continue;
-    const double dx = CentreX(c) - x, dy = CentreY(c) - y;
-    const double d = dx * dx + dy * dy;
-    if (best == nullptr || d < bestD) {
-      best = &c;
-      bestD = d;
-    }
-  }
-  return best;
+  const double cx = s.m_dX + s.m_nW / 2.0, cy = s.m_dY + s.m_nH / 2.0;
+  const long long x = std::isfinite(cx) ? static_cast<long long>(std::floor(cx)) : 0;
+  const long long y = std::isfinite(cy) ? static_cast<long long>(std::floor(cy)) : 0;
+  return FindNearestCharacter(x, y, ForceList(w, side), SearchRange::All,
+                              [](const cChara& c) { return !c.m_bDying; });
 }
 
 // The velocity of speed `s` from the shot's centre towards the character's, with the

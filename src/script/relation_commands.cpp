@@ -16,14 +16,6 @@ namespace zentrel {
 
 namespace {
 
-// The centre of a character's hit box in whole dots.
-void Centre(const cChara& c, long long& x, long long& y) {
-  const Box b = c.BodyBox();
-  const double l = std::isfinite(b.left) ? std::floor(b.left) : 0, t = std::isfinite(b.top) ? std::floor(b.top) : 0;
-  x = static_cast<long long>(l) + c.m_nBodyW / 2;
-  y = static_cast<long long>(t) + c.m_nBodyH / 2;
-}
-
 cChara* TargetIn(const cChara& c, int slot) {
   if (slot < 0 || slot >= cChara::kTargetSlots || c.m_nTarget[slot] == 0) return nullptr;
   return c.World().FindByIdentity(c.m_nTarget[slot]);
@@ -61,53 +53,9 @@ CharaFilter FilterOf(const cCmd& cmd, const cChara& self) {
   return f;
 }
 
-std::vector<cChara*> ForceList(const cObjectWorld& world, int force) {
-  std::vector<cChara*> out;
-  for (const auto& c : world.Charas())
-    if (c->m_nSide == force) out.push_back(c.get());
-  return out;
-}
-
-cChara* FindNearestCharacter(int px, int py, const std::vector<cChara*>& list, SearchRange range,
+cChara* FindNearestCharacter(long long px, long long py, const std::vector<cChara*>& list, SearchRange range,
                              const CharaFilter& filter) {
-  auto search = [&](bool onScreen) {
-    cChara* best = nullptr;
-    long long bestDistance = LLONG_MAX;
-    for (cChara* x : list) {
-      if (!x->m_bActive || (x->m_bOnScreen != 0) != onScreen || !filter.Passes(*x)) continue;
-      long long cx = 0, cy = 0;
-      Centre(*x, cx, cy);
-      const long long d = std::llabs(cx - px) + std::llabs(cy - py);
-      if (d < bestDistance) {
-        bestDistance = d;
-        best = x;
-      }
-    }
-    return best;
-  };
-  switch (range) {
-    case SearchRange::OnScreen: return search(true);
-    case SearchRange::OnScreenFirst:
-      if (cChara* c = search(true)) return c;
-      return search(false);
-    case SearchRange::All: {
-      // One walk over both, so that the earlier character wins a tie wherever it is.
-      cChara* best = nullptr;
-      long long bestDistance = LLONG_MAX;
-      for (cChara* x : list) {
-        if (!x->m_bActive || !filter.Passes(*x)) continue;
-        long long cx = 0, cy = 0;
-        Centre(*x, cx, cy);
-        const long long d = std::llabs(cx - px) + std::llabs(cy - py);
-        if (d < bestDistance) {
-          bestDistance = d;
-          best = x;
-        }
-      }
-      return best;
-    }
-  }
-  return nullptr;
+  return FindNearestCharacter(px, py, list, range, [&filter](const cChara& c) { return filter.Passes(c); });
 }
 
 cChara* FindCharacter(const std::vector<cChara*>& list, const CharaFilter& filter) {
@@ -162,10 +110,8 @@ CmdResult ExecuteTargetSetting(cChara& self, cFlowState*, cCmdState& cs) {
     case 0: t = w.Hero(); break;
     case 1: t = &self; break;
     case 2: {
-      long long px = 0, py = 0;
-      Centre(self, px, py);
-      const int x = static_cast<int>(std::clamp<long long>(px, INT_MIN, INT_MAX));
-      const int y = static_cast<int>(std::clamp<long long>(py, INT_MIN, INT_MAX));
+      long long x = 0, y = 0;
+      HitCentre(self, x, y);
       if (!allForces) {
         t = FindNearestCharacter(x, y, ForceList(w, force), r, filter);
       } else {

@@ -10,6 +10,7 @@
 
 #include <vector>
 
+#include "objects/relations.h"
 #include "script/command_exec.h"
 
 namespace zentrel {
@@ -34,14 +35,8 @@ struct CharaFilter {
 // The filters of a "target setting" command run by `self`.
 CharaFilter FilterOf(const cCmd& cmd, const cChara& self);
 
-// The characters of force (side) `force` in creation order, the hero included.
-std::vector<cChara*> ForceList(const cObjectWorld& world, int force);
-
-// Range of a nearest-character search.
-enum class SearchRange { OnScreenFirst = 0, All = 1, OnScreen = 2 };
-// The active character of `list` that passes the filters nearest to (px, py) by Manhattan
-// distance between hit-box centres; the earlier one of the list on equal distance.
-cChara* FindNearestCharacter(int px, int py, const std::vector<cChara*>& list, SearchRange range,
+// FindNearestCharacter (objects/relations.h) with the filters.
+cChara* FindNearestCharacter(long long px, long long py, const std::vector<cChara*>& list, SearchRange range,
                              const CharaFilter& filter);
 // The first character of the list (creation order) that passes the filters.
 cChara* FindCharacter(const std::vector<cChara*>& list, const CharaFilter& filter);

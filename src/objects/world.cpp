@@ -94,7 +94,7 @@ void cObjectWorld::EraseShots() {
   std::erase_if(m_vShot, [pass](const std::unique_ptr<cShot>& s) { return s->m_bGone || (!pass && s->m_bEnded); });
 }
 
-void cObjectWorld::RemoveOwnedShots(int owner) {
+void cObjectWorld::EndSwordsOf(int owner) {
   if (owner == 0) return;
   for (const auto& s : m_vShot)
     if (s->m_bSword && s->m_nOwner == owner) EndShot(*s);
@@ -150,7 +150,7 @@ void cObjectWorld::RemoveDying() {
   for (const auto& c : m_vChara) {
     if (!dead(c)) continue;
     ClearReferences(c->m_nIdentity);
-    RemoveOwnedShots(c->m_nIdentity);
+    EndSwordsOf(c->m_nIdentity);
   }
   m_vChara.erase(std::remove_if(m_vChara.begin(), m_vChara.end(), dead), m_vChara.end());
 }

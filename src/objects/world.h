@@ -118,7 +118,7 @@ class cObjectWorld {
   // Erases the shots marked gone (and, outside the hit pass, those marked ended).
   void EraseShots();
   // Ends every sword of a character (its owned shots), as when the owner leaves.
-  void RemoveOwnedShots(int ownerIdentity);
+  void EndSwordsOf(int ownerIdentity);
   // The hit table of shots: whether shots hit characters in step `index` (0-based) of a
   // frame. Built from S24 and the steps per frame by BuildShotHitTable.
   bool ShotHitStep(int index) const {

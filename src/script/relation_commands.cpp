@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <span>
 
+#include "objects/shot.h"
 #include "objects/world.h"
 #include "platform/fatal.h"
 #include "script/commands.h"
@@ -88,11 +89,18 @@ void TakeAway(cChara& c) {
   c.m_bDying = 1;  // the removal mark: the step's end takes it off the stage
 }
 
-void RemoveDescendants(cChara& x, int depth) {
+void RemoveOwnedShots(cChara& x) {
+  cObjectWorld& w = x.World();
+  for (const auto& s : w.Shots())
+    if (s->m_nOwner == x.m_nIdentity && !s->m_bEnded) w.EndShot(*s);
+}
+
+void RemoveDescendants(cChara& x, bool withShots, int depth) {
   if (depth > 1000) return;
   for (cChara* y : x.World().ChildrenOf(x)) {
     if (!y->m_bActive) continue;
-    RemoveDescendants(*y, depth + 1);
+    if (withShots) RemoveOwnedShots(*y);
+    RemoveDescendants(*y, withShots, depth + 1);
     TakeAway(*y);
   }
 }
@@ -164,13 +172,26 @@ CmdResult ExecuteVanish(cChara& self, cFlowState*, cCmdState& cs) {
         if (c->m_bActive && !c->m_bDying && (everywhere || c->m_bOnScreen)) TakeAway(*c);
       break;
     }
-    case 2:  // descendants, their shots stay
-    case 4:  // descendants and the shots of every generation
-    case 5:  // descendants and the shots of the generations below
-      RemoveDescendants(self);
+    case 1: {  // the shots of a force, on the screen or everywhere
+      const int force = Param(cmd, 1);
+      const bool everywhere = Param(cmd, 2) == 1;
+      const double cx = w.m_CamX.m_dPos, cy = w.m_CamY.m_dPos;
+      for (const auto& s : w.Shots()) {
+        if (s->m_nSide != force || s->m_bEnded) continue;
+        const bool onScreen = cx <= s->m_dX + s->m_nW - 1 && s->m_dX < cx + cObjectWorld::kScreenW &&
+                              cy <= s->m_dY + s->m_nH - 1 && s->m_dY < cy + cObjectWorld::kScreenH;
+        if (everywhere || onScreen) w.EndShot(*s);
+      }
       break;
-    default:  // shots only: there are none yet
+    }
+    case 2: RemoveDescendants(self, false); break;  // their shots stay
+    case 3: RemoveOwnedShots(self); break;
+    case 4:  // its own shots, then every generation below with theirs
+      RemoveOwnedShots(self);
+      RemoveDescendants(self, true);
       break;
+    case 5: RemoveDescendants(self, true); break;  // its own shots stay
+    default: break;
   }
   return CmdResult{};
 }

@@ -50,13 +50,16 @@ void SetTarget(cChara& c, int slot, const cChara* t, bool emptyWhenNone);
 // Takes a character off the stage: a computer character gets its removal mark (the step's
 // end removes it), the hero's HP becomes 0 (it dies).
 void TakeAway(cChara& c);
-// Takes away every descendant of x, grandchildren before their parents (depth-limited).
-void RemoveDescendants(cChara& x, int depth = 0);
+// Ends every shot and sword x owns.
+void RemoveOwnedShots(cChara& x);
+// Takes away every descendant of x, grandchildren before their parents (depth-limited),
+// with their shots when withShots is set.
+void RemoveDescendants(cChara& x, bool withShots, int depth = 0);
 
 // "ターゲットの設定" (type 21).
 CmdResult ExecuteTargetSetting(cChara& self, cFlowState* flow, cCmdState& cmd);
-// "消滅" (type 24): characters of a force, descendants; the shot kinds end nothing until
-// shots exist.
+// "消滅" (type 24): the characters or the shots of a force (on the screen or everywhere),
+// descendants, owned shots.
 CmdResult ExecuteVanish(cChara& self, cFlowState* flow, cCmdState& cmd);
 
 }  // namespace zentrel

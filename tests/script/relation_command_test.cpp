@@ -5,6 +5,7 @@
 #include "command_fixture.h"
 #include "data/database.h"
 #include "script/graphic_commands.h"
+#include "objects/shot.h"
 #include "script/relation_commands.h"
 #include "stage/stage.h"
 
@@ -173,6 +174,55 @@ TEST(Vanish, DescendantsGoGrandchildrenToo) {
   cCmd everywhere = Cmd(24, {0, 3, 1});
   RunOnce(r2, a, everywhere);
   EXPECT_TRUE(b.m_bDying);
+}
+
+// A bullet of `owner` at (x, y) on side `side`.
+cShot& Bullet(cObjectWorld& w, const cChara& owner, int side, double x, double y) {
+  auto s = std::make_unique<cShot>();
+  s->m_nOwner = owner.m_nIdentity;
+  s->m_nSide = side;
+  s->m_dX = x;
+  s->m_dY = y;
+  return w.AddShot(std::move(s));
+}
+
+TEST(Vanish, ShotsOfAForceOwnShotsAndDescendantsShots) {
+  struct Case {
+    const char* name;
+    int kind, force, range;
+    // Which of the shots end: self's, child's, grandchild's, stranger's off-screen shot.
+    bool self, child, grandchild, stranger;
+  } cases[] = {
+      {"force 4 on the screen", 1, 4, 0, true, true, false, false},
+      {"force 4 everywhere", 1, 4, 1, true, true, false, true},
+      {"own shots", 3, 0, 0, true, false, false, false},
+      {"own and every generation's", 4, 0, 0, true, true, true, false},
+      {"the generations below", 5, 0, 0, false, true, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CommandRig r;
+    cChara& self = r.Add(3, 3, true);
+    cObjectWorld& w = r.World();
+    cChara& child = w.AddCharacter(cCharaDef{}, 200, 100, false, &self);
+    cChara& grandchild = w.AddCharacter(cCharaDef{}, 220, 100, false, &child);
+    cChara& stranger = r.Add(25, 3, true);
+    for (cChara* ch : {&self, &child, &grandchild, &stranger}) Place(*ch, true);
+    const double sx = w.m_CamX.m_dPos, sy = w.m_CamY.m_dPos;
+    cShot& a = Bullet(w, self, 4, sx + 100, sy + 100);
+    cShot& b = Bullet(w, child, 4, sx + 200, sy + 100);
+    cShot& g = Bullet(w, grandchild, 5, sx + 300, sy + 100);
+    cShot& t = Bullet(w, stranger, 4, sx + 2000, sy + 100);  // far off the screen
+    cCmd cmd = Cmd(24, {c.kind, c.force, c.range});
+    RunOnce(r, self, cmd);
+    EXPECT_EQ(a.m_bEnded, c.self);
+    EXPECT_EQ(b.m_bEnded, c.child);
+    EXPECT_EQ(g.m_bEnded, c.grandchild);
+    EXPECT_EQ(t.m_bEnded, c.stranger);
+    // Only the descendant kinds take characters away.
+    EXPECT_EQ(child.m_bDying != 0, c.kind == 4 || c.kind == 5);
+    EXPECT_FALSE(self.m_bDying);
+  }
 }
 
 // A database with animation set 0 (one slot) and set 1 (two slots), animations 1 and 2

@@ -579,6 +579,12 @@ bool Fail(std::string& error, const std::string& what) {
 cSystemData DemoSystemData() {
   cSystemData sys;
   sys.m_szTitle = kDemoGameTitle;
+  // The rules of a game: Space pauses, three lives in every mode, an extra life every
+  // 5000 points, the continue menu after a miss in story mode.
+  sys.SetEntry(kSysPauseAllowed, 1);
+  for (int kind = 0; kind < 3; ++kind) sys.SetEntry(kSysStartLives + kind, 3);
+  sys.SetEntry(kSysExtraLifeStep, 5000);
+  sys.SetEntry(kSysContinueMenu, 1);
   // Fonts: faces 0-2 (start-up texts 0-2) and their colours (entries 36-38, palette numbers).
   sys.m_lstStartupText = {Utf8ToCp932("ＭＳ ゴシック"), Utf8ToCp932("ＭＳ ゴシック"), Utf8ToCp932("ＭＳ Ｐゴシック")};
   for (int n = 36; n <= 38; ++n) sys.SetEntry(n, kPalWhite);

@@ -219,6 +219,22 @@ TEST_F(DemoPlayTest, FallingIntoThePitIsAMiss) {
   EXPECT_LE(d["hero"]["x"].get<double>(), (28 + 10) * 32.0);
 }
 
+TEST_F(DemoPlayTest, SpacePausesThePlayUntilTheMenuIsLeft) {
+  // Space after 30 play frames opens the pause menu; the play stands still while it is
+  // open; cancel (button 2) returns to play.
+  const int lead = Lead();
+  const std::string pause = std::to_string(lead + 30) + " key:SPACE\n" + std::to_string(lead + 31) + " -\n";
+  const nlohmann::json paused = Play(pause, lead + 60);
+  ASSERT_FALSE(paused.is_discarded());
+  EXPECT_EQ(paused["sceneState"], 3);
+  EXPECT_EQ(paused["frames"], 30);
+  const nlohmann::json back = Play(pause + std::to_string(lead + 60) + " b2\n" + std::to_string(lead + 61) + " -\n",
+                                   lead + 90);
+  EXPECT_EQ(back["sceneState"], 2);
+  EXPECT_GT(back["frames"].get<int>(), 30);
+  EXPECT_EQ(back["playState"]["lives"], 999999);  // a stage played directly has no lives to lose
+}
+
 TEST_F(DemoPlayTest, TouchingAnEnemyCostsHp) {
   // Right from column 3 into the slime patrolling from column 17 (body power 1, no jump).
   const int lead = Lead();

@@ -2,7 +2,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "inspect.h"
+#include "json_view.h"
 #include "make_demo.h"
 
 static int Usage() {

@@ -4,9 +4,9 @@
 #include "data/database.h"
 #include "data/settings.h"
 #include "data/sysdata.h"
-#include "inspect.h"
-#include "inspect_stage.h"
-#include "inspect_worldmap.h"
+#include "json_view.h"
+#include "json_view_stage.h"
+#include "json_view_worldmap.h"
 
 namespace zentrel::tool {
 

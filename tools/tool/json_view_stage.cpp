@@ -1,10 +1,10 @@
-#include "inspect_stage.h"
+#include "json_view_stage.h"
 
 #include <cctype>
 #include <cstdint>
 #include <filesystem>
 
-#include "inspect.h"
+#include "json_view.h"
 #include "platform/log.h"
 #include "stage/block_map.h"
 #include "stage/stage.h"

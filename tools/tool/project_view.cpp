@@ -1,4 +1,4 @@
-#include "inspect_project.h"
+#include "project_view.h"
 
 #include <unistd.h>
 

@@ -1,4 +1,4 @@
-#include "inspect.h"
+#include "json_view.h"
 
 #include <cstdio>
 #include <cstring>
@@ -6,7 +6,7 @@
 #include <iterator>
 #include <nlohmann/json.hpp>
 
-#include "inspect_project.h"
+#include "project_view.h"
 #include "platform/cp932.h"
 
 namespace zentrel::tool {

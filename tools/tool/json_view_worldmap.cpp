@@ -1,9 +1,9 @@
-#include "inspect_worldmap.h"
+#include "json_view_worldmap.h"
 
 #include <cstdint>
 
 #include "data/world_map.h"
-#include "inspect.h"
+#include "json_view.h"
 
 namespace zentrel::tool {
 

@@ -9,7 +9,7 @@
 namespace zentrel::tool {
 
 // One kind of file the inspector can read. To add a kind, append an entry to the table in
-// inspect_kinds.cpp: a name for --as, a file-name test, and a function that loads the file's
+// json_view_kinds.cpp: a name for --as, a file-name test, and a function that loads the file's
 // content from the reader (header already read) and describes it to the visitor, either
 // as one root record (visitor.BeginRecord("record") ... EndRecord()) or as a list
 // (BeginList("entries") ...). A load failure is left in the reader (in.Failed()).

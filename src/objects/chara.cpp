@@ -138,6 +138,12 @@ void cChara::SetAnimeSet(int set, const cDatabase& db) {
   RebuildSlots(m_Anim, db, set, false);
 }
 
+cChara* cChara::TargetInSlot(int slot) const {
+  if (slot < 0 || slot >= kTargetSlots || m_nTarget[slot] == 0) return nullptr;
+  cChara* t = m_pWorld->FindByIdentity(m_nTarget[slot]);
+  return t != nullptr && !t->m_bDying ? t : nullptr;
+}
+
 // --- the step ----------------------------------------------------------------------------
 
 void cChara::BeginStep() {

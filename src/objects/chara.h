@@ -152,6 +152,8 @@ class cChara {
   void SetGraphic(int source, int graphic, int cellOffset);
   // Its animation set; the slots are rebuilt from the database when the number changes.
   void SetAnimeSet(int set, const cDatabase& db);
+  // The living character in target slot `slot` (null: no such slot, empty, gone or dying).
+  cChara* TargetInSlot(int slot) const;
   // The body box in map dots: the box body contacts and shots are tested with (inline: the
   // hit pass asks for it for every shot and character).
   Box BodyBox() const {

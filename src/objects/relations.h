@@ -23,5 +23,9 @@ enum class SearchRange { OnScreenFirst = 0, All = 1, OnScreen = 2 };
 // OnScreenFirst looks off the screen only when nothing on it passes.
 cChara* FindNearestCharacter(long long px, long long py, const std::vector<cChara*>& list, SearchRange range,
                              const std::function<bool(const cChara&)>& passes);
+// The same over the characters of one force, without building the force list (aimed and
+// homing shots ask at every step).
+cChara* FindNearestInForce(long long px, long long py, const cObjectWorld& world, int force, SearchRange range,
+                           const std::function<bool(const cChara&)>& passes);
 
 }  // namespace zentrel

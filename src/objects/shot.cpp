@@ -33,8 +33,7 @@ cChara* Nearest(const cObjectWorld& w, const cShot& s, int side) {
   const double cx = s.m_dX + s.m_nW / 2.0, cy = s.m_dY + s.m_nH / 2.0;
   const long long x = std::isfinite(cx) ? static_cast<long long>(std::floor(cx)) : 0;
   const long long y = std::isfinite(cy) ? static_cast<long long>(std::floor(cy)) : 0;
-  return FindNearestCharacter(x, y, ForceList(w, side), SearchRange::All,
-                              [](const cChara& c) { return !c.m_bDying; });
+  return FindNearestInForce(x, y, w, side, SearchRange::All, [](const cChara& c) { return !c.m_bDying; });
 }
 
 // The velocity of speed `s` from the shot's centre towards the character's, with the

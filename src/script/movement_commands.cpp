@@ -94,13 +94,6 @@ int FacingFor(double vx) {
   return kFaceNone;
 }
 
-// The character in target slot `slot`, or null when the slot is empty or its character dies.
-cChara* TargetOf(const cChara& c, int slot) {
-  if (slot < 0 || slot >= cChara::kTargetSlots || c.m_nTarget[slot] == 0) return nullptr;
-  cChara* t = c.World().FindByIdentity(c.m_nTarget[slot]);
-  if (t == nullptr || t->m_bDying) return nullptr;
-  return t;
-}
 
 // Velocity towards a point (dx, dy) away at speed s: along the offset (a zero distance
 // counts as 1); a negative speed moves by |s| along each axis towards the point. Walking
@@ -440,7 +433,7 @@ CmdResult ExecuteChargeMove(cChara& self, cFlowState*, cCmdState& cmd) {
     w.d[kVx] = w.d[kVy] = 0;
     w.n[kFacing] = kFaceNone;
     w.n[kCounter] = 0;  // 1: a target was found and the charge moves
-    if (cChara* t = TargetOf(self, m.m_nTarget)) {
+    if (cChara* t = self.TargetInSlot(m.m_nTarget)) {
       double ox = 0, oy = 0;
       GivenOffset(self, m, ox, oy);
       const double dx = CentreX(*t) + ox - CentreX(self);
@@ -476,7 +469,7 @@ CmdResult ExecuteHomingMove(cChara& self, cFlowState*, cCmdState& cmd) {
   if (pm == nullptr) return {};
   const cEdMove& m = *pm;
   CmdWork& w = cmd.m_Work;
-  cChara* t = TargetOf(self, m.m_nTarget);
+  cChara* t = self.TargetInSlot(m.m_nTarget);
   if (t == nullptr) return {};
   double ox = 0, oy = 0;
   GivenOffset(self, m, ox, oy);
@@ -589,7 +582,7 @@ CmdResult ExecuteTurn(cChara& self, cFlowState*, cCmdState& cmd) {
     case 7:
     case 8:
     case 9: {
-      const cChara* t = TargetOf(self, (choice - 2) / 2);
+      const cChara* t = self.TargetInSlot((choice - 2) / 2);
       if (t == nullptr) break;
       int dir = CentreX(*t) > CentreX(self) ? 1 : 0;
       if (choice % 2 == 1) dir = 1 - dir;

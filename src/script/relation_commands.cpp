@@ -121,7 +121,7 @@ CmdResult ExecuteTargetSetting(cChara& self, cFlowState*, cCmdState& cs) {
       long long x = 0, y = 0;
       HitCentre(self, x, y);
       if (!allForces) {
-        t = FindNearestCharacter(x, y, ForceList(w, force), r, filter);
+        t = FindNearestInForce(x, y, w, force, r, [&filter](const cChara& c) { return filter.Passes(c); });
       } else {
         std::vector<cChara*> candidates;
         for (int f = 0; f < 8; ++f) {

@@ -29,12 +29,6 @@ double CentreY(const cChara& c) { return c.m_dY + c.m_nHeight / 2.0; }
 double UX(double a) { return -std::cos(a * kDeg); }
 double UY(double a) { return -std::sin(a * kDeg); }
 
-// A character in a target slot (null: empty slot, gone or dying).
-const cChara* InSlot(const cChara& c, int slot) {
-  if (slot < 0 || slot >= cChara::kTargetSlots || c.m_nTarget[slot] == 0) return nullptr;
-  const cChara* t = c.World().FindByIdentity(c.m_nTarget[slot]);
-  return t != nullptr && !t->m_bDying ? t : nullptr;
-}
 
 // Steps in which a flight of `dots` is covered at `s` dots per step, saturated; a speed
 // of 0 never covers a distance (INT_MAX), a distance of 0 takes no step.
@@ -216,7 +210,7 @@ void FireShots(cChara& self, cFlowState* flow, const cEdShot& def) {
   const int direction = ResolveMoveDirection(self, def.m_nDir, flow != nullptr ? flow->m_nInputDir : 0);
   double base = BaseAngle(direction, self.m_nDir);
   if (def.m_bAim) {
-    const cChara* t = InSlot(self, def.m_nAimSlot);
+    const cChara* t = self.TargetInSlot(def.m_nAimSlot);
     if (t == nullptr) return;  // nothing to aim at: nothing is fired
     base = std::atan2(-(CentreY(*t) - CentreY(self)), -(CentreX(*t) - CentreX(self))) / kDeg;
   }
@@ -224,7 +218,7 @@ void FireShots(cChara& self, cFlowState* flow, const cEdShot& def) {
   switch (def.m_nReference) {
     case 1: reference = self.World().Hero(); break;
     case 2: reference = &self; break;
-    default: reference = InSlot(self, def.m_nAimSlot); break;
+    default: reference = self.TargetInSlot(def.m_nAimSlot); break;
   }
   if (reference != nullptr && reference->m_bDying) reference = nullptr;
   const int groups = std::clamp<int>(def.m_nClones, 0, 20);

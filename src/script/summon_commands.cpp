@@ -14,6 +14,7 @@
 #include "script/flows.h"
 #include "script/movement_commands.h"
 #include "script/script_env.h"
+#include "script/shot_commands.h"
 #include "stage/block_map.h"
 #include "stage/stage.h"
 
@@ -277,28 +278,12 @@ const cChara* ReferenceOf(const cChara& self, int reference, int slot) {
   const cObjectWorld& w = self.World();
   if (reference == 1) return w.Hero();
   if (reference == 2) return &self;
-  if (slot < 0 || slot >= cChara::kTargetSlots || self.m_nTarget[slot] == 0) return nullptr;
-  const cChara* t = w.FindByIdentity(self.m_nTarget[slot]);
-  return t != nullptr && !t->m_bDying ? t : nullptr;
+  return self.TargetInSlot(slot);
 }
 
 double CentreX(const cChara& c) { return c.m_dX + c.m_nBodyX + c.m_nBodyW / 2; }
 double CentreY(const cChara& c) { return c.m_dY + c.m_nBodyY + c.m_nBodyH / 2; }
 
-// Angle (0 left, 90 up, 180 right, 270 down) of a numpad-like direction.
-double AngleOf(int d) {
-  switch (d) {
-    case 1: return 45;
-    case 2: return 90;
-    case 3: return 135;
-    case 4: return 0;
-    case 6: return 180;
-    case 7: return 315;
-    case 8: return 270;
-    case 9: return 225;
-    default: return 0;
-  }
-}
 
 }  // namespace
 
@@ -313,7 +298,7 @@ std::vector<Placement> FormationPlacements(const cChara& self, const SummonSetti
   const double cx = CentreX(self) + ox, cy = CentreY(self) + oy;
   const double half = b / 2.0;
   // The direction as an angle; aimed at the target of the aim slot when asked.
-  double angle = AngleOf(ResolveMoveDirection(self, s.direction, inputDir));
+  double angle = BaseAngle(ResolveMoveDirection(self, s.direction, inputDir), /*facing left*/ 0);
   if (s.aim) {
     const cChara* t = ReferenceOf(self, 0, s.aimSlot);
     if (t == nullptr) return out;

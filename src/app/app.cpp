@@ -61,7 +61,6 @@ struct App {
   bool windowCreated = false;
   std::vector<bool> shotTaken;  // per --screenshot
   bool outputFailed = false;     // a screenshot or the dump could not be written
-  long long frames = 0;          // frames run (the frame limit, the screenshots' frames)
   bool dumpWritten = false;      // the dump and the end-of-run screenshots are written
   bool limitReached = false;     // --frames stopped the run (maybe inside a modal loop)
   bool closeAccepted = false;    // a modal loop accepted the window's close
@@ -455,10 +454,12 @@ bool ServeEvents(App& app) {
 // frame, the screenshots due, the frame limit. False when the run stops.
 bool AfterFrame(App& app) {
   if (app.sound) app.sound->EndFrame(app.scenes->frameRate);
-  ++app.frames;
+  // Frames count as they start (a frame that runs a modal loop counts before the loop's
+  // frames), so frame N is the frame that read scripted input line N - 1.
+  const long long frames = app.scenes->frameCounter();
   for (size_t i = 0; i < app.options.screenshots.size(); ++i)
-    if (!app.shotTaken[i] && app.options.screenshots[i].frame == app.frames) WriteScreenshot(app, i);
-  if (app.options.frames >= 0 && app.frames >= app.options.frames) {
+    if (!app.shotTaken[i] && app.options.screenshots[i].frame == frames) WriteScreenshot(app, i);
+  if (app.options.frames >= 0 && frames >= app.options.frames) {
     app.limitReached = true;
     WriteEndOutputs(app);
     return false;

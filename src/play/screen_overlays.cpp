@@ -5,6 +5,7 @@
 
 #include "data/database.h"
 #include "objects/world.h"
+#include "platform/fatal.h"
 #include "play/sprite_sheets.h"
 #include "play/stage_play.h"
 #include "render/dd.h"
@@ -278,7 +279,10 @@ void DrawMessages(const cStagePlay& play, OverlayGraphics& g, const SheetSet& sh
     MessageSurfaces::Entry& e = g.texts.For(m.nSerial);
     if (e.version != m.nTextVersion || e.surface.width != m.nW || e.surface.height != m.nH) {
       DDReleaseSurface(&e.surface);
-      if (DDCreateSurface(&e.surface, m.nW, m.nH, 1, 0, DTMEMORYTYPE_SYSTEM, nullptr, 0) != 0) continue;
+      if (DDCreateSurface(&e.surface, m.nW, m.nH, 1, 0, DTMEMORYTYPE_SYSTEM, nullptr, 0) != 0) {
+        FatalClose();  // no memory for a text picture: the program cannot go on
+        return;
+      }
       if (m.bWindow) font->PrintBox(&e.surface, 1, 1, 0, 0, m.szText);
       else font->Print(&e.surface, 1, 1, m.szText);
       e.version = m.nTextVersion;

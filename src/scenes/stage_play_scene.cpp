@@ -213,7 +213,18 @@ void cStagePlayScene::RunModalWait(const ModalWaitRequest& wait) {
       break;
     }
   }
-  pad = saved;
+  // The record's input as it was (the device it reads stays as the polls left it).
+  pad.m_wDir = saved.m_wDir;
+  pad.m_wButton = saved.m_wButton;
+  pad.m_wPrev = saved.m_wPrev;
+  pad.m_aRing = saved.m_aRing;
+  pad.m_anRingPos = saved.m_anRingPos;
+  pad.m_aDirHistory = saved.m_aDirHistory;
+  pad.m_aButtonHistory = saved.m_aButtonHistory;
+  pad.m_nDirNum = saved.m_nDirNum;
+  pad.m_nRepeatLR = saved.m_nRepeatLR;
+  pad.m_nRepeatUD = saved.m_nRepeatUD;
+  pad.m_bButtonHeld = saved.m_bButtonHeld;
 }
 
 void cStagePlayScene::DrawBanner(int sx, int sy, int w, int h, int dx, int dy) {

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "demo/bmp_writer.h"
 #include "play/screen_overlays.h"
 #include "play_fixture.h"
 #include "platform/cp932.h"
@@ -99,6 +100,73 @@ TEST(ScreenOverlays, ScreenPlacementsScrollWithTheStageUnlessFixedAndAttachedOne
   r.play.World().RemoveDying();
   r.Step(1);
   EXPECT_EQ(r.Messages().size(), 2u);
+}
+
+TEST(ScreenOverlays, EveryPlacementPutsTheWindowWhereItBelongs) {
+  // Without a font a window is 2 × 2; the camera stands at (400, 330); the character the
+  // windows are attached to has its 32 × 32 box at stage (640, 736).
+  struct Case {
+    int place, unit, X, Y;
+    int x, y;
+  } cases[] = {
+      {2, 0, 0, 0, 255 + 3, 439 - 2},             // below it
+      {3, 0, 0, 0, 255 + 3, 421 - 2},             // on its centre
+      {8, 0, 5, 3, 175 + 3, 111 - 2},             // screen point in blocks, centred
+      {8, 1, 100, 50, 99 + 3, 49 - 2},            // screen point in dots, centred
+      {9, 0, 2, 1, -16 + 3, 22 - 2},              // stage point in blocks, top-left
+      {9, 1, 5, 6, -75 + 3, -4 - 2},              // stage point in dots, top-left
+      {10, 0, 2, 1, -1 + 3, 37 - 2},              // stage point in blocks, centred
+      {10, 1, 100, 20, 19 + 3, 9 - 2},            // stage point in dots, centred
+      {7, 2, 100, 20, 0, 0},                      // no such unit: the position stays
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.place * 10 + c.unit);
+    OverlayRig r;
+    r.Chara(1).m_dX = 640;
+    r.Chara(1).m_dY = 736;
+    r.play.World().m_CamX.m_dPos = 400;
+    r.play.World().m_CamY.m_dPos = 330;
+    r.Run(Window("", c.place).Param(1, c.X).Param(2, c.Y).Param(3, 3).Param(4, -2).Param(18, c.unit), 1);
+    r.Step(1);
+    ASSERT_EQ(r.Messages().size(), 1u);
+    EXPECT_EQ(r.Messages()[0].nScreenX, c.x);
+    EXPECT_EQ(r.Messages()[0].nScreenY, c.y);
+  }
+}
+
+TEST(ScreenOverlays, PicturesAreScaledAndCentred) {
+  TempDir dir;
+  ScopedCwd cwd(dir.path());
+  std::string error;
+  ASSERT_TRUE(demo::WriteBytes("bmp/pic.bmp", demo::EncodeBmp24(64, 48, std::vector<demo::Colour>(64 * 48, 0xFF336699u)),
+                               error))
+      << error;
+  struct Case {
+    int scale, w, h;
+  } cases[] = {{50, 32, 24}, {100, 64, 48}, {150, 96, 72}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.scale);
+    OverlayRig r;
+    r.db.m_lstPicture.resize(2);
+    r.db.m_lstPicture[1].m_szFile = "bmp\\pic.bmp";
+    std::string file;
+    ASSERT_TRUE(r.pictures.Prepare(r.db, 1, file));
+    r.Run(Cmd(32).Param(0, 1).Param(7, c.scale).Param(8, 1).Param(11, 1));
+    r.Step(1);
+    ASSERT_EQ(r.play.Overlays().vPicture.size(), 1u);
+    const PictureRecord& q = r.play.Overlays().vPicture[0];
+    EXPECT_EQ(q.nW, c.w);
+    EXPECT_EQ(q.nH, c.h);
+    EXPECT_EQ(q.nScreenX, 320 - c.w / 2);
+    EXPECT_EQ(q.nScreenY, 240 - c.h / 2);
+  }
+  PictureCache missing;
+  cDatabase db;
+  db.m_lstPicture.resize(2);
+  db.m_lstPicture[1].m_szFile = "bmp\\none.bmp";
+  std::string file;
+  EXPECT_FALSE(missing.Prepare(db, 1, file));
+  EXPECT_EQ(file, "bmp\\none.bmp");
 }
 
 TEST(ScreenOverlays, ReferencesAreRefreshedEveryPeriodWhenAsked) {

@@ -199,6 +199,8 @@ TEST_F(StagePlaySceneTest, AMessageWaitsForANewDecidePressAndKeepsTheInputRecord
   // The message opens in the first play frame (after the fade and the banner); button 1 is
   // held from before it opens, then pressed anew.
   Start(GameMode::FreePlay, PlayKind::Direct, Kind::Message, 3, "80-120 b1\n140 b1\n");
+  std::vector<int> sounds;
+  manager_->services().playSound = [&](int slot) { sounds.push_back(slot); };
   ASSERT_TRUE(RunUntil(cStagePlayScene::kPlay));
   const long long before = manager_->frameCounter();
   manager_->Frame();  // the play frame that opens the message returns when the wait is over
@@ -208,6 +210,7 @@ TEST_F(StagePlaySceneTest, AMessageWaitsForANewDecidePressAndKeepsTheInputRecord
   EXPECT_EQ(manager_->frameCounter(), 141);
   EXPECT_GT(manager_->frameCounter(), before + 10);
   EXPECT_EQ(Scene().m_bSkipInput, 1);
+  EXPECT_EQ(sounds, (std::vector<int>{11, 12})) << "the window opens, the decide key closes it";
   // The frame's input record is back as it was when the wait began.
   EXPECT_EQ(manager_->Pad(0).m_wButton, 1);
 }

@@ -16,8 +16,6 @@ namespace {
 
 // The system sounds of a message window: it opens, a message wait ends with the decide key.
 constexpr int kSoundMessageOpens = 11;
-// Behaviour switch: an attached picture follows its character's centre every frame.
-constexpr int kSwPictureFollows = 76;
 // A message waiting for the decide key ignores it for this many frames unless it continues
 // an earlier one.
 constexpr int kMessageKeyDelay = 10;
@@ -40,6 +38,7 @@ std::string FormatValue(int32_t value, int width, bool plus, bool zeros) {
 
 int32_t P(const cCmd& c, int k) { return Param(c, k); }
 
+// The character a picture placement attaches to: 1 the object itself, 2 the hero.
 cChara* Attached(cChara& self, int kind) {
   if (kind == 1) return &self;
   if (kind == 2) return self.World().Hero();

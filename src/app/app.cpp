@@ -61,6 +61,9 @@ struct App {
   bool windowCreated = false;
   std::vector<bool> shotTaken;  // per --screenshot
   bool outputFailed = false;     // a screenshot or the dump could not be written
+  bool dumpWritten = false;      // the dump and the end-of-run screenshots are written
+  bool limitReached = false;     // --frames stopped the run (maybe inside a modal loop)
+  bool closeAccepted = false;    // a modal loop accepted the window's close
 
   App(const Options& o, Platform& p) : options(o), platform(p) {}
 };
@@ -185,6 +188,9 @@ bool StartSound(App& app) {
 
 // Start-up after the window exists. Steps that belong to subsystems still to come are
 // marked where they go; each is called here once its subsystem exists.
+bool ModalEvents(App& app);
+bool AfterFrame(App& app);
+
 bool AppInit(App& app) {
   ProjectData& project = app.project;
   // "data" (copied from "default" after a question), the user and project folders.
@@ -245,6 +251,8 @@ bool AppInit(App& app) {
   services.pollInput = [&app](bool refresh) {
     InputUpdate(app.pads, refresh, app.scenes->frameRate, app.project.m_KeyConfig);
   };
+  services.modalEvents = [&app] { return ModalEvents(app); };
+  services.modalFrameDone = [&app] { return AfterFrame(app); };
   services.prepareMenuInput = [&app](int keyMask) { PadMenuFilter(app.pads[0], static_cast<uint16_t>(keyMask)); };
   // Sound requests are direct calls into the sound layer (made at start-up, below).
   services.playSound = [&app](int slot) {
@@ -336,8 +344,12 @@ bool AppInit(App& app) {
   return true;
 }
 
-void AppExit(App& app) {
-  if (app.scenes) ReportPrintf("Frames : %lld", app.scenes->frameCounter());
+// What the run leaves when it ends: the state dump and the screenshots taken at the end.
+// Written once, when the frame limit is reached (also inside a modal loop, so that they show
+// the wait) or when the program ends.
+void WriteEndOutputs(App& app) {
+  if (app.dumpWritten) return;
+  app.dumpWritten = true;
   if (app.scenes && !app.options.dumpFile.empty()) {
     auto* play = dynamic_cast<cStagePlayScene*>(app.scenes->stagePlayScene());
     bool written = false;
@@ -351,6 +363,15 @@ void AppExit(App& app) {
     }
     if (!written) OutputFailed(app, "cannot write the state dump " + app.options.dumpFile);
   }
+  if (g_BackBuffer.HasPicture() && !g_bFatalError) {
+    for (size_t i = 0; i < app.options.screenshots.size(); ++i)
+      if (!app.shotTaken[i] && app.options.screenshots[i].frame < 0) WriteScreenshot(app, i);
+  }
+}
+
+void AppExit(App& app) {
+  if (app.scenes) ReportPrintf("Frames : %lld", app.scenes->frameCounter());
+  WriteEndOutputs(app);
   // Saving the replay and free-play records (when ready and without a fatal error) comes here.
   if (app.scenes) app.scenes->DestroyAll();
   if (g_BackBuffer.HasPicture() && !g_bFatalError) {
@@ -358,9 +379,7 @@ void AppExit(App& app) {
     for (size_t i = 0; i < app.options.screenshots.size(); ++i) {
       if (app.shotTaken[i]) continue;
       const long long at = app.options.screenshots[i].frame;
-      if (at < 0) {
-        WriteScreenshot(app, i);
-      } else {
+      if (at >= 0) {
         OutputFailed(app, Format("screenshot: %s was not taken: the run ended after %lld frames, before frame %lld",
                                  app.options.screenshots[i].file.c_str(), frames, at));
       }
@@ -401,48 +420,80 @@ bool AcceptClose(App& app, bool ask) {
   return true;
 }
 
+// The window's events between frames: activation and the close path. True when the
+// program closes (the close was accepted).
+bool ServeEvents(App& app) {
+  std::vector<PlatformEvent> events;
+  app.platform.PumpEvents(events);
+  bool close = false, ask = true;
+  for (const PlatformEvent& e : events) {
+    switch (e.type) {
+      case WindowEvent::CloseRequest:
+      case WindowEvent::Escape: close = true; break;
+      case WindowEvent::Terminate:
+        close = true;
+        ask = false;
+        break;
+      case WindowEvent::Activated: app.active = true; break;
+      case WindowEvent::Deactivated: app.active = false; break;
+      default: break;
+    }
+  }
+  if (app.windowDialogs && app.windowDialogs->terminateRequested()) {
+    close = true;
+    ask = false;
+  }
+  if (ClosePosted()) {
+    TakeClosePosted();
+    close = true;
+  }
+  return close && AcceptClose(app, ask);
+}
+
+// What follows every frame, in the frame loop and in modal loops: the sound's share of the
+// frame, the screenshots due, the frame limit. False when the run stops.
+bool AfterFrame(App& app) {
+  if (app.sound) app.sound->EndFrame(app.scenes->frameRate);
+  // Frames count as they start (a frame that runs a modal loop counts before the loop's
+  // frames), so frame N is the frame that read scripted input line N - 1.
+  const long long frames = app.scenes->frameCounter();
+  for (size_t i = 0; i < app.options.screenshots.size(); ++i)
+    if (!app.shotTaken[i] && app.options.screenshots[i].frame == frames) WriteScreenshot(app, i);
+  if (app.options.frames >= 0 && frames >= app.options.frames) {
+    app.limitReached = true;
+    WriteEndOutputs(app);
+    return false;
+  }
+  return true;
+}
+
+// Before each frame of a modal loop: the window's events; while the window is inactive the
+// loop waits. False when the window is closing (the loop ends first).
+bool ModalEvents(App& app) {
+  for (;;) {
+    if (ServeEvents(app)) {
+      app.closeAccepted = true;
+      return false;
+    }
+    if (app.active) return true;
+    app.platform.WaitEvents(10);
+    if (app.sound) app.sound->KeepPlaying();
+  }
+}
+
 // The frame loop: window events between frames, one scene-manager frame while active.
 void MainLoop(App& app) {
-  std::vector<PlatformEvent> events;
-  long long frames = 0;
   for (;;) {
-    events.clear();
-    app.platform.PumpEvents(events);
-    bool close = false, ask = true;
-    for (const PlatformEvent& e : events) {
-      switch (e.type) {
-        case WindowEvent::CloseRequest:
-        case WindowEvent::Escape: close = true; break;
-        case WindowEvent::Terminate:
-          close = true;
-          ask = false;
-          break;
-        case WindowEvent::Activated: app.active = true; break;
-        case WindowEvent::Deactivated: app.active = false; break;
-        default: break;
-      }
-    }
-    if (app.windowDialogs && app.windowDialogs->terminateRequested()) {
-      close = true;
-      ask = false;
-    }
-    if (ClosePosted()) {
-      TakeClosePosted();
-      close = true;
-    }
-    if (close && AcceptClose(app, ask)) return;
-
+    if (ServeEvents(app)) return;
     if (!app.active) {
       app.platform.WaitEvents(10);
       if (app.sound) app.sound->KeepPlaying();
       continue;
     }
     if (!app.scenes->Frame()) PostClose();
-    if (app.sound) app.sound->EndFrame(app.scenes->frameRate);
-    ++frames;
-    for (size_t i = 0; i < app.options.screenshots.size(); ++i)
-      if (!app.shotTaken[i] && app.options.screenshots[i].frame == frames) WriteScreenshot(app, i);
-    if (app.options.frames >= 0 && frames >= app.options.frames) return;
+    // A modal loop inside the frame may have ended the run.
+    if (app.closeAccepted || app.limitReached) return;
+    if (!AfterFrame(app)) return;
   }
 }
 

@@ -19,6 +19,7 @@ StageGraphics::StageGraphics() = default;
 StageGraphics::~StageGraphics() { Release(); }
 
 void StageGraphics::Release() {
+  overlays.Release();
   for (auto& s : owned_) DDReleaseSurface(s.get());
   owned_.clear();
   sheets.dedicated.clear();
@@ -197,6 +198,9 @@ void DrawStage(cStagePlay& play, StageGraphics& gfx, DDSURFACEDATA* dst, const D
   if (!HasBackLayer(stage, gfx)) DDFillRect(dst, 0, 0, 640, 480, 16);
   else DDFillRectRGB(dst, 0, 0, 640, 480, 0xFF000000u);
   DrawLayers(stage, gfx, 0, camX, camY, dst);
+  // Messages and pictures step once per drawn frame; pictures of pass 0 lie behind the objects.
+  StepOverlays(play, options.stopped, options.messageFont, gfx.overlays.pictures);
+  DrawPictures(play, 0, gfx.overlays.pictures, dst);
 
   // Back block layer.
   DrawBlocks(play.Map(), gfx.sheets, camX, camY, dst);
@@ -240,6 +244,8 @@ void DrawStage(cStagePlay& play, StageGraphics& gfx, DDSURFACEDATA* dst, const D
 
   // Front layers.
   DrawLayers(stage, gfx, 1, camX, camY, dst);
+  DrawPictures(play, 1, gfx.overlays.pictures, dst);
+  DrawMessages(play, gfx.overlays, gfx.sheets, options.messageFont, dst);
 
   // The status bar and the time display.
   const StatusValues status = StatusOf(play, options.totalScore, options.lives);
@@ -252,6 +258,9 @@ void DrawStage(cStagePlay& play, StageGraphics& gfx, DDSURFACEDATA* dst, const D
     options.messageFont->Measure(options.bottomText, tw, th);
     options.messageFont->Print(dst, (640 - tw) / 2, 456, options.bottomText);
   }
+
+  // The screen tint over everything.
+  DrawTint(play, options.stopped, dst);
 }
 
 }  // namespace zentrel

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "play/screen_overlays.h"
 #include "play/sprite_sheets.h"
 #include "play/status_display.h"
 #include "render/surface.h"
@@ -44,6 +45,7 @@ class StageGraphics {
   };
   std::vector<Layer> layers;
   int itemFrames = 0;  // frames counted for the items' two-cell animation
+  OverlayGraphics overlays;  // the pictures of the picture command, the message texts
 
  private:
   std::vector<std::unique_ptr<DDSURFACEDATA>> owned_;
@@ -52,7 +54,8 @@ class StageGraphics {
 struct DrawOptions {
   bool playFrame = false;  // a play frame (false: a plain redraw)
   bool advance = false;    // step the animations once (play frames)
-  Font* messageFont = nullptr;  // the direct-play line
+  bool stopped = false;    // drawn by a wait that stops the game: the overlays' timers stand
+  Font* messageFont = nullptr;  // the direct-play line and the message windows
   std::string bottomText;       // CP932, centred at y = 456 (empty: none)
   // The status bar (null: none) and the time display, with the game's total and lives.
   const std::vector<cStatusItem>* statusItems = nullptr;

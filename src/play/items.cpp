@@ -3,6 +3,7 @@
 
 #include "play/stage_play.h"
 #include "script/commands.h"
+#include "script/message_commands.h"
 #include "script/script_env.h"
 #include "stage/stage.h"
 
@@ -16,7 +17,8 @@ constexpr int kMaxTakeDepth = 8;
 int cStagePlay::TakeItem(const cItemDef& def, bool active, cChara& hero) {
   if (def.m_nPickKind == 2 || !active) return 0;
   if (m_nTakeDepth >= kMaxTakeDepth) return 0;
-  // The pick-up display (a message record with the item's graphic) waits for messages.
+  // The pick-up display: the item's graphic rises over the hero.
+  if (def.m_bPickShow != 0) ShowPickUp(m_Env, hero, def.m_nGraphicSrc, def.m_nGraphic);
   if (def.m_nPickSound != 0 && m_Env.commandSound) m_Env.commandSound(def.m_nPickSound + 16);
   // The list runs on a copy: arrangements in it change this taking only, and the list's
   // commands may change the stage's item lists while it runs.
@@ -25,7 +27,11 @@ int cStagePlay::TakeItem(const cItemDef& def, bool active, cChara& hero) {
   m_Env.current = ScriptCurrent{};
   m_Env.current.pObject = &hero;
   ++m_nTakeDepth;
+  // A message of the list continues an earlier message of the same list.
+  const bool messageRan = m_Env.overlays.bItemMessageRan;
+  m_Env.overlays.bItemMessageRan = false;
   const int r = ExecuteItemCommands(hero, cmds);
+  m_Env.overlays.bItemMessageRan = messageRan;
   --m_nTakeDepth;
   m_Env.current = saved;
   if (r == 1) m_pWorld->m_bStageCleared = 1;

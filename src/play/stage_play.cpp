@@ -56,6 +56,7 @@ void cStagePlay::Start(const cStage& stage, const cSystemData& sysdata, const cD
   m_Env.pPad = nullptr;
   m_Env.current = ScriptCurrent{};
   m_Env.clear = StageClearRequest{};
+  m_Env.overlays = ScreenOverlays{};
   m_Env.ResetStageVariables();
   m_vTouched.clear();
   m_nTakeDepth = 0;

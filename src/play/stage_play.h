@@ -79,6 +79,13 @@ class cStagePlay {
   void SetPlayState(cPlayState* state) { m_pPlayState = state; }
   // Where the music command's requests go (BGM number, loop flag).
   void SetMusicRequestSink(MusicRequestSink sink) { m_Env.musicRequest = std::move(sink); }
+  // The wait that stops the game (a message waiting for the decide key, a game wait …):
+  // the scene runs its frames and returns when it is over. Empty: no wait.
+  void SetModalWait(std::function<void(const ModalWaitRequest&)> wait) { m_Env.modalWait = std::move(wait); }
+  // Loads a picture of the picture database for the picture command (false: it cannot).
+  void SetPicturePreparer(std::function<bool(int)> prepare) { m_Env.preparePicture = std::move(prepare); }
+  const ScreenOverlays& Overlays() const { return m_Env.overlays; }
+  ScreenOverlays& Overlays() { return m_Env.overlays; }
   uint32_t seed() const { return m_nSeed; }
 
   cStagePlay();

@@ -203,11 +203,44 @@ ordered_json Shots(const cObjectWorld& w) {
   return list;
 }
 
+// Message windows, pictures, the screen tint and the waits that stop the game.
+void AddOverlays(ordered_json& j, const ScreenOverlays& o) {
+  auto placed = [](bool p, int x, int y, int w, int h) {
+    return p ? ordered_json{{"x", x}, {"y", y}, {"width", w}, {"height", h}} : ordered_json(nullptr);
+  };
+  ordered_json messages = ordered_json::array();
+  for (const MessageRecord& m : o.vMessage) {
+    static const char* kKinds[] = {"wait", "text", "pickUp"};
+    messages.push_back(ordered_json{
+        {"kind", m.nKind >= 0 && m.nKind <= 2 ? kKinds[m.nKind] : "text"},
+        {"id", m.bHasId ? ordered_json(m.nId) : ordered_json(nullptr)},
+        {"text", Cp932ToUtf8(m.szText)},
+        {"place", m.nPlace},
+        {"screen", placed(m.bPlaced, m.nScreenX, m.nScreenY, m.nW, m.nH)},
+        {"remaining", m.nDuration == MessageRecord::kTimed ? ordered_json(m.nRemaining) : ordered_json(nullptr)},
+        {"stopsGame", m.bStopGame}});
+  }
+  j["messages"] = messages;
+  ordered_json pictures = ordered_json::array();
+  for (const PictureRecord& q : o.vPicture)
+    pictures.push_back(ordered_json{
+        {"picture", q.nPicture},
+        {"id", q.bHasId ? ordered_json(q.nId) : ordered_json(nullptr)},
+        {"pass", q.nPass},
+        {"screen", placed(q.bPlaced, q.nScreenX, q.nScreenY, q.nW, q.nH)},
+        {"remaining", q.nDuration == MessageRecord::kTimed ? ordered_json(q.nRemaining) : ordered_json(nullptr)},
+        {"stopsGame", q.bStopGame}});
+  j["pictures"] = pictures;
+  const ScreenTint& t = o.tint;
+  j["tint"] = {{"active", t.bActive}, {"colour", {t.nR, t.nG, t.nB}}, {"level", t.nLevel}, {"strength", t.nStrength}};
+  j["modalWait"] = {{"running", o.bModalRunning}, {"count", o.nModalWaits}};
+}
+
 }  // namespace
 
 std::string StateDumpJson(const cStagePlay& play, const DumpHeader& header) {
   ordered_json j;
-  j["format"] = 3;
+  j["format"] = 4;
   j["stage"] = header.stagePath;
   j["programFrames"] = header.programFrames;
   j["sceneState"] = header.sceneState;
@@ -264,6 +297,7 @@ std::string StateDumpJson(const cStagePlay& play, const DumpHeader& header) {
     if (w.ShotHitTable()[i]) table.push_back(static_cast<int>(i));
   j["shotHitSteps"] = table;
   AddStageEnd(j, play);
+  AddOverlays(j, play.Overlays());
   return j.dump(2) + "\n";
 }
 

@@ -295,6 +295,25 @@ void DDFillSurface(DDSURFACEDATA* dst, uint32_t palNum) {
   DDFillRect(dst, 0, 0, dst->width, dst->height, palNum);
 }
 
+uint32_t DDTintPixel(uint32_t pixel, uint32_t rgb, int level) {
+  const uint32_t l = static_cast<uint32_t>(std::clamp(level, 0, 255));
+  uint32_t out = pixel & 0xFF000000u;
+  for (int shift = 0; shift <= 16; shift += 8) {
+    const uint32_t p = (pixel >> shift) & 0xFF, c = (rgb >> shift) & 0xFF;
+    out |= ((c * (256 - l) + l * p) / 256) << shift;
+  }
+  return out;
+}
+
+void DDTint(DDSURFACEDATA* dst, uint32_t rgb, int level) {
+  dst = Redirect(dst);
+  if (!dst || !dst->HasPicture() || level >= 255) return;
+  for (int y = 0; y < dst->height; ++y) {
+    uint32_t* row = dst->Row(y);
+    for (int x = 0; x < dst->width; ++x) row[x] = DDTintPixel(row[x], rgb, level);
+  }
+}
+
 void DDSetPixel(DDSURFACEDATA* dst, int x, int y, uint32_t palNum) {
   dst = Redirect(dst);
   if (!dst || !dst->HasPicture() || x < 0 || y < 0 || x >= dst->width || y >= dst->height) return;

@@ -102,6 +102,10 @@ void DDFillRect(DDSURFACEDATA* dst, int x, int y, int w, int h, uint32_t palNum)
 void DDFillSurface(DDSURFACEDATA* dst, uint32_t palNum);
 void DDFillRectRGB(DDSURFACEDATA* dst, int x, int y, int w, int h, uint32_t argb);
 void DDSetPixel(DDSURFACEDATA* dst, int x, int y, uint32_t palNum);
+// Tints the whole surface with a colour (0xRRGGBB) at a level 0-255: every pixel becomes
+// (colour × (256 − level) + level × pixel) ÷ 256 per channel; 255 or more leaves it as it is.
+void DDTint(DDSURFACEDATA* dst, uint32_t rgb, int level);
+uint32_t DDTintPixel(uint32_t pixel, uint32_t rgb, int level);
 
 void DDSetDiffuse(uint32_t argb);
 void DDResetDiffuse();

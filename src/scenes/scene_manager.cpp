@@ -73,6 +73,20 @@ int cSceneManager::Frame() {
   return 1;
 }
 
+bool cSceneManager::ModalFrame(const std::function<void()>& draw) {
+  if (m_services.modalEvents && !m_services.modalEvents()) return false;
+  Clock& clock = *m_services.clock;
+  ++m_frameCounter;
+  m_workTimer.Start(clock);
+  if (m_services.pollInput) m_services.pollInput(false);
+  draw();
+  m_fps.Count(clock, true);
+  m_workTimer.Stop(clock);
+  if (m_services.showFps != 0) DrawFps();
+  Present();
+  return !m_services.modalFrameDone || m_services.modalFrameDone();
+}
+
 void cSceneManager::Switch(SceneType type) {
   static const int kDeleteOrder[kSceneTypeCount] = {0, 2, 1, 3, 4, 5, 6, 7};
   for (int t : kDeleteOrder)

@@ -44,6 +44,12 @@ struct FrameServices {
   std::function<void(int slot)> playSound;
   std::function<void(int command, int bgm, bool loop)> musicCommand;
   std::function<void(int command)> slotMusic;
+  // The frames of a modal loop (a wait that stops the game): before each one the window's
+  // events are served (false: the window is closing, the loop ends first); after each one
+  // the program does what follows every frame (false: the run stops, the loop ends).
+  // Empty: every frame runs.
+  std::function<bool()> modalEvents;
+  std::function<bool()> modalFrameDone;
 };
 
 class cSceneManager {
@@ -105,6 +111,10 @@ class cSceneManager {
   // display's vsync paces at the frame rate) and shows it. Also called by the modal loops
   // that run their own frames.
   void Present();
+  // One frame of a modal loop: the window's events, input, `draw` (the loop's own work
+  // and picture), the frame-rate text and the present step. False when the loop has to
+  // end: the window is closing or the run stops.
+  bool ModalFrame(const std::function<void()>& draw);
 
  private:
   void Switch(SceneType type);

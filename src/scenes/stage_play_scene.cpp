@@ -17,6 +17,7 @@
 #include "render/surface_load.h"
 #include "scenes/scene_manager.h"
 #include "script/conditions.h"
+#include "script/message_commands.h"
 
 namespace zentrel {
 
@@ -116,6 +117,17 @@ void cStagePlayScene::InitialiseStage() {
   // Sounds and music that flows, items, blocks and hits ask for go to the program's sound.
   m_Play.SetCommandSoundSink([this](int slot) { m_manager.PlaySound(slot); });
   m_Play.SetMusicRequestSink([this](int bgm, bool loop) { m_manager.MusicCommand(kStageMusicCommand, bgm, loop); });
+  // Commands that stop the game run their frames here; the picture command's pictures load
+  // once per scene.
+  m_Play.SetModalWait([this](const ModalWaitRequest& wait) { RunModalWait(wait); });
+  m_Play.SetPicturePreparer([this](int number) {
+    std::string file;
+    if (m_Gfx.overlays.pictures.Prepare(m_manager.project().m_Database, number, file)) return true;
+    TracePrintf("%s 読み込み失敗！", file.c_str());
+    ErrorBoxf("%s 読み込み失敗！", Cp932ToUtf8(file).c_str());
+    PostClose();
+    return false;
+  });
   m_Play.Start(m_Pristine, project.m_SystemData, project.m_Database);
   ps.m_nStageScore = 0;
   // The attempt's starting point (replays embed it).
@@ -146,10 +158,11 @@ bool cStagePlayScene::LivesCheck() {
 
 // --- drawing ---------------------------------------------------------------------------------------
 
-void cStagePlayScene::DrawStageFrame(bool playFrame) {
+void cStagePlayScene::DrawStageFrame(bool playFrame, bool stopped) {
   DrawOptions o;
   o.playFrame = playFrame;
   o.advance = playFrame;
+  o.stopped = stopped;
   const cSystemData& sys = m_manager.project().m_SystemData;
   if (m_Config.fonts) {
     o.messageFont = &m_Config.fonts->font[1];
@@ -167,6 +180,51 @@ void cStagePlayScene::DrawStageFrame(bool playFrame) {
     if (static_cast<size_t>(n) < sys.m_lstText.size()) o.bottomText = sys.m_lstText[static_cast<size_t>(n)];
   }
   DrawStage(m_Play, m_Gfx, &g_BackBuffer, o);
+}
+
+void cStagePlayScene::RunModalWait(const ModalWaitRequest& wait) {
+  if (m_bClosing) return;
+  cPad& pad = m_manager.Pad(0);
+  const cPad saved = pad;
+  // A key held as the wait begins does not end it: only a new press counts.
+  uint16_t held = pad.m_wButton;
+  int delay = wait.initialDelay, count = wait.frames;
+  bool over = false;
+  while (!over) {
+    const bool go = m_manager.ModalFrame([&] {
+      const uint16_t pressed = static_cast<uint16_t>(pad.m_wButton & ~held);
+      held = pad.m_wButton;
+      if (delay > 0) {
+        --delay;
+      } else if (wait.waitKey) {
+        if (pressed & 1) {
+          over = true;
+          m_bSkipInput = 1;  // the decide key does not act in the next play frame
+          SystemSound(wait.kind == 1 ? 12 : 1);
+        }
+      } else if (--count < 0) {
+        over = true;
+      }
+      DrawStageFrame(false, true);
+    });
+    if (!go) {
+      m_bClosing = true;
+      m_Play.Env().bClosing = true;
+      break;
+    }
+  }
+  // The record's input as it was (the device it reads stays as the polls left it).
+  pad.m_wDir = saved.m_wDir;
+  pad.m_wButton = saved.m_wButton;
+  pad.m_wPrev = saved.m_wPrev;
+  pad.m_aRing = saved.m_aRing;
+  pad.m_anRingPos = saved.m_anRingPos;
+  pad.m_aDirHistory = saved.m_aDirHistory;
+  pad.m_aButtonHistory = saved.m_aButtonHistory;
+  pad.m_nDirNum = saved.m_nDirNum;
+  pad.m_nRepeatLR = saved.m_nRepeatLR;
+  pad.m_nRepeatUD = saved.m_nRepeatUD;
+  pad.m_bButtonHeld = saved.m_bButtonHeld;
 }
 
 void cStagePlayScene::DrawBanner(int sx, int sy, int w, int h, int dx, int dy) {
@@ -214,6 +272,11 @@ void cStagePlayScene::BannerState() {
 }
 
 void cStagePlayScene::PlayState() {
+  // The window closed while a wait ran: the play only asks for the close again.
+  if (m_bClosing) {
+    PostClose();
+    return;
+  }
   const cSystemData& sys = m_manager.project().m_SystemData;
   // Space pauses (in playback, or when the game allows it); not while the death is shown.
   if (m_nDeathFrames < 0 && KeyHeld(kVkSpace) &&
@@ -284,7 +347,13 @@ void cStagePlayScene::StageClear() {
   if (step > 0 && ps.m_nLives != cPlayState::kUnlimitedLives && !m_manager.directPlay) {
     for (long long n = before / step + 1; n * step <= total && ps.m_nLives < 99; ++n) {
       ++ps.m_nLives;
-      SystemSound(15);
+      // Each extra life is shown: its sound, then the game stands for a moment (not while
+      // the window is closing).
+      if (m_bClosing) continue;
+      SystemSound(kSoundExtraLife);
+      ModalWaitRequest w;
+      w.frames = kExtraLifeWaitFrames;
+      zentrel::RunModalWait(m_Play.Env(), w);
     }
   }
   // What the stage-clear command asked for, for the stage-end processing.

@@ -43,6 +43,8 @@ class cStagePlayScene final : public cScene {
   static constexpr int kStageMusicCommand = 6;  // the music command (and slot) of stages
   static constexpr int kSoundMiss = 8;          // system sounds: a miss, a stage clear
   static constexpr int kSoundClear = 14;
+  static constexpr int kSoundExtraLife = 15;
+  static constexpr int kExtraLifeWaitFrames = 30;  // the game stands while an extra life shows
 
   cStagePlayScene(cSceneManager& manager, StagePlayConfig config);
   ~cStagePlayScene() override;
@@ -51,8 +53,15 @@ class cStagePlayScene final : public cScene {
   void FadeIn() override;
   void FadeOut() override;
 
-  // Draws the stage into the back buffer (play frame: the animations advance once).
-  void DrawStageFrame(bool playFrame);
+  // Draws the stage into the back buffer (play frame: the animations advance once;
+  // stopped: drawn by a wait that stops the game).
+  void DrawStageFrame(bool playFrame, bool stopped = false);
+  // A wait that stops the game: its own frames (input, the stopped stage, present) until
+  // the decide key or its time ends it, or the window closes. The input record is as it
+  // was afterwards, so key histories do not advance while the game stands.
+  void RunModalWait(const ModalWaitRequest& wait);
+  // The window is closing while a wait ran: the play only asks for the close again.
+  bool closing() const { return m_bClosing; }
   // The game state as JSON, written to a native path.
   bool WriteDump(const std::string& nativePath) const;
 
@@ -112,6 +121,7 @@ class cStagePlayScene final : public cScene {
   int m_nDeathFrames = -1;  // frames since the miss (-1: no miss)
   int m_nAttempts = 0;
   int m_nMenuCursor = 0;  // pause menu item, continue menu item
+  bool m_bClosing = false;  // a wait ended because the window is closing
 };
 
 }  // namespace zentrel

@@ -12,6 +12,7 @@
 #include "script/flows.h"
 #include "script/code_language.h"
 #include "script/graphic_commands.h"
+#include "script/message_commands.h"
 #include "script/movement_commands.h"
 #include "script/operands.h"
 #include "script/relation_commands.h"
@@ -103,8 +104,8 @@ constexpr ExecutorEntry kExecutors[] = {
     {CommandType::ItemSummon, ExecuteItemSummon},
     {CommandType::FlowOperation, ExecuteFlowOperation},
     {CommandType::StageClear, ExecuteStageClear},
-    {CommandType::GameWait, ExecuteNotBuiltYet},
-    {CommandType::Message, ExecuteNotBuiltYet},
+    {CommandType::GameWait, ExecuteGameWait},
+    {CommandType::Message, ExecuteMessage},
     {CommandType::Warp, ExecuteWarp},
     {CommandType::TargetSetting, ExecuteTargetSetting},
     {CommandType::StatusOperation, ExecuteStatusOperation},
@@ -117,8 +118,8 @@ constexpr ExecutorEntry kExecutors[] = {
     {CommandType::Effect, ExecuteNotBuiltYet},
     {CommandType::CharaEffect, ExecuteNotBuiltYet},
     {CommandType::ScreenEffect, ExecuteNotBuiltYet},
-    {CommandType::Picture, ExecuteNotBuiltYet},
-    {CommandType::ScreenColour, ExecuteNotBuiltYet},
+    {CommandType::Picture, ExecutePicture},
+    {CommandType::ScreenColour, ExecuteScreenColour},
     {CommandType::Background, ExecuteBackground},
     {CommandType::SoundEffect, ExecuteSoundEffect},
     {CommandType::Music, ExecuteMusic},

@@ -19,6 +19,7 @@
 
 #include "objects/chara.h"
 #include "objects/world.h"
+#include "script/overlays.h"
 
 namespace zentrel {
 
@@ -118,6 +119,15 @@ struct ScriptEnv {
   std::function<void(const cItemDef& def, double x, double y, int lifetime)> addItem;
   // Gives a character a lifetime in steps.
   std::function<void(cChara& c, int lifetime)> setLifetime;
+  // Message windows, pictures and the screen tint of the attempt (emptied at its start).
+  ScreenOverlays overlays;
+  // Stops the game until the wait ends: runs the frames of the wait (drawing the stopped
+  // stage) and returns when it is over. Empty: commands that stop the game do not wait.
+  std::function<void(const ModalWaitRequest& wait)> modalWait;
+  // Loads picture database entry n for showing; false when it cannot be loaded (the
+  // program is closing then). Empty: every picture counts as loaded.
+  std::function<bool(int picture)> preparePicture;
+  bool bClosing = false;  // the window is closing: the overlay commands do nothing
   // Cells toggled by the current action of a mode-2 block summon (grid indices).
   std::vector<int> vToggledCells;
 

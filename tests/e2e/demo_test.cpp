@@ -64,7 +64,7 @@ TEST_F(DemoTest, LoadsWithoutASingleReportLogError) {
 }
 
 TEST_F(DemoTest, StagesPassInspectAndSaveBackToTheSameBytes) {
-  for (const char* stage : {demo::kDemoStage1, demo::kDemoStage2}) {
+  for (const char* stage : {demo::kDemoStage1, demo::kDemoStage2, demo::kDemoStage3}) {
     const fs::path path = Demo() / NativePathOf(stage);
     RunResult r = RunCommand(ProgramPath("zentrel4-tool") + " inspect " + Quote(path.string()));
     EXPECT_EQ(r.exitCode, 0) << stage << "\n" << r.output.substr(0, 400);

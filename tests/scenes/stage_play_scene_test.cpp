@@ -29,7 +29,7 @@ namespace {
 
 // Small stages: the hero falls out of the map at once, stands on a floor over an item that
 // clears the stage when taken, or just stands.
-enum class Kind { Fall, Clear, Stand };
+enum class Kind { Fall, Clear, Stand, Message };
 void WriteStage(const char* path, Kind kind) {
   StageBuilder b(20, 15);
   if (kind != Kind::Fall) b.Floor();
@@ -39,6 +39,11 @@ void WriteStage(const char* path, Kind kind) {
     s.m_bClearBanner = 0;
   });
   if (kind == Kind::Clear) b.Item(3, 12, 1);
+  // The hero's first play step opens a message that stops the game until the decide key.
+  if (kind == Kind::Message)
+    b.Edit([](cStage& s) {
+      s.m_vChara[static_cast<size_t>(s.FindHero())].m_vFlow.push_back(MakeFlow(0, {Cmd(19).Text("hi").Param(8, 1)}));
+    });
   ASSERT_TRUE(b.SaveTo(path));
 }
 
@@ -159,6 +164,7 @@ TEST_F(StagePlaySceneTest, AClearAddsTheStageScoreAndGivesExtraLives) {
   const cPlayState& ps = manager_->playState;
   EXPECT_EQ(ps.m_nTotalScore, 220);
   EXPECT_EQ(ps.m_nLives, 4);  // the total passed 200
+  EXPECT_EQ(Scene().Play().Overlays().nModalWaits, 1) << "the game stands while the extra life shows";
   EXPECT_GT(ps.m_nPlayTimeTotal, -1);
   EXPECT_EQ(ps.m_nHpTotal, Scene().Play().Hero()->m_nHp);
 }
@@ -173,6 +179,55 @@ TEST_F(StagePlaySceneTest, SpacePausesAndTheMenuReturnsToPlay) {
   EXPECT_EQ(Scene().state(), cStagePlayScene::kPause);
   EXPECT_EQ(Scene().Play().m_nFrameCount, frames);  // the play stands still
   ASSERT_TRUE(RunUntil(cStagePlayScene::kPlay, 20));
+}
+
+TEST_F(StagePlaySceneTest, AnExtraLifeStopsTheGameForThirtyOneFrames) {
+  Start(GameMode::FreePlay, PlayKind::Direct, Kind::Clear, 3);
+  int modalFrames = 0;
+  manager_->services().modalFrameDone = [&] {
+    ++modalFrames;
+    return true;
+  };
+  ASSERT_TRUE(RunUntil(cStagePlayScene::kBanner));
+  Scene().Play().World().m_nStageScore = 250;  // passes 100 and 200
+  ASSERT_TRUE(RunUntil(cStagePlayScene::kResult));
+  EXPECT_EQ(manager_->playState.m_nLives, 5);
+  EXPECT_EQ(modalFrames, 2 * 31);
+}
+
+TEST_F(StagePlaySceneTest, AMessageWaitsForANewDecidePressAndKeepsTheInputRecord) {
+  // The message opens in the first play frame (after the fade and the banner); button 1 is
+  // held from before it opens, then pressed anew.
+  Start(GameMode::FreePlay, PlayKind::Direct, Kind::Message, 3, "80-120 b1\n140 b1\n");
+  std::vector<int> sounds;
+  manager_->services().playSound = [&](int slot) { sounds.push_back(slot); };
+  ASSERT_TRUE(RunUntil(cStagePlayScene::kPlay));
+  const long long before = manager_->frameCounter();
+  manager_->Frame();  // the play frame that opens the message returns when the wait is over
+  EXPECT_EQ(Scene().Play().Overlays().nModalWaits, 1);
+  EXPECT_TRUE(Scene().Play().Overlays().vMessage.empty());
+  // The held key did not end it; the new press on input frame 140 (program frame 141) did.
+  EXPECT_EQ(manager_->frameCounter(), 141);
+  EXPECT_GT(manager_->frameCounter(), before + 10);
+  EXPECT_EQ(Scene().m_bSkipInput, 1);
+  EXPECT_EQ(sounds, (std::vector<int>{11, 12})) << "the window opens, the decide key closes it";
+  // The frame's input record is back as it was when the wait began.
+  EXPECT_EQ(manager_->Pad(0).m_wButton, 1);
+}
+
+TEST_F(StagePlaySceneTest, ClosingTheWindowEndsTheWaitFirstAndThenThePlayAsksToClose) {
+  Start(GameMode::FreePlay, PlayKind::Direct, Kind::Message, 3);
+  int events = 0;
+  manager_->services().modalEvents = [&] { return ++events < 5; };
+  ASSERT_TRUE(RunUntil(cStagePlayScene::kPlay));
+  manager_->Frame();
+  EXPECT_EQ(events, 5);
+  EXPECT_TRUE(Scene().closing());
+  EXPECT_TRUE(Scene().Play().Overlays().vMessage.empty());
+  EXPECT_FALSE(ClosePosted());
+  manager_->Frame();
+  EXPECT_TRUE(ClosePosted());
+  TakeClosePosted();
 }
 
 }  // namespace

@@ -306,19 +306,28 @@ void DemoShots(cStage& s) {
   weapon.m_nGraphic = kItemStar;
   CmdBuilder change = ItemCmd(1, {1, kHeroShotFlowId});  // replaces the shot flow
   change.cmd.m_vFlow = {HeroShotFlow(HeroFan())};
-  weapon.m_vCmd = {change};
+  // Taking it flashes the screen golden twice (60 %, 0.5 s a flash).
+  weapon.m_vCmd = {change, ItemCmd(18, {255, 224, 96, 60, 0, 5, 1, 2})};
 }
 
 
 // A coin adds 100 to the stage score: a status operation on the system's score.
 constexpr int kCoinScore = 100;
+constexpr int kCoinCounter = 2;
 std::vector<cCmd> CoinScoreCommands() {
   std::vector<int32_t> p(22, 0);
   p[3] = 5;            // the system
   p[4] = 3;            // its score
   p[5] = 1;            // add
   p[7] = kCoinScore;   // a constant
-  return {ItemCmd(7, p)};
+  // Stage variable 2 counts the coins taken (the signpost's message shows it).
+  std::vector<int32_t> count(22, 0);
+  count[0] = 1;  // a variable
+  count[1] = 1;  // of the stage
+  count[2] = kCoinCounter;
+  count[5] = 1;  // add
+  count[7] = 1;
+  return {ItemCmd(7, p), ItemCmd(7, count)};
 }
 
 // The bridge switch: a "?" block hanging in the air. The first touch of the hero runs its
@@ -509,6 +518,49 @@ StageBuilder SecondStage() {
   return b;
 }
 
+// --- Messages ------------------------------------------------------------------------------
+// A signpost: touching it stops the game for half a second, then its message (above it, in
+// the window picture, with the coins taken so far) stops the game until the decide key;
+// then the title picture shows small above the meadow for two seconds with a parting line.
+
+constexpr int kTitlePicture = 1;  // the picture database's "title"
+
+cCharaDef Signpost() {
+  cCharaDef d = Chara("signpost", kBlockSign, 0, 3, 1, 0);
+  d.m_nGraphicSrc = 0;  // drawn from the block sheet
+  d.m_nFlying = 1;
+  d.m_bInvincible = 1;
+  CmdBuilder wait = Cmd(18, {5});
+  CmdBuilder message = Cmd(19).Text(Utf8ToCp932("ようこそ！ Welcome to the meadow.\nCoins so far: #S2"));
+  message.Param(0, 1).Param(5, 1).Param(6, 0).Param(8, 1).Param(9, 1).Param(14, 1);
+  CmdBuilder picture = Cmd(32);
+  picture.Param(0, kTitlePicture).Param(1, 0).Param(5, -120).Param(6, 1).Param(7, 25).Param(8, 2).Param(9, 20).Param(11, 1);
+  CmdBuilder bye = Cmd(19).Text(Utf8ToCp932("またね！ See you!"));
+  bye.Param(0, 1).Param(6, 2).Param(7, 20).Param(14, 1);
+  d.m_vFlow = {MakeFlow(6, {wait, message, picture, bye, Cmd(1).Time(40)})};
+  return d;
+}
+
+// The third stage: a short meadow with two coins, the signpost and the fire flower.
+StageBuilder ThirdStage() {
+  const int w = 30, h = 15, top = 12;
+  StageBuilder b(w, h);
+  b.Name("1-3 Signpost Meadow");
+  b.Edit([](cStage& s) {
+    DemoPalette(s);
+    s.m_nBgm = kBgmStage;
+    s.m_nHitLevel = 2;
+    s.m_vCharaPal.push_back(Signpost());
+  });
+  Ground(b, 0, w - 1, top, h);
+  b.Block(2, top - 1, kPalFlowers).Block(20, top - 1, kPalBush);
+  Goal(b, 26, top);
+  b.Hero(3, top - 1);
+  b.Chara(9, top - 1, kPalCharaCount);  // the signpost, after the palette's own characters
+  b.Item(5, top - 1, kPalCoin).Item(6, top - 1, kPalCoin).Item(14, top - 1, kPalWeapon);
+  return b;
+}
+
 // The story map: 20 × 15 cells (one screen) of the chips of bmp\MapChip.bmp. A path runs
 // from the start cell over a bridge to the castle; stage 1 lies on the path, stage 2 is the
 // castle and appears once stage 1 is cleared. Rows are 32 cells apart (row shift 5).
@@ -627,11 +679,13 @@ bool WriteDemoProject(const std::string& dir, std::string& error) {
 
   // Stages are stored in their normal form against the project's own palette and music,
   // as the editor saves them.
-  StageBuilder first = FirstStage(), second = SecondStage();
+  StageBuilder first = FirstStage(), second = SecondStage(), third = ThirdStage();
   first.Stage().Normalize(palette, db.m_lstBgm.size());
   second.Stage().Normalize(palette, db.m_lstBgm.size());
+  third.Stage().Normalize(palette, db.m_lstBgm.size());
   if (!first.SaveTo(kDemoStage1)) return Fail(error, kDemoStage1);
   if (!second.SaveTo(kDemoStage2)) return Fail(error, kDemoStage2);
+  if (!third.SaveTo(kDemoStage3)) return Fail(error, kDemoStage3);
   cWorldMap map = DemoWorldMap();
   if (!map.SaveToFile(g_Path.m_szWorldMap)) return Fail(error, "data\\WorldMap.dat");
 

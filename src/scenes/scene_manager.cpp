@@ -89,6 +89,19 @@ void cSceneManager::Switch(SceneType type) {
   }
 }
 
+DumpScene cSceneManager::DescribeScene() const {
+  DumpScene d;
+  d.present = true;
+  d.type = Index(currentType);
+  d.name = SceneName(currentType);
+  for (const MenuCursorRecord& r : menuCursor.records()) d.menuCursor.push_back({r.column, r.row, r.x, r.y});
+  if (const cScene* s = scene(currentType)) {
+    d.state = s->state();
+    s->DescribeForDump(d);
+  }
+  return d;
+}
+
 std::string cSceneManager::FpsText() const { return Format("FPS%2d(%2d)", m_fps.rate(), m_timeAverage); }
 
 void cSceneManager::DrawFps() {

@@ -448,6 +448,15 @@ void MainLoop(App& app) {
           close = true;
           ask = false;
           break;
+        case WindowEvent::Click:
+        case WindowEvent::RightClick:
+          if (app.scenes) {
+            app.scenes->click.choose = e.type == WindowEvent::Click;
+            app.scenes->click.cancel = e.type == WindowEvent::RightClick;
+            app.scenes->click.x = e.x;
+            app.scenes->click.y = e.y;
+          }
+          break;
         case WindowEvent::Activated: app.active = true; break;
         case WindowEvent::Deactivated: app.active = false; break;
         default: break;

@@ -24,6 +24,20 @@ void cMenuCursor::Pop(int mode) {
   else if (mode == 2) m_lst.back() = removed;
 }
 
+int ClickedRow(const MenuClick& click, int x, int y, int w, int rowH, int rows) {
+  if (!click.choose || rowH <= 0 || click.x < x || click.x >= x + w || click.y < y) return -1;
+  const int row = (click.y - y) / rowH;
+  return row < rows ? row : -1;
+}
+
+uint16_t ClickButtons(const MenuClick& click, int& row, int x, int y, int w, int rowH, int rows) {
+  if (click.cancel) return kMenuCancel;
+  const int r = ClickedRow(click, x, y, w, rowH, rows);
+  if (r < 0) return 0;
+  row = r;
+  return kMenuDecide;
+}
+
 void GridCursor(MenuCursorRecord& c, uint16_t dir, int x0, int y0, int dx, int dy, int columns, int rows) {
   if (columns < 0 || rows < 0) return;
   if (dir & kDirLeft) --c.column;

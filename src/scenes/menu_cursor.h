@@ -16,6 +16,21 @@ class cPad;
 // Menu button bits of a filtered input record.
 enum : uint16_t { kMenuDecide = 1, kMenuCancel = 2, kMenuRanking = 4, kMenuPage = 8 };
 
+// A mouse click of this frame on the picture (640 × 480 coordinates): the left button
+// chooses the item under it, the right button cancels.
+struct MenuClick {
+  bool choose = false;
+  bool cancel = false;
+  int x = 0, y = 0;
+};
+
+// The row of a column of rows rowH high from (x, y), w wide, under a left click; -1 none.
+int ClickedRow(const MenuClick& click, int x, int y, int w, int rowH, int rows);
+
+// The menu buttons a click gives: cancel for the right button; decide for the left button on
+// one of the rows (row then becomes that row's number), nothing elsewhere.
+uint16_t ClickButtons(const MenuClick& click, int& row, int x, int y, int w, int rowH, int rows);
+
 // One cursor: its column and row, and the drawing position the movers computed.
 struct MenuCursorRecord {
   int column = 0, row = 0, x = 0, y = 0;

@@ -43,11 +43,17 @@ void DrawTitleCursor(int x, int y) {
   for (int i = 0; i < 12; ++i) DDFillRectRGB(&g_BackBuffer, x + 8 + i, y + 4 + i, 1, 24 - 2 * i, 0xFFFFE060u);
 }
 
-void DrawChoiceBox(Font* font, int y, const std::vector<std::string>& texts, int row) {
+void ChoiceBoxSpan(Font* font, const std::vector<std::string>& texts, int& x, int& w) {
   int widest = 32;
   for (const std::string& t : texts) widest = std::max(widest, MenuTextWidth(font, t));
-  const int w = widest + 24, h = 16 * static_cast<int>(texts.size());
-  const int x = 320 - w / 2;
+  w = widest + 24;
+  x = 320 - w / 2;
+}
+
+void DrawChoiceBox(Font* font, int y, const std::vector<std::string>& texts, int row) {
+  int x = 0, w = 0;
+  ChoiceBoxSpan(font, texts, x, w);
+  const int h = 16 * static_cast<int>(texts.size());
   DrawMenuBox(x, y, w, h);
   for (size_t i = 0; i < texts.size(); ++i) DrawMenuText(font, x + 20, y + 16 * static_cast<int>(i), texts[i]);
   if (row >= 0 && row < static_cast<int>(texts.size())) DrawSmallCursor(x, y + 16 * row);

@@ -22,6 +22,8 @@ void DrawSmallCursor(int x, int y);
 // The title's 32 × 32 cursor.
 void DrawTitleCursor(int x, int y);
 
+// Where a choice box of these texts lies: its left edge and width.
+void ChoiceBoxSpan(Font* font, const std::vector<std::string>& texts, int& x, int& w);
 // A box of texts centred on x = 320 at y, one row of 16 dots each, the cursor on row.
 void DrawChoiceBox(Font* font, int y, const std::vector<std::string>& texts, int row);
 

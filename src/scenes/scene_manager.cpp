@@ -55,6 +55,7 @@ int cSceneManager::Frame() {
     FatalClose();
   }
   if (cScene* s = scene(currentType)) s->Frame();
+  click = MenuClick{};
 
   m_fps.Count(clock, true);
   m_workTimer.Stop(clock);

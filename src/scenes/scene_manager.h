@@ -84,6 +84,8 @@ class cSceneManager {
   cPlayState retryState;
   // The shared menu cursor stack (reset by every menu fade-out).
   cMenuCursor menuCursor;
+  // This frame's mouse click on the picture (the app fills it before the frame; cleared after it).
+  MenuClick click;
   // The stage the next stage play scene loads when a menu scene chose it (project path).
   std::string stagePath;
 

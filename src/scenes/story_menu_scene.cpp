@@ -48,6 +48,22 @@ void cStoryMenuScene::Init() {
   m_fade.Reset();
 }
 
+int cStoryMenuScene::MenuWidth() const {
+  const cSystemData& sys = m_manager.project().m_SystemData;
+  Font* font = m_pFonts ? &m_pFonts->font[1] : nullptr;
+  int widest = 0;
+  for (int i : m_vItems)
+    if (static_cast<size_t>(i) < sys.m_lstSecondMenu.size())
+      widest = std::max(widest, MenuTextWidth(font, sys.m_lstSecondMenu[static_cast<size_t>(i)].m_szLabel));
+  return widest + 32;
+}
+
+uint16_t cStoryMenuScene::ChoiceClick(int y, const std::vector<std::string>& texts, int& row) const {
+  int x = 0, w = 0;
+  ChoiceBoxSpan(m_pFonts ? &m_pFonts->font[1] : nullptr, texts, x, w);
+  return ClickButtons(m_manager.click, row, x, y, w, 16, static_cast<int>(texts.size()));
+}
+
 std::string cStoryMenuScene::Text(int n) const {
   const auto& texts = m_manager.project().m_SystemData.m_lstText;
   return n >= 0 && static_cast<size_t>(n) < texts.size() ? texts[static_cast<size_t>(n)] : std::string();
@@ -57,14 +73,11 @@ void cStoryMenuScene::DrawPicture() {
   DDFillSurface(&g_BackBuffer, 16);
   const cSystemData& sys = m_manager.project().m_SystemData;
   Font* font = m_pFonts ? &m_pFonts->font[1] : nullptr;
-  int widest = 0;
   std::vector<std::string> labels;
-  for (int i : m_vItems) {
+  for (int i : m_vItems)
     labels.push_back(static_cast<size_t>(i) < sys.m_lstSecondMenu.size() ? sys.m_lstSecondMenu[static_cast<size_t>(i)].m_szLabel
                                                                          : std::string());
-    widest = std::max(widest, MenuTextWidth(font, labels.back()));
-  }
-  DrawMenuBox(kMenuX, kMenuY, widest + 16 + 16, 16 * static_cast<int>(labels.size()));
+  DrawMenuBox(kMenuX, kMenuY, MenuWidth(), 16 * static_cast<int>(labels.size()));
   for (size_t i = 0; i < labels.size(); ++i) DrawMenuText(font, kMenuX + 16, kMenuY + 16 * static_cast<int>(i), labels[i]);
   const cPlayState& ps = m_manager.playState;
   if (sys.Entry(kSysStoryTotal) != 0 && ps.m_nChallengeTotal > 0) {
@@ -94,8 +107,11 @@ void cStoryMenuScene::DrawPicture() {
 void cStoryMenuScene::MenuState() {
   cPad& pad = m_manager.Pad(0);
   MenuCursorRecord& c = m_manager.menuCursor.current();
-  GridCursor(c, pad.m_wDir, kMenuX, kMenuY, 0, 16, 1, static_cast<int>(m_vItems.size()));
+  const int rows = static_cast<int>(m_vItems.size());
+  GridCursor(c, pad.m_wDir, kMenuX, kMenuY, 0, 16, 1, rows);
   CursorSound(pad.m_wDir, 2, 0, [this](int s) { m_manager.PlaySound(s); });
+  pad.m_wButton |= ClickButtons(m_manager.click, c.row, kMenuX, kMenuY, MenuWidth(), 16, rows);
+  GridCursor(c, 0, kMenuX, kMenuY, 0, 16, 1, rows);
   if (pad.m_wButton & kMenuDecide) {
     m_manager.PlaySound(1);
     const int item = m_vItems[static_cast<size_t>(std::clamp(c.row, 0, static_cast<int>(m_vItems.size()) - 1))];
@@ -141,6 +157,13 @@ void cStoryMenuScene::SaveState() {
     MenuCursorRecord& c = m_manager.menuCursor.current();
     ListCursor(c, pad.m_wDir, true, m_nFirstSlot, kSlotY, 16, kSlotX, 10, cPlayState::kSlotCount, true, false);
     CursorSound(pad.m_wDir, 3, 0, [this](int s) { m_manager.PlaySound(s); });
+    int clickedRow = -1;
+    pad.m_wButton |= ClickButtons(m_manager.click, clickedRow, kSlotX, kSlotY, 16 * 20, 16,
+                                  std::min(10, cPlayState::kSlotCount - m_nFirstSlot));
+    if (clickedRow >= 0) {
+      c.row = m_nFirstSlot + clickedRow;
+      ListCursor(c, 0, true, m_nFirstSlot, kSlotY, 16, kSlotX, 10, cPlayState::kSlotCount, true, false);
+    }
     if (pad.m_wButton & kMenuDecide) {
       m_manager.PlaySound(1);
       m_manager.menuCursor.Push(0);
@@ -157,6 +180,7 @@ void cStoryMenuScene::SaveState() {
   MenuCursorRecord& q = m_manager.menuCursor.current();
   GridCursor(q, pad.m_wDir, 0, 400, 0, 16, 1, 2);
   CursorSound(pad.m_wDir, 2, 0, [this](int s) { m_manager.PlaySound(s); });
+  pad.m_wButton |= ChoiceClick(400, {Text(12), Text(13)}, q.row);
   if (pad.m_wButton & (kMenuDecide | kMenuCancel)) {
     if (!(pad.m_wButton & kMenuDecide)) {
       m_manager.PlaySound(2);
@@ -182,7 +206,9 @@ void cStoryMenuScene::AutoSaveState() {
     m_nSubState = 1;
   }
   if (ps.m_nLastSlot < 0) {
-    // No slot to save into yet: only the message, until it is closed.
+    // No slot to save into yet: only the message, until it is closed (a click closes it too).
+    int row = 0;
+    pad.m_wButton |= ChoiceClick(232, {Text(16)}, row);
     if (pad.m_wButton & kMenuDecide) m_manager.PlaySound(1);
     else if (pad.m_wButton & kMenuCancel) m_manager.PlaySound(2);
     if (pad.m_wButton & (kMenuDecide | kMenuCancel)) BackToMenu();
@@ -191,6 +217,7 @@ void cStoryMenuScene::AutoSaveState() {
   }
   GridCursor(c, pad.m_wDir, 0, 224, 0, 16, 1, 2);
   CursorSound(pad.m_wDir, 2, 0, [this](int s) { m_manager.PlaySound(s); });
+  pad.m_wButton |= ChoiceClick(224, {Text(14), Text(15)}, c.row);
   if (pad.m_wButton & kMenuDecide) {
     m_manager.PlaySound(1);
     if (c.row == 0) {
@@ -218,6 +245,7 @@ void cStoryMenuScene::ToTitleState() {
   }
   GridCursor(c, pad.m_wDir, 0, 224, 0, 16, 1, 2);
   CursorSound(pad.m_wDir, 2, 0, [this](int s) { m_manager.PlaySound(s); });
+  pad.m_wButton |= ChoiceClick(224, {Text(17), Text(18)}, c.row);
   if (pad.m_wButton & kMenuDecide) {
     m_manager.PlaySound(1);
     if (c.row == 0) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,10 @@ class cStoryMenuScene final : public cScene {
   void BeginFadeOut(SceneType next);
   void BackToMenu();
   std::string Text(int n) const;
+  // The width of the menu box.
+  int MenuWidth() const;
+  // The menu buttons of a click on a choice box of texts at y (row: the row clicked).
+  uint16_t ChoiceClick(int y, const std::vector<std::string>& texts, int& row) const;
   bool Save(int slot);
 
   GameFonts* m_pFonts;

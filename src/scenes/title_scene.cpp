@@ -50,6 +50,10 @@ void cTitleScene::Init() {
   m_manager.menuCursor.Reset();
   m_vItems = TitleMenuItems(project.m_SystemData, project.m_SystemIni);
   if (project.m_SystemData.Entry(15) != 0) m_nMenuX = 288 - 32 / 2;
+  Font* font = m_pFonts ? &m_pFonts->font[1] : nullptr;
+  for (int item : m_vItems)
+    if (static_cast<size_t>(item) < project.m_SystemData.m_lstTitleMenu.size())
+      m_nItemsWidth = std::max(m_nItemsWidth, MenuTextWidth(font, project.m_SystemData.m_lstTitleMenu[static_cast<size_t>(item)].m_szLabel));
   // The cursor starts on the mode played last.
   MenuCursorRecord& c = m_manager.menuCursor.current();
   c = MenuCursorRecord{};
@@ -91,8 +95,15 @@ void cTitleScene::DrawPicture() {
 void cTitleScene::MenuState() {
   cPad& pad = m_manager.Pad(0);
   MenuCursorRecord& c = m_manager.menuCursor.current();
-  GridCursor(c, pad.m_wDir, m_nMenuX, kMenuY, 0, kRowStep, 1, static_cast<int>(m_vItems.size()));
+  const int rows = static_cast<int>(m_vItems.size());
+  GridCursor(c, pad.m_wDir, m_nMenuX, kMenuY, 0, kRowStep, 1, rows);
   CursorSound(pad.m_wDir, 2, 0, [this](int s) { m_manager.PlaySound(s); });
+  // A click on an item chooses it.
+  const uint16_t clicked = ClickButtons(m_manager.click, c.row, m_nMenuX, kMenuY, 56 + m_nItemsWidth, kRowStep, rows);
+  if (clicked & kMenuDecide) {
+    GridCursor(c, 0, m_nMenuX, kMenuY, 0, kRowStep, 1, rows);
+    pad.m_wButton |= kMenuDecide;
+  }
   DrawPicture();
   if (pad.m_wButton & kMenuDecide) {
     m_manager.PlaySound(1);
@@ -151,6 +162,13 @@ void cTitleScene::SlotState(bool newGame) {
   cPad& pad = m_manager.Pad(0);
   ListCursor(c, pad.m_wDir, true, m_nFirstSlot, kSlotY, 16, kSlotX, 10, cPlayState::kSlotCount, true, false);
   CursorSound(pad.m_wDir, 3, 0, [this](int s) { m_manager.PlaySound(s); });
+  int clickedRow = -1;
+  pad.m_wButton |= ClickButtons(m_manager.click, clickedRow, kSlotX, kSlotY, 16 * 20,
+                                16, std::min(10, cPlayState::kSlotCount - m_nFirstSlot));
+  if (clickedRow >= 0) {
+    c.row = m_nFirstSlot + clickedRow;
+    ListCursor(c, 0, true, m_nFirstSlot, kSlotY, 16, kSlotX, 10, cPlayState::kSlotCount, true, false);
+  }
   DrawPicture();
   if (pad.m_wButton & kMenuCancel) {
     m_manager.PlaySound(2);

@@ -50,6 +50,7 @@ class cTitleScene final : public cScene {
   GameFonts* m_pFonts;
   std::vector<int> m_vItems;  // indexes of the shown items, in order
   int m_nMenuX = 240;
+  int m_nItemsWidth = 0;  // the widest item text
   int m_nFirstSlot = 0;  // the slot list's first visible row
   std::array<SaveSlotInfo, cPlayState::kSlotCount> m_Slots{};
 };

@@ -111,6 +111,9 @@ void cWorldMapScene::MapState() {
   const int oldDir = m_Cursor.dir;
   if (StepMapCursor(map, m_Cursor, pad.m_wDir, Conditions())) m_bDeclined = false;
   if (m_Cursor.dir != oldDir || m_Cursor.x != ps.m_nMapX || m_Cursor.y != ps.m_nMapY) KeepCursor();
+  // A click on the hero stands for decide, the right button for cancel.
+  int heroRow = 0;
+  pad.m_wButton |= ClickButtons(m_manager.click, heroRow, kCursorX, kCursorY, 32, 32, 1);
   const MapPointHere here = Here();
   if (here && MustPlay(*here.variant, ps) && !m_bDeclined) {
     // Such a point is not walked past without a choice.
@@ -180,6 +183,14 @@ void cWorldMapScene::StageMenuState() {
   cPad& pad = m_manager.Pad(0);
   GridCursor(menu, pad.m_wDir, 0, kStageMenuY, 0, 16, 1, 2);
   CursorSound(pad.m_wDir, 2, 0, [this](int s) { m_manager.PlaySound(s); });
+  {
+    const cSystemData& sys = m_manager.project().m_SystemData;
+    const std::vector<std::string> texts = {sys.m_lstText.size() > 10 ? sys.m_lstText[10] : std::string(),
+                                            sys.m_lstText.size() > 11 ? sys.m_lstText[11] : std::string()};
+    int x = 0, w = 0;
+    ChoiceBoxSpan(m_pFonts ? &m_pFonts->font[1] : nullptr, texts, x, w);
+    pad.m_wButton |= ClickButtons(m_manager.click, menu.row, x, kStageMenuY, w, 16, 2);
+  }
   DrawPicture();
   if (pad.m_wButton & kMenuCancel) {
     m_manager.PlaySound(2);

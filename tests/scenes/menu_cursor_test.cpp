@@ -127,3 +127,24 @@ TEST(MenuCursorTest, CursorSoundPlaysPerAxisAsked) {
 
 }  // namespace
 }  // namespace zentrel
+
+namespace zentrel {
+namespace {
+
+TEST(MenuCursorTest, ClicksFindTheirRowOrCancel) {
+  MenuClick left{true, false, 150, 245};
+  int row = 9;
+  EXPECT_EQ(ClickButtons(left, row, 100, 200, 100, 16, 5), kMenuDecide);
+  EXPECT_EQ(row, 2);
+  for (MenuClick off : {MenuClick{true, false, 99, 245}, MenuClick{true, false, 200, 245},
+                        MenuClick{true, false, 150, 199}, MenuClick{true, false, 150, 280}, MenuClick{}}) {
+    row = 9;
+    EXPECT_EQ(ClickButtons(off, row, 100, 200, 100, 16, 5), 0) << off.x << "," << off.y;
+    EXPECT_EQ(row, 9);
+  }
+  MenuClick right{false, true, 0, 0};
+  EXPECT_EQ(ClickButtons(right, row, 100, 200, 100, 16, 5), kMenuCancel);
+}
+
+}  // namespace
+}  // namespace zentrel

@@ -319,9 +319,9 @@ const std::vector<FixedPicture>& FixedPictures() {
                  "the status bar: its 640 x 20 background at (0, 0), the 16 x 16 icons of the five status items at "
                  "(16 x item, 32), the 50 x 16 HP and SP bar frames at (0, 128) and (64, 128), their fillings below them "
                  "at rows 144 (normal) and 160 (low)"});
-    v.push_back({"bmp\\Title.bmp", PictureNeed::Later, "the title picture (640 x 480)"});
-    v.push_back({"bmp\\MapChip.bmp", PictureNeed::Later, "the world map chips (32 x 32)"});
-    v.push_back({"bmp\\MapPoint.bmp", PictureNeed::Later, "the world map point icons (32 x 32)"});
+    v.push_back({"bmp\\Title.bmp", PictureNeed::Menus, "the title picture (640 x 480)"});
+    v.push_back({"bmp\\MapChip.bmp", PictureNeed::Menus, "the world map chips (32 x 32): chip c at ((c mod 5) x 32, (c div 5) x 32)"});
+    v.push_back({"bmp\\MapPoint.bmp", PictureNeed::Menus, "the world map point icons (32 x 32): icon n at y = 32 x n, x = 0 not cleared, 32 cleared"});
     v.push_back({"bmp\\MenuSystem.bmp", PictureNeed::Optional,
                  "the menu picture: the title's 32 x 32 cursor at (0, 0), the 16 x 16 menu cursor at (64, 0), the "
                  "lives icon at (0, 48), the world map's hero (two 32 x 32 cells each: down (0, 64), up (64, 64), "

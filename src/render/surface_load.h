@@ -111,7 +111,7 @@ enum class PictureNeed {
   StartUp,     // start-up stops without it
   Optional,    // used when present
   StageStart,  // a stage does not start without it
-  Later,       // read by a part of the program still to come (title menu, world map)
+  Menus,       // the title menu or the world map does not open without it
 };
 struct FixedPicture {
   const char* fileName;  // project path ("bmp\System.bmp")

@@ -68,6 +68,7 @@ bool StepMapCursor(const cWorldMap& map, MapCursor& cursor, uint16_t dir, const 
   else if (dir & kDirUp) dy = -1, cursor.dir = MapCursor::kUp;
   else if (dir & kDirDown) dy = 1, cursor.dir = MapCursor::kDown;
   else return false;
+  if (map.m_nWidth <= 0 || map.m_nHeight <= 0) return false;  // a map without cells: nowhere to go
   int nx = cursor.x + dx, ny = cursor.y + dy;
   if (nx < 0) nx = 0;
   if (ny < 0) ny = 0;

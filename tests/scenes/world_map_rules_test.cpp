@@ -149,6 +149,13 @@ TEST(WorldMapRulesTest, CursorStepsTurnMoveClampAndStepBack) {
   EXPECT_FALSE(StepMapCursor(map, c, kDirDown, cond));  // the blocking point
   EXPECT_EQ(c.y, 1);
   EXPECT_FALSE(StepMapCursor(map, c, 0, cond));
+  // A map without cells (a project that has none yet): the cursor stays where it is.
+  const cWorldMap empty;
+  MapCursor e;
+  EXPECT_FALSE(StepMapCursor(empty, e, kDirRight, cond));
+  EXPECT_FALSE(StepMapCursor(empty, e, kDirLeft, cond));
+  EXPECT_EQ(e.x, 0);
+  EXPECT_EQ(e.y, 0);
 }
 
 TEST(WorldMapRulesTest, PointsThatMustBePlayedAndPointsThatMayBeEntered) {

@@ -229,6 +229,10 @@ TEST_F(StoryTest, TheTitleLeadsToEveryModeAndItsMenusMatchTheGoldenPictures) {
     input += "30 b1\n";
     const nlohmann::json d = Run(input, 60);
     EXPECT_EQ(d["scene"]["name"], m.scene);
+    // Cancel there leads back to the title, with the cursor on the mode just chosen.
+    const nlohmann::json back = Run(input + "70 b2\n", 100);
+    EXPECT_EQ(back["scene"]["name"], "title menu");
+    EXPECT_EQ(back["scene"]["menuCursor"][0]["row"], m.downs);
   }
   // The title and the map, as a player first sees them.
   const fs::path goldenDir = fs::path(ZENTREL_SOURCE_DIR) / "tests" / "e2e" / "golden";

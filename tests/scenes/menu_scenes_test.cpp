@@ -13,6 +13,7 @@
 #include "play/project_data.h"
 #include "render/dd.h"
 #include "render/surface_load.h"
+#include "scenes/menu_draw.h"
 #include "scenes/placeholder_scene.h"
 #include "scenes/scene_manager.h"
 #include "scenes/story_menu_scene.h"
@@ -179,6 +180,23 @@ TEST_F(MenuScenesTest, AutosaveWithoutASlotOnlySaysWhereToSaveFirst) {
   EXPECT_EQ(menu->state(), cStoryMenuScene::kMenu);
   EXPECT_EQ(manager_->playState.m_bAutoSave, 0);
   EXPECT_FALSE(std::filesystem::exists("user_data/story/Story01.dat"));
+}
+
+}  // namespace
+}  // namespace zentrel
+
+namespace zentrel {
+namespace {
+
+TEST(SaveSlotRows, UsedSlotsShowTheirSaveTimeAndOthersSayWhy) {
+  SaveSlotInfo used;
+  used.state = SaveRead::Ok;
+  used.time = SaveTime{2026, 5, 0, 17, 9, 30, 12, 0};
+  EXPECT_EQ(SlotRowText(2, used), "03  2026/05/17 09:30");
+  EXPECT_EQ(SlotRowText(9, SaveSlotInfo{}), "10  ----");
+  SaveSlotInfo damaged;
+  damaged.state = SaveRead::Damaged;
+  EXPECT_EQ(SlotRowText(0, damaged), "01  ????");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <vector>
@@ -34,6 +35,9 @@
 #include "scenes/placeholder_scene.h"
 #include "scenes/scene_manager.h"
 #include "scenes/stage_play_scene.h"
+#include "scenes/story_menu_scene.h"
+#include "scenes/title_scene.h"
+#include "scenes/world_map_scene.h"
 #include "sound/sound_system.h"
 
 namespace zentrel {
@@ -88,6 +92,22 @@ void OutputFailed(App& app, const std::string& why) {
   std::fprintf(stderr, "zentrel4: %s\n", why.c_str());
 }
 
+// The local time of the wall clock, as a save slot keeps it.
+SaveTime LocalSaveTime() {
+  const std::time_t now = std::time(nullptr);
+  std::tm t{};
+  localtime_r(&now, &t);
+  SaveTime s;
+  s.year = static_cast<uint16_t>(t.tm_year + 1900);
+  s.month = static_cast<uint16_t>(t.tm_mon + 1);
+  s.dayOfWeek = static_cast<uint16_t>(t.tm_wday);
+  s.day = static_cast<uint16_t>(t.tm_mday);
+  s.hour = static_cast<uint16_t>(t.tm_hour);
+  s.minute = static_cast<uint16_t>(t.tm_min);
+  s.second = static_cast<uint16_t>(t.tm_sec);
+  return s;
+}
+
 // Writes screenshot i.
 void WriteScreenshot(App& app, size_t i) {
   app.shotTaken[i] = true;
@@ -100,11 +120,19 @@ std::unique_ptr<cScene> CreateScene(App& app, cSceneManager& manager, SceneType 
     StagePlayConfig config;
     // Direct play names its stage.
     if (app.directPlay && !app.freeStage.empty()) config.stagePath = Utf8ToCp932(app.freeStage);
+    // A menu scene names the stage it chose.
+    else config.stagePath = manager.stagePath;
     config.fonts = &app.fonts;
     // Each attempt is seeded from the program's millisecond clock (the virtual clock in
     // headless runs, so a headless run repeats exactly).
     config.seedSource = [&app] { return app.platform.clock().Millis(); };
     return std::make_unique<cStagePlayScene>(manager, std::move(config));
+  }
+  switch (type) {
+    case SceneType::Title: return std::make_unique<cTitleScene>(manager, &app.fonts);
+    case SceneType::WorldMap: return std::make_unique<cWorldMapScene>(manager, &app.fonts);
+    case SceneType::StoryMenu: return std::make_unique<cStoryMenuScene>(manager, &app.fonts);
+    default: break;
   }
   // Scenes whose screens are not built yet show the test picture with their name.
   return std::make_unique<PlaceholderScene>(manager, type, &app.fonts.text);
@@ -264,6 +292,7 @@ bool AppInit(App& app) {
   services.slotMusic = [&app](int command) {
     if (app.sound) app.sound->SlotMusic(command);
   };
+  services.localTime = [] { return LocalSaveTime(); };
   app.scenes = std::make_unique<cSceneManager>(
       project, [&app](cSceneManager& m, SceneType type) { return CreateScene(app, m, type); }, services);
   app.scenes->frameRate = 60;
@@ -356,9 +385,11 @@ void WriteEndOutputs(App& app) {
     if (play) {
       written = play->WriteDump(app.options.dumpFile);
     } else {
-      // No stage is being played: the dump says so ("started": false).
+      // No stage is being played: the dump says so ("started": false) and shows the scene.
       DumpHeader h;
       h.programFrames = app.scenes->frameCounter();
+      h.playState = &app.scenes->playState;
+      h.scene = app.scenes->DescribeScene();
       written = WriteStateDump(cStagePlay{}, h, app.options.dumpFile);
     }
     if (!written) OutputFailed(app, "cannot write the state dump " + app.options.dumpFile);
@@ -433,6 +464,15 @@ bool ServeEvents(App& app) {
       case WindowEvent::Terminate:
         close = true;
         ask = false;
+        break;
+      case WindowEvent::Click:
+      case WindowEvent::RightClick:
+        if (app.scenes) {
+          app.scenes->click.choose = e.type == WindowEvent::Click;
+          app.scenes->click.cancel = e.type == WindowEvent::RightClick;
+          app.scenes->click.x = e.x;
+          app.scenes->click.y = e.y;
+        }
         break;
       case WindowEvent::Activated: app.active = true; break;
       case WindowEvent::Deactivated: app.active = false; break;

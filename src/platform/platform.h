@@ -32,6 +32,7 @@ enum class WindowEvent {
   KeyYes,  // Y
   KeyNo,   // N
   Click,   // left button; x, y in the 640×480 picture
+  RightClick,  // right button (menus take it as cancel); x, y in the picture
 };
 
 struct PlatformEvent {

@@ -245,7 +245,25 @@ std::string StateDumpJson(const cStagePlay& play, const DumpHeader& header) {
   j["programFrames"] = header.programFrames;
   j["sceneState"] = header.sceneState;
   j["attempt"] = header.attempt;
+  if (header.scene.present) {
+    const DumpScene& sc = header.scene;
+    ordered_json cursor = ordered_json::array();
+    for (const auto& r : sc.menuCursor)
+      cursor.push_back(ordered_json{{"column", r[0]}, {"row", r[1]}, {"x", r[2]}, {"y", r[3]}});
+    ordered_json scene = {{"type", sc.type}, {"name", sc.name}, {"state", sc.state}, {"menuCursor", cursor}};
+    if (sc.map) {
+      scene["map"] = {{"x", sc.mapX},
+                      {"y", sc.mapY},
+                      {"facing", sc.mapDir},
+                      {"point", sc.point.empty() ? ordered_json(nullptr) : ordered_json(sc.point)},
+                      {"pointStage", sc.pointStage}};
+    }
+    j["scene"] = scene;
+  }
   if (const cPlayState* ps = header.playState) {
+    ordered_json cleared = ordered_json::array();
+    for (size_t i = 0; i < ps->m_lstStage.size(); ++i)
+      if (ps->m_lstStage[i] != 0) cleared.push_back(static_cast<int>(i));
     j["playState"] = {{"lives", ps->m_nLives},
                       {"startLives", ps->m_nStartLives},
                       {"stageNumber", ps->m_nStageNumber},
@@ -258,7 +276,15 @@ std::string StateDumpJson(const cStagePlay& play, const DumpHeader& header) {
                       {"misses", ps->m_nMisses},
                       {"retries", ps->m_nRetries},
                       {"nextStage", ps->m_nNextStage},
-                      {"nextStagePath", Cp932ToUtf8(ps->m_szNextStagePath)}};
+                      {"nextStagePath", Cp932ToUtf8(ps->m_szNextStagePath)},
+                      {"stageIndex", ps->m_nStageIndex},
+                      {"challengeTotal", ps->m_nChallengeTotal},
+                      {"mapX", ps->m_nMapX},
+                      {"mapY", ps->m_nMapY},
+                      {"mapFacing", ps->m_nMapDir},
+                      {"clearedStages", cleared},
+                      {"lastSlot", ps->m_nLastSlot},
+                      {"autoSave", ps->m_bAutoSave != 0}};
   }
   if (!play.started()) {
     j["started"] = false;

@@ -2,12 +2,28 @@
 // and every character. The keys are documented in docs/state-dump.md.
 #pragma once
 
+#include <array>
 #include <string>
+#include <vector>
 
 namespace zentrel {
 
 class cStagePlay;
 class cPlayState;
+
+// The scene that runs when the dump is written (filled by the scene layer).
+struct DumpScene {
+  bool present = false;
+  int type = -1;
+  std::string name;
+  int state = -1;
+  std::vector<std::array<int, 4>> menuCursor;  // the cursor stack, first record first: column, row, x, y
+  // The world map's cursor, when the world map runs.
+  bool map = false;
+  int mapX = 0, mapY = 0, mapDir = 0;
+  std::string point;      // the name of the point under the cursor (UTF-8; empty: none)
+  int pointStage = 0;     // its stage number (0: none)
+};
 
 struct DumpHeader {
   long long programFrames = 0;  // frames the program ran
@@ -15,6 +31,7 @@ struct DumpHeader {
   int attempt = 0;              // attempts of the stage since the scene started (1: the first)
   std::string stagePath;        // UTF-8
   const cPlayState* playState = nullptr;  // the game in progress (null: not shown)
+  DumpScene scene;
 };
 
 std::string StateDumpJson(const cStagePlay& play, const DumpHeader& header);

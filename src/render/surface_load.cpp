@@ -276,6 +276,7 @@ void BuildSurfaceDescTable() {
   file(SURF_MAP_POINT, "bmp\\MapPoint.bmp");
   blank(SURF_MENU_WORK, 640, 480);
   blank(SURF_MAP_VIEW, 640, 480);
+  file(SURF_MENU_SYSTEM, "bmp\\MenuSystem.bmp", 1);
 }
 
 namespace {
@@ -318,9 +319,13 @@ const std::vector<FixedPicture>& FixedPictures() {
                  "the status bar: its 640 x 20 background at (0, 0), the 16 x 16 icons of the five status items at "
                  "(16 x item, 32), the 50 x 16 HP and SP bar frames at (0, 128) and (64, 128), their fillings below them "
                  "at rows 144 (normal) and 160 (low)"});
-    v.push_back({"bmp\\Title.bmp", PictureNeed::Later, "the title picture (640 x 480)"});
-    v.push_back({"bmp\\MapChip.bmp", PictureNeed::Later, "the world map chips (32 x 32)"});
-    v.push_back({"bmp\\MapPoint.bmp", PictureNeed::Later, "the world map point icons (32 x 32)"});
+    v.push_back({"bmp\\Title.bmp", PictureNeed::Menus, "the title picture (640 x 480)"});
+    v.push_back({"bmp\\MapChip.bmp", PictureNeed::Menus, "the world map chips (32 x 32): chip c at ((c mod 5) x 32, (c div 5) x 32)"});
+    v.push_back({"bmp\\MapPoint.bmp", PictureNeed::Menus, "the world map point icons (32 x 32): icon n at y = 32 x n, x = 0 not cleared, 32 cleared"});
+    v.push_back({"bmp\\MenuSystem.bmp", PictureNeed::Optional,
+                 "the menu picture: the title's 32 x 32 cursor at (0, 0), the 16 x 16 menu cursor at (64, 0), the "
+                 "lives icon at (0, 48), the world map's hero (two 32 x 32 cells each: down (0, 64), up (64, 64), "
+                 "left (64, 96), right (0, 96))"});
     return v;
   }();
   return pictures;
@@ -350,5 +355,7 @@ const int kStageSurfaces[64] = {3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 
                                 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46,
                                 47, 48, 49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60, 61, 62, 63, 64, 65, 66};
 const int kStageRestartSurfaces[8] = {25, 26, 27, 28, 29, 30, 31, 32};
+const int kTitleSurfaces[3] = {SURF_TITLE, SURF_MENU_WORK, SURF_MENU_SYSTEM};
+const int kMapSurfaces[4] = {SURF_MAP_CHIP, SURF_MAP_POINT, SURF_MENU_WORK, SURF_MENU_SYSTEM};
 
 }  // namespace zentrel

@@ -97,7 +97,8 @@ enum : int {
   SURF_MAP_POINT = 69,     // "bmp\MapPoint.bmp": world map point icons
   SURF_MENU_WORK = 70,     // 640×480 blank: list pictures of the menu scenes
   SURF_MAP_VIEW = 71,      // 640×480 blank: the world map's view picture
-  SURFACE_COUNT = 72
+  SURF_MENU_SYSTEM = 72,   // "bmp\MenuSystem.bmp": menu cursors, the map's hero and lives icons (optional)
+  SURFACE_COUNT = 73
 };
 
 // The picture whose colour table and 16×16 swatch at (0, 8) give the common palette.
@@ -110,7 +111,7 @@ enum class PictureNeed {
   StartUp,     // start-up stops without it
   Optional,    // used when present
   StageStart,  // a stage does not start without it
-  Later,       // read by a part of the program still to come (title menu, world map)
+  Menus,       // the title menu or the world map does not open without it
 };
 struct FixedPicture {
   const char* fileName;  // project path ("bmp\System.bmp")
@@ -135,5 +136,7 @@ void BuildSurfaceDescTable();
 extern const int kStartupSurfaces[3];   // loaded at start-up, live until the end
 extern const int kStageSurfaces[64];    // loaded when a stage starts
 extern const int kStageRestartSurfaces[8];  // reloaded when a stage restarts
+extern const int kTitleSurfaces[3];     // loaded by the title menu
+extern const int kMapSurfaces[4];       // loaded by the world map and the story menu
 
 }  // namespace zentrel

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "input/pad.h"
 #include "render/dd.h"
 #include "platform/cp932.h"
 #include "render/font.h"
@@ -32,6 +33,17 @@ void PlaceholderScene::Init() {
   // The scene's music: the slot's own file while the system data's tune numbers are not read.
   const int slot = SceneMusicSlot(m_Type);
   if (slot >= 0 && m_manager.services().slotMusic) m_manager.services().slotMusic(slot);
+}
+
+void PlaceholderScene::Show() {
+  DrawPicture();
+  const cPad& pad = m_manager.Pad(0);
+  const bool leave = (pad.m_wButton & (kMenuDecide | kMenuCancel)) || m_manager.click.choose || m_manager.click.cancel;
+  if (!leave || m_Type == SceneType::Title) return;
+  m_manager.PlaySound(2);
+  m_manager.nextType = SceneType::Title;
+  m_fade.Reset();
+  SetState(2);
 }
 
 void PlaceholderScene::DrawPicture() { DrawTestPicture(m_font, SceneName(m_Type)); }

@@ -1,6 +1,7 @@
 // The scene shown for a scene type whose screen is not built yet: a test picture (colour
 // bars, a grey ramp and a checkerboard) with the scene's name, with the normal fades, and
-// the music of the scene's slot.
+// the music of the scene's slot. Decide or cancel (or a click) goes back to the title, so
+// that a player who chose a mode still to come is never stuck.
 #pragma once
 
 #include "scenes/scene.h"
@@ -19,8 +20,11 @@ class PlaceholderScene final : public cScene {
 
  private:
   void FadeInState() { MenuFadeIn(); }
-  void Show() { DrawPicture(); }
-  void FadeOutState() { MenuFadeOut(); }
+  void Show();
+  void FadeOutState() {
+    DrawPicture();
+    MenuFadeOut();
+  }
 
   Font* m_font;
 };

@@ -41,6 +41,7 @@ void cScene::MenuFadeIn() {
 void cScene::MenuFadeOut() {
   if (m_fade.StepOut(&g_BackBuffer, m_manager.fadeLength)) {
     DDFillSurface(&g_BackBuffer, 16);
+    m_manager.menuCursor.Reset();
     m_manager.previousType = m_Type;
     m_manager.currentType = m_manager.nextType;
   }

@@ -10,6 +10,7 @@
 namespace zentrel {
 
 class cSceneManager;
+struct DumpScene;
 
 // The scenes, numbered as the program refers to them.
 enum class SceneType : int {
@@ -47,6 +48,8 @@ class cScene {
   virtual void FadeOut() {}
 
   SceneType type() const { return m_Type; }
+  // What the state dump shows of the scene beyond its type, state and menu cursor.
+  virtual void DescribeForDump(DumpScene&) const {}
   int state() const { return m_nState; }
   // Enters a state (its sub-state starts at 0).
   void SetState(int state) {

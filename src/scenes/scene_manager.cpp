@@ -55,6 +55,7 @@ int cSceneManager::Frame() {
     FatalClose();
   }
   if (cScene* s = scene(currentType)) s->Frame();
+  click = MenuClick{};
 
   m_fps.Count(clock, true);
   m_workTimer.Stop(clock);
@@ -101,6 +102,19 @@ void cSceneManager::Switch(SceneType type) {
       OutOfMemoryBox();
     }
   }
+}
+
+DumpScene cSceneManager::DescribeScene() const {
+  DumpScene d;
+  d.present = true;
+  d.type = Index(currentType);
+  d.name = SceneName(currentType);
+  for (const MenuCursorRecord& r : menuCursor.records()) d.menuCursor.push_back({r.column, r.row, r.x, r.y});
+  if (const cScene* s = scene(currentType)) {
+    d.state = s->state();
+    s->DescribeForDump(d);
+  }
+  return d;
 }
 
 std::string cSceneManager::FpsText() const { return Format("FPS%2d(%2d)", m_fps.rate(), m_timeAverage); }

@@ -8,11 +8,14 @@
 #include <functional>
 #include <memory>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "input/pad.h"
 #include "platform/frame_timing.h"
 #include "play/play_state.h"
+#include "play/state_dump.h"
+#include "scenes/menu_cursor.h"
 #include "scenes/scene.h"
 
 namespace zentrel {
@@ -50,6 +53,8 @@ struct FrameServices {
   // Empty: every frame runs.
   std::function<bool()> modalEvents;
   std::function<bool()> modalFrameDone;
+  // The local time, for the save time of a save slot (empty: a zero time).
+  std::function<SaveTime()> localTime;
 };
 
 class cSceneManager {
@@ -83,6 +88,12 @@ class cSceneManager {
   cPlayState playState;
   cPlayState attemptState;
   cPlayState retryState;
+  // The shared menu cursor stack (reset by every menu fade-out).
+  cMenuCursor menuCursor;
+  // This frame's mouse click on the picture (the app fills it before the frame; cleared after it).
+  MenuClick click;
+  // The stage the next stage play scene loads when a menu scene chose it (project path).
+  std::string stagePath;
 
   const ProjectData& project() const { return m_project; }
   // Player n's input record of this frame (a record with no input when there is none).
@@ -101,9 +112,16 @@ class cSceneManager {
   void PlaySound(int slot) {
     if (m_services.playSound) m_services.playSound(slot);
   }
+  void SlotMusic(int command) {
+    if (m_services.slotMusic) m_services.slotMusic(command);
+  }
+  SaveTime LocalTime() const { return m_services.localTime ? m_services.localTime() : SaveTime{}; }
   void MusicCommand(int command, int bgm, bool loop) {
     if (m_services.musicCommand) m_services.musicCommand(command, bgm, loop);
   }
+  // The running scene for the state dump: type, state, the menu cursor stack and what the
+  // scene adds (DescribeForDump).
+  DumpScene DescribeScene() const;
   // The frame-rate text as drawn ("FPS%2d(%2d)").
   std::string FpsText() const;
 

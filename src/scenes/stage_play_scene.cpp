@@ -238,6 +238,7 @@ bool cStagePlayScene::WriteDump(const std::string& nativePath) const {
   h.attempt = m_nAttempts;
   h.stagePath = Cp932ToUtf8(m_szStagePath);
   h.playState = &m_manager.playState;
+  h.scene = m_manager.DescribeScene();
   return WriteStateDump(m_Play, h, nativePath);
 }
 

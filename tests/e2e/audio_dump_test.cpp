@@ -10,6 +10,7 @@
 
 #include "data/paths.h"
 #include "data/settings.h"
+#include "demo/demo_project.h"
 #include "run_util.h"
 #include "sound/mixer.h"
 #include "sound/resample.h"
@@ -68,7 +69,7 @@ class AudioDumpTest : public ::testing::Test {
     const fs::path wav = dir_->path() / (name + ".wav");
     RunResult r = RunCommand(ProgramPath("zentrel4") + " --headless --frames " + std::to_string(frames) +
                              " --input " + Quote(Input().string()) + " --audio-dump " + Quote(wav.string()) +
-                             " --project " + Quote(Demo().string()));
+                             " --project " + Quote(Demo().string()) + " " + Quote(NativePathOf(demo::kDemoStage1)));
     EXPECT_EQ(r.exitCode, 0) << r.output;
     auto s = ReadMix(wav);
     EXPECT_EQ(s.size(), static_cast<size_t>(frames) * kFrameSamples * 2) << "one frame's share of samples per frame";

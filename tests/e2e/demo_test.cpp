@@ -114,11 +114,11 @@ TEST_F(DemoTest, FirstFramesOfEachStageMatchTheGoldenPictures) {
   }
 }
 
-// Scripted play of the first stage. Input frames count program frames; `lead` of them pass
+// Scripted play of a stage (the first unless named), played directly. Input frames count program frames; `lead` of them pass
 // (fade-in, start banner) before the first play frame.
 class DemoPlayTest : public DemoTest {
  protected:
-  static nlohmann::json Play(const std::string& input, int frames, const std::string& stage = "") {
+  static nlohmann::json Play(const std::string& input, int frames, const std::string& stage = demo::kDemoStage1) {
     const fs::path script = dir_->path() / "input.txt";
     std::ofstream(script) << input;
     const fs::path dump = dir_->path() / "state.json";

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "data/settings.h"
-#include "scenes/placeholder_scene.h"
+#include "demo/sheets.h"
 #include "run_util.h"
 #include "support/mini_project.h"
 #include "support/temp_dir.h"
@@ -18,6 +18,14 @@ namespace zentrel {
 namespace {
 
 namespace fs = std::filesystem;
+
+// The title picture the mini project has (the demo's), as the screen shows it.
+uint32_t TitlePixel(int x, int y) {
+  static const demo::Canvas title = demo::PaintTitle();
+  return 0xFF000000u | title.Get(x, y);
+}
+// Points of the title picture away from its menu.
+constexpr int kTitlePoints[][2] = {{40, 100}, {600, 20}, {5, 300}, {635, 300}, {320, 470}, {100, 420}};
 
 std::vector<uint32_t> ReadPng(const fs::path& p, int& w, int& h) {
   png_image image{};
@@ -47,10 +55,9 @@ TEST_F(SpineTest, HeadlessRunWritesTheTestPictureAndTheReport) {
   std::vector<uint32_t> px = ReadPng(shot, w, h);
   ASSERT_EQ(w, 640);
   ASSERT_EQ(h, 480);
-  // After the fade-in the title placeholder shows the eight colour bars at full strength.
-  for (int i = 0; i < 8; ++i) EXPECT_EQ(px[static_cast<size_t>(100 * 640 + i * 80 + 40)], kTestBars[i]) << i;
-  EXPECT_EQ(px[static_cast<size_t>(300 * 640 + 5)], 0xFF000000u);   // the ramp starts black
-  EXPECT_EQ(px[static_cast<size_t>(300 * 640 + 635)], 0xFFFFFFFFu);  // and ends white
+  // After the fade-in the title shows its picture at full strength.
+  for (const auto& p : kTitlePoints)
+    EXPECT_EQ(px[static_cast<size_t>(p[1] * 640 + p[0])], TitlePixel(p[0], p[1])) << p[0] << "," << p[1];
 
   const std::string report = ReadText(dir_.path() / "Report_Game.txt");
   EXPECT_EQ(report.rfind("App : ver 960\n", 0), 0u) << report;
@@ -68,8 +75,13 @@ TEST_F(SpineTest, ScreenshotAtAFrameShowsTheFadeIn) {
   int w = 0, h = 0;
   std::vector<uint32_t> px = ReadPng(shot, w, h);
   ASSERT_EQ(px.size(), 640u * 480u);
-  // Frame 5 of a 10-frame fade: the white bar at half strength.
-  EXPECT_EQ(px[100 * 640 + 40], 0xFF7F7F7Fu);
+  // Frame 5 of a 10-frame fade: the title picture at half strength.
+  for (const auto& p : kTitlePoints) {
+    const uint32_t full = TitlePixel(p[0], p[1]);
+    uint32_t half = 0xFF000000u;
+    for (int shift : {0, 8, 16}) half |= (((full >> shift) & 0xFFu) * 128 / 256) << shift;
+    EXPECT_EQ(px[static_cast<size_t>(p[1] * 640 + p[0])], half) << p[0] << "," << p[1];
+  }
 }
 
 TEST_F(SpineTest, BadProjectFoldersAreRefusedWithAMessage) {

@@ -167,7 +167,7 @@ TEST_F(DemoProject, EveryPictureOfTheSurfaceTableLoadsAndUsesOnlyPaletteColours)
   files.insert(kPaletteFile);
   files.insert(demo::kDemoSkyLayer);
   files.insert(demo::kDemoHillsLayer);
-  EXPECT_EQ(files.size(), 22u);
+  EXPECT_EQ(files.size(), 23u);
   for (const std::string& f : files) {
     SCOPED_TRACE(f);
     const DecodedImage img = Load(f);
@@ -184,9 +184,9 @@ TEST_F(DemoProject, EveryPictureOfTheSurfaceTableLoadsAndUsesOnlyPaletteColours)
     int w, h;
   } sizes[] = {{"bmp\\System.bmp", 320, 192},   {"bmp\\Block.bmp", 320, 480},   {"bmp\\Character1.bmp", 640, 480},
                {"bmp\\Item.bmp", 128, 480},     {"bmp\\Shot.bmp", 256, 960},    {"bmp\\Mark.bmp", 256, 480},
-               {"bmp\\Title.bmp", 640, 480},    {"bmp\\MapChip.bmp", 160, 96},  {"bmp\\MapPoint.bmp", 64, 96},
+               {"bmp\\Title.bmp", 640, 480},    {"bmp\\MapChip.bmp", 160, 96},  {"bmp\\MapPoint.bmp", 64, 128},
                {"bmp\\back\\Sky.bmp", 640, 480}, {"bmp\\back\\Hills.bmp", 640, 480}, {"bmp\\Font.bmp", 416, 16},
-               {"bmp\\Status.bmp", 640, 176}};
+               {"bmp\\Status.bmp", 640, 176}, {"bmp\\MenuSystem.bmp", 128, 128}};
   for (const auto& s : sizes) {
     const DecodedImage img = Load(s.file);
     EXPECT_EQ(img.width, s.w) << s.file;

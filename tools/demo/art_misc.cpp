@@ -557,7 +557,7 @@ Canvas PaintMapChips() {
 }
 
 Canvas PaintMapPoints() {
-  Canvas c(64, 96);
+  Canvas c(64, 32 * kPointCount);
   for (int icon = 0; icon < kPointCount; ++icon)
     for (int cleared = 0; cleared < 2; ++cleared) {
       const int x = cleared * 32, y = icon * 32, cx = x + 16, cy = y + 16;
@@ -579,6 +579,13 @@ Canvas PaintMapPoints() {
           c.FillPolygon(StarPoints(cx, cy + 1, 12, 5, 5, 0), Shade(cleared ? Ramp::Stone : Ramp::Gold, 5));
           c.FillPolygon(StarPoints(cx - 1, cy, 7, 3, 5, 0), Shade(cleared ? Ramp::Stone : Ramp::Gold, 7));
           break;
+        case kPointGate:  // a closed wooden gate between two stone posts
+          c.FillRect(x + 3, y + 6, 6, 24, Shade(Ramp::Stone, 4));
+          c.FillRect(x + 23, y + 6, 6, 24, Shade(Ramp::Stone, 4));
+          c.FillRect(x + 9, y + 10, 14, 18, Shade(Ramp::Wood, 4));
+          for (int i = 0; i < 3; ++i) c.VLine(x + 12 + i * 4, y + 10, y + 27, Shade(Ramp::Wood, 2));
+          c.FillRect(x + 14, y + 17, 4, 4, Shade(Ramp::Gold, 6));
+          break;
         default: break;
       }
       if (cleared) {  // a check mark
@@ -587,6 +594,33 @@ Canvas PaintMapPoints() {
       }
       c.Outline(x, y, 32, 32, Ink());
     }
+  return c;
+}
+
+Canvas PaintMenuSystem() {
+  Canvas c(128, 128);
+  // The title's cursor: a gold star.
+  c.FillPolygon(StarPoints(16, 17, 13, 6, 5, 0), Shade(Ramp::Gold, 4));
+  c.FillPolygon(StarPoints(15, 16, 12, 5, 5, 0), Shade(Ramp::Gold, 7));
+  // The small cursor: an arrow pointing right.
+  c.FillPolygon({{66, 2}, {78, 8}, {66, 14}}, Shade(Ramp::Gold, 7));
+  c.Line(66, 2, 78, 8, Ink());
+  c.Line(66, 14, 78, 8, Ink());
+  // The lives icon: a small heart.
+  c.FillCircle(4, 53, 3, Shade(Ramp::Red, 5));
+  c.FillCircle(10, 53, 3, Shade(Ramp::Red, 5));
+  c.FillPolygon({{1, 54}, {14, 54}, {8, 61}}, Shade(Ramp::Red, 5));
+  // The hero on the map: standing and walking cells of the character sheet.
+  const Canvas chara = PaintCharacterSheet();
+  const int row = kCharaHero * 32;
+  c.Blit(chara, kHeroStand * 32, row, 32, 32, 0, 64);
+  c.Blit(chara, kHeroBlink * 32, row, 32, 32, 32, 64);
+  c.Blit(chara, kHeroCheer * 32, row, 32, 32, 64, 64);
+  c.Blit(chara, kHeroJump * 32, row, 32, 32, 96, 64);
+  c.Blit(chara, kHeroWalk1 * 32, row, 32, 32, 64, 96);
+  c.Blit(chara, kHeroWalk3 * 32, row, 32, 32, 96, 96);
+  c.Blit(chara, kHeroWalk1 * 32, row, 32, 32, 0, 96, true);
+  c.Blit(chara, kHeroWalk3 * 32, row, 32, 32, 32, 96, true);
   return c;
 }
 

@@ -35,6 +35,7 @@ std::vector<Asset> Assets() {
   picture("bmp\\Title.bmp", PaintTitle);
   picture("bmp\\MapChip.bmp", PaintMapChips);
   picture("bmp\\MapPoint.bmp", PaintMapPoints);
+  picture("bmp\\MenuSystem.bmp", PaintMenuSystem);
   picture(kDemoSkyLayer, PaintSkyLayer);
   picture(kDemoHillsLayer, PaintHillsLayer);
   picture(kDemoSparkleEffect, PaintSparkleEffect);

@@ -562,8 +562,13 @@ StageBuilder ThirdStage() {
 }
 
 // The story map: 20 × 15 cells (one screen) of the chips of bmp\MapChip.bmp. A path runs
-// from the start cell over a bridge to the castle; stage 1 lies on the path, stage 2 is the
-// castle and appears once stage 1 is cleared. Rows are 32 cells apart (row shift 5).
+// from the start cell east over a bridge to the castle, with a branch north to a hill:
+//   (4, 7)  stage 1, the green hill: it must be played before walking on;
+//   (6, 4)  stage 2, the cloud slope: appears once stage 1 is cleared (may be walked past);
+//   (12, 7) a closed gate that blocks the way until stage 2 is cleared, then stage 3;
+//   (15, 7) the castle, stage 4; once it is cleared the castle's second variant, stage 5,
+//           is entered at once when the map opens on it (a forced stage).
+// Rows are 32 cells apart (row shift 5).
 cWorldMap DemoWorldMap() {
   constexpr int w = 20, h = 15, shift = 5;
   cWorldMap m;
@@ -572,7 +577,7 @@ cWorldMap DemoWorldMap() {
   m.m_nRowShift = shift;
   m.m_nStartX = 2;
   m.m_nStartY = 7;
-  m.m_nBackColor = 0;
+  m.m_nBackColor = kPalDarkGrey;
   m.m_szName = Utf8ToCp932("そらの国");
 
   // Chip type c shows picture c; water, trees, mountains, rocks, the castle and the forest
@@ -596,29 +601,43 @@ cWorldMap DemoWorldMap() {
   for (int x = 2; x <= 14; ++x) set(x, 7, kChipPathH);
   set(10, 7, kChipBridge);
   set(15, 7, kChipCastle);
+  set(6, 7, kChipPathCross);
+  for (int y = 4; y <= 6; ++y) set(6, y, kChipPathV);
+  // North of the gate the river is lined with trees: the way east leads through the gate.
+  for (int y = 1; y <= 6; ++y) set(12, y, kChipTree), set(12, y + 7, kChipTree);
   for (int x = 13; x <= 17; ++x) set(x, 2, kChipMountain), set(x + 1, 3, kChipMountain);
   for (int y = 10; y <= 12; ++y) set(3, y, kChipTree), set(6, y, kChipFlowers), set(14, y, kChipSand);
   set(5, 4, kChipHouse);
   set(16, 11, kChipRock);
   m.m_lstCell = cells;
 
-  auto point = [](int x, int y, int icon, int stage, int required, const char* name, const char* path) {
+  auto variant = [](int kind, int icon, int stage, int required, bool passable, const char* name, const char* path) {
     cMapVariant v;
-    v.m_nKind = cMapVariant::kKindStage;
+    v.m_nKind = kind;
     v.m_nIcon = icon;
     v.m_nStage = stage;
+    v.m_bPassable = passable ? 1 : 0;
     v.m_bReplay = 1;
     v.m_nRequiredStage = required;
     v.m_szName = Utf8ToCp932(name);
     v.m_szStagePath = path;
+    return v;
+  };
+  auto point = [](int x, int y, std::vector<cMapVariant> variants) {
     cMapPoint p;
     p.m_nX = x;
     p.m_nY = y;
-    p.m_lstVariant = {v};
+    p.m_lstVariant = std::move(variants);
     return p;
   };
-  m.m_lstPoint = {point(4, 7, kPointStage, 1, 0, "みどりの丘", kDemoStage1),
-                  point(15, 7, kPointCastle, 2, 1, "くもの城", kDemoStage2)};
+  constexpr int kStage = cMapVariant::kKindStage, kBlock = cMapVariant::kKindBlocking;
+  m.m_lstPoint = {
+      point(4, 7, {variant(kStage, kPointStage, 1, 0, false, "みどりの丘", kDemoStage1)}),
+      point(6, 4, {variant(kStage, kPointStage, 2, 1, true, "くもの坂", kDemoStage2)}),
+      point(12, 7, {variant(kStage, kPointBonus, 3, 2, true, "はしのむこう", kDemoStage1),
+                    variant(kBlock, kPointGate, 0, 0, false, "とざされた門", "")}),
+      point(15, 7, {variant(kStage, kPointCastle, 5, 4, false, "城のてっぺん", kDemoStage2),
+                    variant(kStage, kPointCastle, 4, 0, false, "くもの城", kDemoStage2)})};
   return m;
 }
 
@@ -637,6 +656,8 @@ cSystemData DemoSystemData() {
   for (int kind = 0; kind < 3; ++kind) sys.SetEntry(kSysStartLives + kind, 3);
   sys.SetEntry(kSysExtraLifeStep, 5000);
   sys.SetEntry(kSysContinueMenu, 1);
+  // Story mode: the lives left go on to the next stage; the world map's stage menu.
+  sys.SetEntry(kSysLivesCarryOver, 1);
   // Fonts: faces 0-2 (start-up texts 0-2) and their colours (entries 36-38, palette numbers).
   sys.m_lstStartupText = {Utf8ToCp932("ＭＳ ゴシック"), Utf8ToCp932("ＭＳ ゴシック"), Utf8ToCp932("ＭＳ Ｐゴシック")};
   for (int n = 36; n <= 38; ++n) sys.SetEntry(n, kPalWhite);
@@ -656,6 +677,8 @@ cSystemData DemoSystemData() {
   // The line shown while a stage is played directly.
   if (sys.m_lstText.size() <= 30) sys.m_lstText.resize(31);
   sys.m_lstText[30] = Utf8ToCp932("ダイレクトプレイ中 Direct play");
+  sys.m_lstText[10] = Utf8ToCp932("ステージにはいる");
+  sys.m_lstText[11] = Utf8ToCp932("やめる");
   return sys;
 }
 
@@ -691,8 +714,7 @@ bool WriteDemoProject(const std::string& dir, std::string& error) {
 
   {
     std::ofstream ini("System.ini", std::ios::binary);
-    ini << "Direct3D=1\nWindowMode=1\nBpp=0\nVSync=2\nShowFps=0\nEnglish=0\nD3D_FontCache=1\n"
-        << "FreeStage=" << kDemoStage1 << "\nExit\n";
+    ini << "Direct3D=1\nWindowMode=1\nBpp=0\nVSync=2\nShowFps=0\nEnglish=0\nD3D_FontCache=1\nExit\n";
     if (!ini) return Fail(error, "System.ini");
   }
 

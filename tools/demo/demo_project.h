@@ -1,8 +1,8 @@
 // The demo project as a whole: `zentrel4-tool make-demo DIR` writes it, the README's first
 // command plays it and the whole-program tests use it as their fixture.
 //
-// It holds every file start-up needs: System.ini (window mode, ending with "Exit"; its
-// FreeStage starts the first stage until the title menu exists), data\System.dat, the ten
+// It holds every file start-up needs: System.ini (window mode, ending with "Exit"; the game
+// opens at its title), data\System.dat, the ten
 // databases, data\WorldMap.dat, data\CommonPalette.cplt4, the stages in data\stg4\, a "default\" twin of
 // data\ (so the folder-copy path can be seen), and the media of demo_assets.h.
 #pragma once

@@ -117,8 +117,14 @@ enum DemoMapChip : int {
   kChipCastle = 12, kChipHouse = 13, kChipForest = 14, kChipCount = 15
 };
 
-// --- "bmp\MapPoint.bmp", 64 × 96: icon n at y = n × 32; x = 0 not cleared, 32 cleared --
-enum DemoMapPoint : int { kPointStage = 0, kPointCastle = 1, kPointBonus = 2, kPointCount = 3 };
+// --- "bmp\MenuSystem.bmp", 128 × 128: the menus' pictures ------------------------------
+//   (0, 0, 32, 32) the title's cursor      (64, 0, 16, 16) the menus' small cursor
+//   (0, 48, 16, 16) the lives icon
+//   the world map's hero, two 32 × 32 cells side by side: down (0, 64), up (64, 64),
+//   left (64, 96), right (0, 96)
+
+// --- "bmp\MapPoint.bmp", 64 × 128: icon n at y = n × 32; x = 0 not cleared, 32 cleared --
+enum DemoMapPoint : int { kPointStage = 0, kPointCastle = 1, kPointBonus = 2, kPointGate = 3, kPointCount = 4 };
 
 // Other pictures: "bmp\Title.bmp" 640 × 480 (the title; the lower middle is left calm for
 // the menu), "bmp\Window.bmp" 640 × 480 (message window background),
@@ -139,6 +145,7 @@ Canvas PaintWindowPicture();
 Canvas PaintTitle();
 Canvas PaintMapChips();
 Canvas PaintMapPoints();
+Canvas PaintMenuSystem();
 Canvas PaintSkyLayer();
 Canvas PaintHillsLayer();
 // Effect strips (four 32 × 32 frames side by side): "bmp\effect\Sparkle.bmp" (a star burst

@@ -37,7 +37,7 @@ const char* NeedName(PictureNeed need) {
     case PictureNeed::StartUp: return "startUp";
     case PictureNeed::Optional: return "optional";
     case PictureNeed::StageStart: return "stageStart";
-    case PictureNeed::Later: return "later";
+    case PictureNeed::Menus: return "menus";
   }
   return "?";
 }

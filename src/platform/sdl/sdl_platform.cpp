@@ -208,10 +208,11 @@ class SdlPlatform final : public Platform {
         }
         break;
       case SDL_MOUSEBUTTONDOWN:
-        if (e.button.button == SDL_BUTTON_LEFT) {
+        if (e.button.button == SDL_BUTTON_LEFT || e.button.button == SDL_BUTTON_RIGHT) {
           int px = 0, py = 0;
           if (display_.ToPicture(e.button.x, e.button.y, px, py))
-            out.push_back(PlatformEvent{WindowEvent::Click, px, py});
+            out.push_back(PlatformEvent{e.button.button == SDL_BUTTON_LEFT ? WindowEvent::Click : WindowEvent::RightClick,
+                                        px, py});
         }
         break;
       default:

@@ -114,16 +114,22 @@ inline int MapTexel(int i, int n, int s, int len) {
   return s - 1 - static_cast<int>((2LL * i + 1) * (-static_cast<long long>(len)) / (2LL * n));
 }
 
-void ScalarOverBack(uint32_t* d, const uint32_t* s, int n) {
-  for (int i = 0; i < n; ++i) d[i] = OverBackPixel(s[i], d[i]);
+void ScalarOverBack(uint32_t* d, ptrdiff_t dPitch, const uint32_t* s, ptrdiff_t sPitch, int n, int rows) {
+  for (; rows > 0; --rows, d += dPitch, s += sPitch)
+    for (int i = 0; i < n; ++i) d[i] = OverBackPixel(s[i], d[i]);
 }
-void ScalarOverTexture(uint32_t* d, const uint32_t* s, int n) {
-  for (int i = 0; i < n; ++i) d[i] = OverTexturePixel(s[i], d[i]);
+void ScalarOverTexture(uint32_t* d, ptrdiff_t dPitch, const uint32_t* s, ptrdiff_t sPitch, int n, int rows) {
+  for (; rows > 0; --rows, d += dPitch, s += sPitch)
+    for (int i = 0; i < n; ++i) d[i] = OverTexturePixel(s[i], d[i]);
 }
-void ScalarCopyOpaque(uint32_t* d, const uint32_t* s, int n) {
-  for (int i = 0; i < n; ++i) d[i] = s[i] | 0xFF000000u;
+void ScalarCopyOpaque(uint32_t* d, ptrdiff_t dPitch, const uint32_t* s, ptrdiff_t sPitch, int n, int rows) {
+  for (; rows > 0; --rows, d += dPitch, s += sPitch)
+    for (int i = 0; i < n; ++i) d[i] = s[i] | 0xFF000000u;
 }
-constexpr BlitKernels kScalar{ScalarOverBack, ScalarOverTexture, ScalarCopyOpaque};
+void ScalarFill(uint32_t* d, ptrdiff_t dPitch, int n, int rows, uint32_t v) {
+  for (; rows > 0; --rows, d += dPitch) std::fill(d, d + n, v);
+}
+constexpr BlitKernels kScalar{ScalarOverBack, ScalarOverTexture, ScalarCopyOpaque, ScalarFill};
 
 BlitPath& ChosenPath() {
   static BlitPath path = BestBlitPath();
@@ -267,20 +273,22 @@ void DrawQuad(DDSURFACEDATA& dst, bool back, const DDSURFACEDATA& src, const Bli
 
   const TexelRule rule = RuleOf(st);
   const BlitKernels& kernels = KernelsOf(ChosenPath());
-  const RowKernel draw = rule == TexelRule::Opaque ? kernels.copyOpaque
-                         : back                    ? kernels.overBack
-                                                   : kernels.overTexture;
-  const CombineRow combine = rule == TexelRule::Combined ? CombineRowFor(st.colourOp) : nullptr;
+  const RectKernel draw = rule == TexelRule::Opaque ? kernels.copyOpaque
+                          : back                    ? kernels.overBack
+                                                    : kernels.overTexture;
+  const ptrdiff_t dPitch = dst.texWidth, sPitch = src.texWidth;
   const int n = x1 - x0;
+  uint32_t* drow = dst.Row(y0) + x0;
+  if (identity && rule != TexelRule::Combined) {
+    // The common case: one call for the whole rectangle.
+    draw(drow, dPitch, src.Row(r.sy + (y0 - r.dy)) + r.sx + (x0 - r.dx), sPitch, n, y1 - y0);
+    return;
+  }
+  const CombineRow combine = rule == TexelRule::Combined ? CombineRowFor(st.colourOp) : nullptr;
   uint32_t piece[kPiece];
-  for (int y = y0; y < y1; ++y) {
+  for (int y = y0; y < y1; ++y, drow += dPitch) {
     const int sy = identity ? r.sy + (y - r.dy) : std::clamp(MapTexel(y - r.dy, r.dh, r.sy, r.sh), 0, src.height - 1);
     const uint32_t* srow = src.Row(sy) + (identity ? r.sx + (x0 - r.dx) : 0);
-    uint32_t* drow = dst.Row(y) + x0;
-    if (identity && !combine) {
-      draw(drow, srow, n);
-      continue;
-    }
     for (int i = 0; i < n; i += kPiece) {
       const int m = std::min(kPiece, n - i);
       const uint32_t* s = srow + i;
@@ -293,26 +301,24 @@ void DrawQuad(DDSURFACEDATA& dst, bool back, const DDSURFACEDATA& src, const Bli
         combine(piece, s, m, st);
         s = piece;
       }
-      draw(drow + i, s, m);
+      draw(drow + i, dPitch, s, 0, m, 1);
     }
   }
 }
 
 void FillQuad(DDSURFACEDATA& dst, bool back, int x, int y, int w, int h, uint32_t argb) {
   const uint32_t a = argb >> 24;
-  if (a == 0) return;
+  if (a == 0 || w <= 0 || h <= 0) return;
+  const BlitKernels& kernels = KernelsOf(ChosenPath());
   if (a == 255) {
-    for (int yy = y; yy < y + h; ++yy) std::fill(dst.Row(yy) + x, dst.Row(yy) + x + w, back ? argb | 0xFF000000u : argb);
+    kernels.fill(dst.Row(y) + x, dst.texWidth, w, h, back ? argb | 0xFF000000u : argb);
     return;
   }
-  // A translucent colour is drawn as a row of texels of that colour.
-  const RowKernel draw = back ? KernelsOf(ChosenPath()).overBack : KernelsOf(ChosenPath()).overTexture;
+  // A translucent colour is drawn as texels of that colour, one row of them for every row.
   uint32_t piece[kPiece];
   std::fill(piece, piece + std::min(w, kPiece), argb);
-  for (int yy = y; yy < y + h; ++yy) {
-    uint32_t* row = dst.Row(yy) + x;
-    for (int i = 0; i < w; i += kPiece) draw(row + i, piece, std::min(kPiece, w - i));
-  }
+  const RectKernel draw = back ? kernels.overBack : kernels.overTexture;
+  for (int i = 0; i < w; i += kPiece) draw(dst.Row(y) + x + i, dst.texWidth, piece, 0, std::min(kPiece, w - i), h);
 }
 
 }  // namespace zentrel

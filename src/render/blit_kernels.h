@@ -3,23 +3,27 @@
 // the processor runs best is chosen once (render/blit.cpp) and tests force each in turn.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace zentrel {
 
-// A row operation: n texels from s drawn onto n pixels at d. s and d never overlap (blits of
-// a picture onto itself take the in-order path of render/blit.cpp).
-using RowKernel = void (*)(uint32_t* d, const uint32_t* s, int n);
+// A rectangle operation: `rows` rows of n texels from s (rows sPitch texels apart; 0 repeats
+// one row) drawn onto n pixels of as many rows at d (dPitch apart). s and d never overlap
+// (blits of a picture onto itself take the in-order path of render/blit.cpp).
+using RectKernel = void (*)(uint32_t* d, ptrdiff_t dPitch, const uint32_t* s, ptrdiff_t sPitch, int n, int rows);
 
 struct BlitKernels {
   // Straight-alpha texels over the back buffer: alpha 0 leaves the pixel as it is, alpha 255
   // replaces it, anything between blends the colour (OverRGB) and makes the pixel opaque.
-  RowKernel overBack;
+  RectKernel overBack;
   // The same onto a texture: the colour as above, the alpha becomes a·a + da·(255 − a), each
   // product divided by 255 and rounded (OverTexturePixel).
-  RowKernel overTexture;
+  RectKernel overTexture;
   // Opaque copy: the texel with its alpha set to 255.
-  RowKernel copyOpaque;
+  RectKernel copyOpaque;
+  // Every pixel of the rectangle set to v.
+  void (*fill)(uint32_t* d, ptrdiff_t dPitch, int n, int rows, uint32_t v);
 };
 
 const BlitKernels& ScalarKernels();

@@ -71,7 +71,7 @@ ZENTREL_AVX2 inline __m256i FirstLanes(int n) {
 // Eight texels at a time: all opaque are copied, all clear skipped, a mix of only those two
 // selected, anything else blended; the last n % 8 through masks with the general formula.
 template <__m256i (*Over8)(__m256i, __m256i)>
-ZENTREL_AVX2 void OverRow(uint32_t* d, const uint32_t* s, int n) {
+ZENTREL_AVX2 inline void OverRow(uint32_t* d, const uint32_t* s, int n) {
   const __m256i alpha = AlphaBits();
   int i = 0;
   for (; i + 8 <= n; i += 8) {
@@ -99,18 +99,35 @@ ZENTREL_AVX2 void OverRow(uint32_t* d, const uint32_t* s, int n) {
   }
 }
 
-ZENTREL_AVX2 void CopyOpaqueRow(uint32_t* d, const uint32_t* s, int n) {
+template <__m256i (*Over8)(__m256i, __m256i)>
+ZENTREL_AVX2 void OverRect(uint32_t* d, ptrdiff_t dPitch, const uint32_t* s, ptrdiff_t sPitch, int n, int rows) {
+  for (; rows > 0; --rows, d += dPitch, s += sPitch) OverRow<Over8>(d, s, n);
+}
+
+ZENTREL_AVX2 void CopyOpaqueRect(uint32_t* d, ptrdiff_t dPitch, const uint32_t* s, ptrdiff_t sPitch, int n, int rows) {
   const __m256i alpha = AlphaBits();
-  int i = 0;
-  for (; i + 8 <= n; i += 8) Store(d + i, _mm256_or_si256(Load(s + i), alpha));
-  if (i < n) {
-    const __m256i mask = FirstLanes(n - i);
-    const __m256i sv = _mm256_maskload_epi32(reinterpret_cast<const int*>(s + i), mask);
-    _mm256_maskstore_epi32(reinterpret_cast<int*>(d + i), mask, _mm256_or_si256(sv, alpha));
+  const __m256i mask = FirstLanes(n % 8);
+  for (; rows > 0; --rows, d += dPitch, s += sPitch) {
+    int i = 0;
+    for (; i + 8 <= n; i += 8) Store(d + i, _mm256_or_si256(Load(s + i), alpha));
+    if (i < n) {
+      const __m256i sv = _mm256_maskload_epi32(reinterpret_cast<const int*>(s + i), mask);
+      _mm256_maskstore_epi32(reinterpret_cast<int*>(d + i), mask, _mm256_or_si256(sv, alpha));
+    }
   }
 }
 
-constexpr BlitKernels kAvx2{OverRow<OverBack8>, OverRow<OverTexture8>, CopyOpaqueRow};
+ZENTREL_AVX2 void FillRect(uint32_t* d, ptrdiff_t dPitch, int n, int rows, uint32_t v) {
+  const __m256i value = _mm256_set1_epi32(static_cast<int>(v));
+  const __m256i mask = FirstLanes(n % 8);
+  for (; rows > 0; --rows, d += dPitch) {
+    int i = 0;
+    for (; i + 8 <= n; i += 8) Store(d + i, value);
+    if (i < n) _mm256_maskstore_epi32(reinterpret_cast<int*>(d + i), mask, value);
+  }
+}
+
+constexpr BlitKernels kAvx2{OverRect<OverBack8>, OverRect<OverTexture8>, CopyOpaqueRect, FillRect};
 
 }  // namespace
 

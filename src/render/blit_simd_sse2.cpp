@@ -77,7 +77,7 @@ inline void Over4Pixels(uint32_t* d, __m128i s) {
 }
 
 template <__m128i (*Over4)(__m128i, __m128i), uint32_t (*Pixel)(uint32_t, uint32_t)>
-void OverRow(uint32_t* d, const uint32_t* s, int n) {
+inline void OverRow(uint32_t* d, const uint32_t* s, int n) {
   const __m128i alpha = AlphaBits();
   int i = 0;
   // Eight at a time first: colour-keyed sheets are mostly long runs of opaque or clear texels.
@@ -101,15 +101,31 @@ void OverRow(uint32_t* d, const uint32_t* s, int n) {
   for (; i < n; ++i) d[i] = Pixel(s[i], d[i]);
 }
 
-void CopyOpaqueRow(uint32_t* d, const uint32_t* s, int n) {
-  const __m128i alpha = AlphaBits();
-  int i = 0;
-  for (; i + 4 <= n; i += 4) Store(d + i, _mm_or_si128(Load(s + i), alpha));
-  for (; i < n; ++i) d[i] = s[i] | 0xFF000000u;
+template <__m128i (*Over4)(__m128i, __m128i), uint32_t (*Pixel)(uint32_t, uint32_t)>
+void OverRect(uint32_t* d, ptrdiff_t dPitch, const uint32_t* s, ptrdiff_t sPitch, int n, int rows) {
+  for (; rows > 0; --rows, d += dPitch, s += sPitch) OverRow<Over4, Pixel>(d, s, n);
 }
 
-constexpr BlitKernels kSse2{OverRow<OverBack4, OverBackPixel>, OverRow<OverTexture4, OverTexturePixel>,
-                            CopyOpaqueRow};
+void CopyOpaqueRect(uint32_t* d, ptrdiff_t dPitch, const uint32_t* s, ptrdiff_t sPitch, int n, int rows) {
+  const __m128i alpha = AlphaBits();
+  for (; rows > 0; --rows, d += dPitch, s += sPitch) {
+    int i = 0;
+    for (; i + 4 <= n; i += 4) Store(d + i, _mm_or_si128(Load(s + i), alpha));
+    for (; i < n; ++i) d[i] = s[i] | 0xFF000000u;
+  }
+}
+
+void FillRect(uint32_t* d, ptrdiff_t dPitch, int n, int rows, uint32_t v) {
+  const __m128i value = _mm_set1_epi32(static_cast<int>(v));
+  for (; rows > 0; --rows, d += dPitch) {
+    int i = 0;
+    for (; i + 4 <= n; i += 4) Store(d + i, value);
+    for (; i < n; ++i) d[i] = v;
+  }
+}
+
+constexpr BlitKernels kSse2{OverRect<OverBack4, OverBackPixel>, OverRect<OverTexture4, OverTexturePixel>,
+                            CopyOpaqueRect, FillRect};
 
 }  // namespace
 

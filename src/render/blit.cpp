@@ -138,7 +138,7 @@ BlitPath& ChosenPath() {
 
 const BlitKernels& KernelsOf(BlitPath path) {
   switch (path) {
-#if defined(__x86_64__)
+#if defined(ZENTREL_BLIT_X86)
     case BlitPath::Sse2: return Sse2Kernels();
     case BlitPath::Avx2: return Avx2Kernels();
 #endif
@@ -149,7 +149,7 @@ const BlitKernels& KernelsOf(BlitPath path) {
 bool Runs(BlitPath path) {
   switch (path) {
     case BlitPath::Scalar: return true;
-#if defined(__x86_64__)
+#if defined(ZENTREL_BLIT_X86)
     case BlitPath::Sse2: return true;
     case BlitPath::Avx2: return __builtin_cpu_supports("avx2");
 #endif

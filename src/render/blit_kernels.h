@@ -6,6 +6,12 @@
 #include <cstddef>
 #include <cstdint>
 
+// The SSE2 and AVX2 kernels exist on x86-64. Defining ZENTREL_BLIT_SCALAR_ONLY builds the
+// plain C++ path alone, as on every other processor.
+#if defined(__x86_64__) && !defined(ZENTREL_BLIT_SCALAR_ONLY)
+#define ZENTREL_BLIT_X86 1
+#endif
+
 namespace zentrel {
 
 // A rectangle operation: `rows` rows of n texels from s (rows sPitch texels apart; 0 repeats
@@ -27,7 +33,7 @@ struct BlitKernels {
 };
 
 const BlitKernels& ScalarKernels();
-#if defined(__x86_64__)
+#if defined(ZENTREL_BLIT_X86)
 const BlitKernels& Sse2Kernels();
 const BlitKernels& Avx2Kernels();
 #endif

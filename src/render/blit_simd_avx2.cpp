@@ -4,7 +4,7 @@
 // blit_kernels.h, bit for bit.
 #include "render/blit_kernels.h"
 
-#if defined(__x86_64__)
+#if defined(ZENTREL_BLIT_X86)
 #include <immintrin.h>
 
 #define ZENTREL_AVX2 __attribute__((target("avx2")))

@@ -2,7 +2,7 @@
 // time, the last few one by one. The rules are those of blit_kernels.h, bit for bit.
 #include "render/blit_kernels.h"
 
-#if defined(__x86_64__)
+#if defined(ZENTREL_BLIT_X86)
 #include <emmintrin.h>
 
 namespace zentrel {

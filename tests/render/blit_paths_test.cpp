@@ -114,7 +114,7 @@ TEST_F(BlitPathsTest, ThePathsThisProcessorRunsIncludePlainCode) {
   ASSERT_FALSE(paths_.empty());
   EXPECT_EQ(paths_.front(), BlitPath::Scalar);
   for (BlitPath p : paths_) std::printf("blit path tested: %s\n", BlitPathName(p));
-#if defined(__x86_64__)
+#if defined(__x86_64__) && !defined(ZENTREL_BLIT_SCALAR_ONLY)
   EXPECT_GE(paths_.size(), 2u);  // SSE2 is part of every x86-64 processor
 #endif
 }

@@ -85,18 +85,6 @@ void BusyFrame(benchmark::State& state) {
 void BM_BusyFrame_Zentrel(benchmark::State& state) { BusyFrame(state); }
 BENCHMARK(BM_BusyFrame_Zentrel)->Unit(benchmark::kMicrosecond);
 
-void BM_BusyFrame_ZentrelPath(benchmark::State& state) {
-  const BlitPath path = static_cast<BlitPath>(state.range(0));
-  if (!UseBlitPath(path)) {
-    state.SkipWithError("this processor cannot run that path");
-    return;
-  }
-  state.SetLabel(BlitPathName(path));
-  BusyFrame(state);
-  UseBlitPath(BestBlitPath());
-}
-BENCHMARK(BM_BusyFrame_ZentrelPath)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
-
 void BM_BusyFrame_Pixman(benchmark::State& state) {
   std::vector<uint32_t> back(kW * kH), cells, sprites;
   FillSheets(cells, sprites);
@@ -123,6 +111,19 @@ void BM_BusyFrame_Pixman(benchmark::State& state) {
   pixman_image_unref(dst);
 }
 BENCHMARK(BM_BusyFrame_Pixman)->Unit(benchmark::kMicrosecond);
+
+// Registered after pixman so that the two compared figures are measured next to each other.
+void BM_BusyFrame_ZentrelPath(benchmark::State& state) {
+  const BlitPath path = static_cast<BlitPath>(state.range(0));
+  if (!UseBlitPath(path)) {
+    state.SkipWithError("this processor cannot run that path");
+    return;
+  }
+  state.SetLabel(BlitPathName(path));
+  BusyFrame(state);
+  UseBlitPath(BestBlitPath());
+}
+BENCHMARK(BM_BusyFrame_ZentrelPath)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace zentrel

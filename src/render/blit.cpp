@@ -151,7 +151,7 @@ bool Runs(BlitPath path) {
     case BlitPath::Scalar: return true;
 #if defined(ZENTREL_BLIT_X86)
     case BlitPath::Sse2: return true;
-    case BlitPath::Avx2: return __builtin_cpu_supports("avx2");
+    case BlitPath::Avx2: __builtin_cpu_init(); return __builtin_cpu_supports("avx2");
 #endif
     default: return false;
   }

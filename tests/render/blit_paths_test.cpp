@@ -12,6 +12,7 @@
 
 #include "render/blit.h"
 #include "render/blit_reference.h"
+#include "render/dd.h"
 
 namespace zentrel {
 namespace {
@@ -246,6 +247,38 @@ TEST_F(BlitPathsTest, FillsOfEveryKindOfAlpha) {
           << h << (back ? " on the back buffer" : " on a texture");
     }
   }
+}
+
+// A whole frame through the drawing operations (fills, keyed cells clipped at the edges,
+// translucent sprites, a mirrored stretch with draw parameters, the virtual back buffer and
+// its copy onto the back buffer) ends in the same picture on every path.
+TEST_F(BlitPathsTest, AFrameThroughTheDrawingOperationsIsTheSameOnEveryPath) {
+  std::vector<std::vector<uint32_t>> frames;
+  for (BlitPath p : paths_) {
+    ASSERT_TRUE(UseBlitPath(p));
+    ASSERT_TRUE(DDInit(1, 160, 120, 32, 0, 1, 1, 60, 0, nullptr, nullptr, 0));
+    DDSetTransmit(255, 0, 255);
+    std::mt19937 rng(31);
+    DDSURFACEDATA cells = Picture(64, 64, 64, true, rng);
+    DDSURFACEDATA sprites = Picture(64, 64, 64, false, rng);
+    for (int pass = 0; pass < 2; ++pass) {
+      DDSetVirBackBuffer(pass);
+      DDFillRectRGB(&g_BackBuffer, 0, 0, 160, 120, 0xFF204060u);
+      for (int i = 0; i < 40; ++i)
+        DDBlt(&g_BackBuffer, (i % 8) * 23 - 9, (i / 8) * 27 - 5, 24, 24, &cells, (i % 3) * 20, (i % 5) * 9, i % 2);
+      for (int i = 0; i < 30; ++i)
+        DDBlt(&g_BackBuffer, static_cast<int>(rng() % 180) - 20, static_cast<int>(rng() % 140) - 20, 17, 13, &sprites,
+              static_cast<int>(rng() % 50), static_cast<int>(rng() % 50), 1);
+      DDFillRectRGB(&g_BackBuffer, 10, 20, 77, 31, 0x80FF8000u);
+      const DDDRAWPARAMS tint{0xA0C08040u, DDOP_MODULATE};
+      DDBltStretchEx(&g_BackBuffer, 30, 10, 90, 70, &sprites, 40, 0, -33, 50, 1, &tint);
+      DDFinishFrame();
+      DDSetVirBackBuffer(0);
+    }
+    frames.push_back(g_BackBuffer.lpDT->texels);
+    DDEnd();
+  }
+  for (size_t i = 1; i < frames.size(); ++i) EXPECT_EQ(frames[i], frames[0]) << BlitPathName(paths_[i]);
 }
 
 }  // namespace

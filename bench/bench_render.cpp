@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/null/virtual_clock.h"
+#include "render/blit.h"
 #include "render/dd.h"
 
 namespace zentrel {
@@ -50,7 +51,9 @@ std::vector<SpritePos> Positions() {
   return v;
 }
 
-void BM_BusyFrame_Zentrel(benchmark::State& state) {
+// The busy frame on the renderer's best path for this processor; BM_BusyFrame_ZentrelPath/N
+// draws it on path N (0 plain C++, 1 SSE2, 2 AVX2) for comparison.
+void BusyFrame(benchmark::State& state) {
   VirtualClock clock;
   DDInit(1, kW, kH, 32, 0, 1, 1, 60, 0, nullptr, nullptr, 0);
   DDSetTransmit(255, 0, 255);
@@ -78,6 +81,8 @@ void BM_BusyFrame_Zentrel(benchmark::State& state) {
   }
   DDEnd();
 }
+
+void BM_BusyFrame_Zentrel(benchmark::State& state) { BusyFrame(state); }
 BENCHMARK(BM_BusyFrame_Zentrel)->Unit(benchmark::kMicrosecond);
 
 void BM_BusyFrame_Pixman(benchmark::State& state) {
@@ -106,6 +111,19 @@ void BM_BusyFrame_Pixman(benchmark::State& state) {
   pixman_image_unref(dst);
 }
 BENCHMARK(BM_BusyFrame_Pixman)->Unit(benchmark::kMicrosecond);
+
+// Registered after pixman so that the two compared figures are measured next to each other.
+void BM_BusyFrame_ZentrelPath(benchmark::State& state) {
+  const BlitPath path = static_cast<BlitPath>(state.range(0));
+  if (!UseBlitPath(path)) {
+    state.SkipWithError("this processor cannot run that path");
+    return;
+  }
+  state.SetLabel(BlitPathName(path));
+  BusyFrame(state);
+  UseBlitPath(BestBlitPath());
+}
+BENCHMARK(BM_BusyFrame_ZentrelPath)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace zentrel

@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "render/blit_kernels.h"
 
 namespace zentrel {
 namespace {
@@ -13,51 +11,36 @@ namespace {
 constexpr int kOpDisable = 1, kOpSelectArg1 = 2, kOpSelectArg2 = 3, kOpModulate = 4, kOpModulate2x = 5,
               kOpModulate4x = 6, kOpAdd = 7, kOpAddSigned = 8, kOpSubtract = 10;
 
-inline uint32_t Mul255(uint32_t a, uint32_t b) {  // a × b / 255, rounded
-  uint32_t x = a * b + 128;
-  return (x + (x >> 8)) >> 8;
-}
+// Rows are drawn in pieces of at most this many texels when they are gathered (scaled blits)
+// or combined with the draw state first, in a buffer on the stack.
+constexpr int kPiece = 256;
 
-// Source-over blend of an opaque-alpha-less colour s with coverage a (0..255) onto d.
-// Red and blue are blended together in one 32-bit lane pair, green in another.
-inline uint32_t BlendRGB(uint32_t s, uint32_t d, uint32_t a) {
-  const uint32_t a256 = a + (a >> 7);  // 0..256
-  const uint32_t ia = 256 - a256;
-  const uint32_t rb = (((s & 0x00FF00FFu) * a256 + (d & 0x00FF00FFu) * ia) >> 8) & 0x00FF00FFu;
-  const uint32_t g = (((s & 0x0000FF00u) * a256 + (d & 0x0000FF00u) * ia) >> 8) & 0x0000FF00u;
-  return rb | g;
-}
-
-inline uint32_t BlendPixel(uint32_t s, uint32_t a, uint32_t d, bool back) {
-  if (a == 255) return back ? (s | 0xFF000000u) : ((s & 0x00FFFFFFu) | 0xFF000000u);
-  const uint32_t rgb = BlendRGB(s, d, a);
-  if (back) return rgb | 0xFF000000u;
-  const uint32_t da = d >> 24;
-  const uint32_t outA = Mul255(a, a) + Mul255(da, 255 - a);
-  return rgb | (std::min<uint32_t>(outA, 255) << 24);
-}
-
-inline uint32_t Channel(uint32_t c, int shift) { return (c >> shift) & 0xFF; }
-
-uint32_t CombineColour(uint32_t t, uint32_t d, int op) {
-  uint32_t out = 0;
-  for (int shift = 0; shift <= 16; shift += 8) {
-    const uint32_t tc = Channel(t, shift), dc = Channel(d, shift);
-    uint32_t v;
-    switch (op) {
-      case kOpSelectArg1: v = tc; break;
-      case kOpSelectArg2: v = dc; break;
-      case kOpModulate2x: v = std::min<uint32_t>(Mul255(tc, dc) * 2, 255); break;
-      case kOpModulate4x: v = std::min<uint32_t>(Mul255(tc, dc) * 4, 255); break;
-      case kOpAdd: v = std::min<uint32_t>(tc + dc, 255); break;
-      case kOpAddSigned: v = static_cast<uint32_t>(std::clamp<int>(static_cast<int>(tc + dc) - 128, 0, 255)); break;
-      case kOpSubtract: v = tc > dc ? tc - dc : 0; break;
-      case kOpDisable: v = tc; break;
-      default: v = Mul255(tc, dc); break;  // modulate
-    }
-    out |= v << shift;
+template <int Op>
+inline uint32_t CombineChannel(uint32_t tc, uint32_t dc) {
+  if constexpr (Op == kOpSelectArg1 || Op == kOpDisable) {
+    return tc;
+  } else if constexpr (Op == kOpSelectArg2) {
+    return dc;
+  } else if constexpr (Op == kOpModulate2x) {
+    return std::min<uint32_t>(Mul255(tc, dc) * 2, 255);
+  } else if constexpr (Op == kOpModulate4x) {
+    return std::min<uint32_t>(Mul255(tc, dc) * 4, 255);
+  } else if constexpr (Op == kOpAdd) {
+    return std::min<uint32_t>(tc + dc, 255);
+  } else if constexpr (Op == kOpAddSigned) {
+    return static_cast<uint32_t>(std::clamp<int>(static_cast<int>(tc + dc) - 128, 0, 255));
+  } else if constexpr (Op == kOpSubtract) {
+    return tc > dc ? tc - dc : 0;
+  } else {
+    return Mul255(tc, dc);  // modulate, and every op without a rule of its own
   }
-  return out;
+}
+
+// The texel's colour combined with the diffuse colour d, channel by channel (alpha bits zero).
+template <int Op>
+inline uint32_t CombineColour(uint32_t t, uint32_t d) {
+  return CombineChannel<Op>(t & 0xFF, d & 0xFF) | CombineChannel<Op>((t >> 8) & 0xFF, (d >> 8) & 0xFF) << 8 |
+         CombineChannel<Op>((t >> 16) & 0xFF, (d >> 16) & 0xFF) << 16;
 }
 
 uint32_t CombineAlpha(uint32_t ta, uint32_t da, int op) {
@@ -71,6 +54,59 @@ uint32_t CombineAlpha(uint32_t ta, uint32_t da, int op) {
   }
 }
 
+// A row of texels turned into what the draw state makes of them: combined alpha << 24 |
+// combined colour, ready for the over kernels. in and out may be the same buffer.
+using CombineRow = void (*)(uint32_t* out, const uint32_t* in, int n, const DrawState& st);
+
+template <int ColourOp>
+void CombineRowWith(uint32_t* out, const uint32_t* in, int n, const DrawState& st) {
+  const uint32_t drgb = st.diffuse & 0x00FFFFFFu, da = st.diffuse >> 24;
+  const int alphaOp = st.alphaOp;
+  for (int i = 0; i < n; ++i) {
+    const uint32_t t = in[i];
+    out[i] = CombineAlpha(t >> 24, da, alphaOp) << 24 | CombineColour<ColourOp>(t, drgb);
+  }
+}
+
+CombineRow CombineRowFor(int colourOp) {
+  switch (colourOp) {
+    case kOpDisable: return CombineRowWith<kOpDisable>;
+    case kOpSelectArg1: return CombineRowWith<kOpSelectArg1>;
+    case kOpSelectArg2: return CombineRowWith<kOpSelectArg2>;
+    case kOpModulate2x: return CombineRowWith<kOpModulate2x>;
+    case kOpModulate4x: return CombineRowWith<kOpModulate4x>;
+    case kOpAdd: return CombineRowWith<kOpAdd>;
+    case kOpAddSigned: return CombineRowWith<kOpAddSigned>;
+    case kOpSubtract: return CombineRowWith<kOpSubtract>;
+    default: return CombineRowWith<kOpModulate>;
+  }
+}
+
+// What the draw state does to a texel, decided once per quad.
+enum class TexelRule {
+  AsIs,      // texel colour and alpha unchanged (the default state, and states equal to it)
+  Opaque,    // texel colour unchanged, alpha 255
+  Combined,  // anything else: CombineRowFor
+};
+
+TexelRule RuleOf(const DrawState& st) {
+  const uint32_t drgb = st.diffuse & 0x00FFFFFFu, da = st.diffuse >> 24;
+  const int c = st.colourOp;
+  const bool modulates = c != kOpDisable && c != kOpSelectArg1 && c != kOpSelectArg2 && c != kOpModulate2x &&
+                         c != kOpModulate4x && c != kOpAdd && c != kOpAddSigned && c != kOpSubtract;
+  // Modulating with white keeps every channel (x·255/255 rounds back to x).
+  const bool colourAsIs = c == kOpSelectArg1 || c == kOpDisable || (modulates && drgb == 0x00FFFFFFu);
+  if (!colourAsIs) return TexelRule::Combined;
+  switch (st.alphaOp) {
+    case kOpDisable: return TexelRule::Opaque;
+    case kOpSelectArg2: return TexelRule::Combined;
+    case kOpModulate: return da == 255 ? TexelRule::AsIs : TexelRule::Combined;
+    case kOpAdd:
+    case kOpSubtract: return da == 0 ? TexelRule::AsIs : TexelRule::Combined;
+    default: return TexelRule::AsIs;
+  }
+}
+
 // Source texel index for destination offset i of a span of length n mapped onto source
 // start s and signed length len (point sampling at pixel centres).
 inline int MapTexel(int i, int n, int s, int len) {
@@ -78,65 +114,93 @@ inline int MapTexel(int i, int n, int s, int len) {
   return s - 1 - static_cast<int>((2LL * i + 1) * (-static_cast<long long>(len)) / (2LL * n));
 }
 
-// Straight-alpha texels over an opaque row (the back buffer): a texel of alpha 255 replaces
-// the pixel, alpha 0 leaves it, anything between blends; the result is opaque.
-void BlendRowOntoOpaque(uint32_t* d, const uint32_t* s, int n) {
-  int i = 0;
-#if defined(__SSE2__)
-  const __m128i zero = _mm_setzero_si128();
-  const __m128i alphaMask = _mm_set1_epi32(static_cast<int>(0xFF000000u));
-  const __m128i k256 = _mm_set1_epi16(256);
-  for (; i + 4 <= n;) {
-    // Runs of eight opaque or eight clear texels are the common case of colour-keyed sheets.
-    if (i + 8 <= n) {
-      const __m128i s0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
-      const __m128i s1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i + 4));
-      if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(_mm_and_si128(s0, s1), alphaMask), alphaMask)) == 0xFFFF) {
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), s0);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i + 4), s1);
-        i += 8;
-        continue;
-      }
-      if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(_mm_or_si128(s0, s1), alphaMask), zero)) == 0xFFFF) {
-        i += 8;
-        continue;
-      }
-    }
-    const __m128i src = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
-    const __m128i a = _mm_and_si128(src, alphaMask);
-    if (_mm_movemask_epi8(_mm_cmpeq_epi32(a, alphaMask)) == 0xFFFF) {
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), src);
-      i += 4;
-      continue;
-    }
-    if (_mm_movemask_epi8(_mm_cmpeq_epi32(a, zero)) == 0xFFFF) {
-      i += 4;
-      continue;
-    }
-    const __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
-    __m128i alpha = _mm_srli_epi32(src, 24);
-    alpha = _mm_add_epi32(alpha, _mm_srli_epi32(alpha, 7));  // 0..256
-    alpha = _mm_or_si128(alpha, _mm_slli_epi32(alpha, 16));
-    const __m128i alo = _mm_unpacklo_epi32(alpha, alpha), ahi = _mm_unpackhi_epi32(alpha, alpha);
-    const __m128i slo = _mm_unpacklo_epi8(src, zero), shi = _mm_unpackhi_epi8(src, zero);
-    const __m128i dlo = _mm_unpacklo_epi8(dst, zero), dhi = _mm_unpackhi_epi8(dst, zero);
-    const __m128i olo = _mm_srli_epi16(
-        _mm_add_epi16(_mm_mullo_epi16(slo, alo), _mm_mullo_epi16(dlo, _mm_sub_epi16(k256, alo))), 8);
-    const __m128i ohi = _mm_srli_epi16(
-        _mm_add_epi16(_mm_mullo_epi16(shi, ahi), _mm_mullo_epi16(dhi, _mm_sub_epi16(k256, ahi))), 8);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_or_si128(_mm_packus_epi16(olo, ohi), alphaMask));
-    i += 4;
-  }
+void ScalarOverBack(uint32_t* d, ptrdiff_t dPitch, const uint32_t* s, ptrdiff_t sPitch, int n, int rows) {
+  for (; rows > 0; --rows, d += dPitch, s += sPitch)
+    for (int i = 0; i < n; ++i) d[i] = OverBackPixel(s[i], d[i]);
+}
+void ScalarOverTexture(uint32_t* d, ptrdiff_t dPitch, const uint32_t* s, ptrdiff_t sPitch, int n, int rows) {
+  for (; rows > 0; --rows, d += dPitch, s += sPitch)
+    for (int i = 0; i < n; ++i) d[i] = OverTexturePixel(s[i], d[i]);
+}
+void ScalarCopyOpaque(uint32_t* d, ptrdiff_t dPitch, const uint32_t* s, ptrdiff_t sPitch, int n, int rows) {
+  for (; rows > 0; --rows, d += dPitch, s += sPitch)
+    for (int i = 0; i < n; ++i) d[i] = s[i] | 0xFF000000u;
+}
+void ScalarFill(uint32_t* d, ptrdiff_t dPitch, int n, int rows, uint32_t v) {
+  for (; rows > 0; --rows, d += dPitch) std::fill(d, d + n, v);
+}
+constexpr BlitKernels kScalar{ScalarOverBack, ScalarOverTexture, ScalarCopyOpaque, ScalarFill};
+
+BlitPath& ChosenPath() {
+  static BlitPath path = BestBlitPath();
+  return path;
+}
+
+const BlitKernels& KernelsOf(BlitPath path) {
+  switch (path) {
+#if defined(ZENTREL_BLIT_X86)
+    case BlitPath::Sse2: return Sse2Kernels();
+    case BlitPath::Avx2: return Avx2Kernels();
 #endif
-  for (; i < n; ++i) {
-    const uint32_t t = s[i];
-    const uint32_t a = t >> 24;
-    if (a == 0) continue;
-    d[i] = a == 255 ? t : BlendRGB(t, d[i], a) | 0xFF000000u;
+    default: return kScalar;
+  }
+}
+
+bool Runs(BlitPath path) {
+  switch (path) {
+    case BlitPath::Scalar: return true;
+#if defined(ZENTREL_BLIT_X86)
+    case BlitPath::Sse2: return true;
+    case BlitPath::Avx2: __builtin_cpu_init(); return __builtin_cpu_supports("avx2");
+#endif
+    default: return false;
+  }
+}
+
+// A picture drawn onto itself: one pixel after the other in drawing order, so that texels
+// already drawn over are read back exactly as a pixel-by-pixel draw would read them.
+void DrawInOrder(DDSURFACEDATA& dst, bool back, const DDSURFACEDATA& src, const BlitRect& r, const DrawState& st,
+                 const std::vector<int>& cols, int x0, int y0, int x1, int y1) {
+  const bool identity = cols.empty();
+  const TexelRule rule = RuleOf(st);
+  const CombineRow combine = CombineRowFor(st.colourOp);
+  for (int y = y0; y < y1; ++y) {
+    const int sy = identity ? r.sy + (y - r.dy) : std::clamp(MapTexel(y - r.dy, r.dh, r.sy, r.sh), 0, src.height - 1);
+    const uint32_t* srow = src.Row(sy);
+    uint32_t* drow = dst.Row(y);
+    for (int x = x0; x < x1; ++x) {
+      uint32_t t = identity ? srow[r.sx + (x - r.dx)] : srow[cols[static_cast<size_t>(x - x0)]];
+      if (rule == TexelRule::Opaque) t |= 0xFF000000u;
+      if (rule == TexelRule::Combined) combine(&t, &t, 1, st);
+      drow[x] = back ? OverBackPixel(t, drow[x]) : OverTexturePixel(t, drow[x]);
+    }
   }
 }
 
 }  // namespace
+
+BlitPath BestBlitPath() {
+  if (Runs(BlitPath::Avx2)) return BlitPath::Avx2;
+  if (Runs(BlitPath::Sse2)) return BlitPath::Sse2;
+  return BlitPath::Scalar;
+}
+
+BlitPath CurrentBlitPath() { return ChosenPath(); }
+
+bool UseBlitPath(BlitPath path) {
+  if (!Runs(path)) return false;
+  ChosenPath() = path;
+  return true;
+}
+
+const char* BlitPathName(BlitPath path) {
+  switch (path) {
+    case BlitPath::Scalar: return "scalar";
+    case BlitPath::Sse2: return "sse2";
+    case BlitPath::Avx2: return "avx2";
+  }
+  return "?";
+}
 
 bool ClipUnscaled(int srcW, int srcH, int dstW, int dstH, int x, int y, int w, int h, int sx, int sy, BlitRect& out) {
   if (w <= 0 || h <= 0) return false;
@@ -193,11 +257,7 @@ void DrawQuad(DDSURFACEDATA& dst, bool back, const DDSURFACEDATA& src, const Bli
   }
 
   const bool identity = r.sw == r.dw && r.sh == r.dh;
-  const bool plain = st.diffuse == 0xFFFFFFFFu && (st.colourOp == kOpModulate || st.colourOp == kOpSelectArg1) &&
-                     st.alphaOp == kOpSelectArg1;
-  const bool opaque = st.alphaOp == kOpDisable;
-
-  // Column map (unused for identity blits).
+  // Column map (empty for identity blits).
   std::vector<int> cols;
   if (!identity) {
     cols.resize(static_cast<size_t>(x1 - x0));
@@ -206,54 +266,59 @@ void DrawQuad(DDSURFACEDATA& dst, bool back, const DDSURFACEDATA& src, const Bli
       cols[static_cast<size_t>(x - x0)] = std::clamp(t, 0, src.width - 1);
     }
   }
-  const uint32_t da = st.diffuse >> 24;
-  const uint32_t drgb = st.diffuse & 0x00FFFFFFu;
+  if (dst.lpDT == src.lpDT) {
+    DrawInOrder(dst, back, src, r, st, cols, x0, y0, x1, y1);
+    return;
+  }
 
-  for (int y = y0; y < y1; ++y) {
+  const TexelRule rule = RuleOf(st);
+  const BlitKernels& kernels = KernelsOf(ChosenPath());
+  const RectKernel draw = rule == TexelRule::Opaque ? kernels.copyOpaque
+                          : back                    ? kernels.overBack
+                                                    : kernels.overTexture;
+  const ptrdiff_t dPitch = dst.texWidth, sPitch = src.texWidth;
+  const int n = x1 - x0;
+  uint32_t* drow = dst.Row(y0) + x0;
+  if (identity && rule != TexelRule::Combined) {
+    // The common case: one call for the whole rectangle.
+    draw(drow, dPitch, src.Row(r.sy + (y0 - r.dy)) + r.sx + (x0 - r.dx), sPitch, n, y1 - y0);
+    return;
+  }
+  const CombineRow combine = rule == TexelRule::Combined ? CombineRowFor(st.colourOp) : nullptr;
+  uint32_t piece[kPiece];
+  for (int y = y0; y < y1; ++y, drow += dPitch) {
     const int sy = identity ? r.sy + (y - r.dy) : std::clamp(MapTexel(y - r.dy, r.dh, r.sy, r.sh), 0, src.height - 1);
-    const uint32_t* srow = src.Row(sy);
-    uint32_t* drow = dst.Row(y);
-    if (identity && plain && back) {
-      BlendRowOntoOpaque(drow + x0, srow + r.sx + (x0 - r.dx), x1 - x0);
-      continue;
-    }
-    if (identity && plain) {
-      const uint32_t* s = srow + r.sx + (x0 - r.dx);
-      for (int x = x0; x < x1; ++x, ++s) {
-        const uint32_t t = *s;
-        const uint32_t a = t >> 24;
-        if (a == 0) continue;
-        drow[x] = a == 255 ? (back ? t | 0xFF000000u : t) : BlendPixel(t, a, drow[x], back);
+    const uint32_t* srow = src.Row(sy) + (identity ? r.sx + (x0 - r.dx) : 0);
+    for (int i = 0; i < n; i += kPiece) {
+      const int m = std::min(kPiece, n - i);
+      const uint32_t* s = srow + i;
+      if (!identity) {
+        const int* c = cols.data() + i;
+        for (int j = 0; j < m; ++j) piece[j] = srow[c[j]];
+        s = piece;
       }
-      continue;
-    }
-    for (int x = x0; x < x1; ++x) {
-      const uint32_t t = identity ? srow[r.sx + (x - r.dx)] : srow[cols[static_cast<size_t>(x - x0)]];
-      uint32_t a, c;
-      if (plain) {
-        a = t >> 24;
-        c = t;
-      } else {
-        a = opaque ? 255 : CombineAlpha(t >> 24, da, st.alphaOp);
-        c = CombineColour(t, drgb, st.colourOp);
+      if (combine) {
+        combine(piece, s, m, st);
+        s = piece;
       }
-      if (a == 0) continue;
-      drow[x] = BlendPixel(c, a, drow[x], back);
+      draw(drow + i, dPitch, s, 0, m, 1);
     }
   }
 }
 
 void FillQuad(DDSURFACEDATA& dst, bool back, int x, int y, int w, int h, uint32_t argb) {
   const uint32_t a = argb >> 24;
-  if (a == 0) return;
-  for (int yy = y; yy < y + h; ++yy) {
-    uint32_t* row = dst.Row(yy);
-    if (a == 255) {
-      std::fill(row + x, row + x + w, back ? argb | 0xFF000000u : argb);
-    } else {
-      for (int xx = x; xx < x + w; ++xx) row[xx] = BlendPixel(argb, a, row[xx], back);
-    }
+  if (a == 0 || w <= 0 || h <= 0) return;
+  const BlitKernels& kernels = KernelsOf(ChosenPath());
+  if (a == 255) {
+    kernels.fill(dst.Row(y) + x, dst.texWidth, w, h, back ? argb | 0xFF000000u : argb);
+    return;
   }
+  // A translucent colour is drawn as texels of that colour, one row of them for every row.
+  uint32_t piece[kPiece];
+  std::fill(piece, piece + std::min(w, kPiece), argb);
+  const RectKernel draw = back ? kernels.overBack : kernels.overTexture;
+  for (int i = 0; i < w; i += kPiece) draw(dst.Row(y) + x + i, dst.texWidth, piece, 0, std::min(kPiece, w - i), h);
 }
 
 }  // namespace zentrel

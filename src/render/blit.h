@@ -36,4 +36,14 @@ void DrawQuad(DDSURFACEDATA& dst, bool dstIsBackBuffer, const DDSURFACEDATA& src
 // A quad of one colour, alpha blended (the rectangle is already clipped).
 void FillQuad(DDSURFACEDATA& dst, bool dstIsBackBuffer, int x, int y, int w, int h, uint32_t argb);
 
+// The instruction sets the inner loops of DrawQuad and FillQuad are written for. Every path
+// draws exactly the same pixels; the best one the processor runs is used unless a test or a
+// measurement asks for another.
+enum class BlitPath { Scalar, Sse2, Avx2 };
+BlitPath BestBlitPath();
+BlitPath CurrentBlitPath();
+// Switches to a path; false (and no change) when this processor cannot run it.
+bool UseBlitPath(BlitPath path);
+const char* BlitPathName(BlitPath path);
+
 }  // namespace zentrel

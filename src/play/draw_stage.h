@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "play/effect_drawing.h"
 #include "play/sprite_sheets.h"
 #include "play/status_display.h"
 #include "render/surface.h"
@@ -44,6 +45,10 @@ class StageGraphics {
   };
   std::vector<Layer> layers;
   int itemFrames = 0;  // frames counted for the items' two-cell animation
+  // The effect database's pictures (one strip each; null: none or not loadable) and the
+  // scratch pictures of the character effects.
+  std::vector<DDSURFACEDATA*> effectPictures;
+  EffectCanvas effectCanvas;
 
  private:
   std::vector<std::unique_ptr<DDSURFACEDATA>> owned_;

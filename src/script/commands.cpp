@@ -11,6 +11,7 @@
 #include "script/flow_state.h"
 #include "script/flows.h"
 #include "script/code_language.h"
+#include "script/effect_commands.h"
 #include "script/graphic_commands.h"
 #include "script/movement_commands.h"
 #include "script/operands.h"
@@ -114,9 +115,9 @@ constexpr ExecutorEntry kExecutors[] = {
     {CommandType::GraphicChange, ExecuteGraphicChange},
     {CommandType::AnimeSetChange, ExecuteAnimeSetChange},
     {CommandType::Animation, ExecuteAnimation},
-    {CommandType::Effect, ExecuteNotBuiltYet},
-    {CommandType::CharaEffect, ExecuteNotBuiltYet},
-    {CommandType::ScreenEffect, ExecuteNotBuiltYet},
+    {CommandType::Effect, ExecuteEffect},
+    {CommandType::CharaEffect, ExecuteCharaEffect},
+    {CommandType::ScreenEffect, ExecuteScreenEffect},
     {CommandType::Picture, ExecuteNotBuiltYet},
     {CommandType::ScreenColour, ExecuteNotBuiltYet},
     {CommandType::Background, ExecuteBackground},

@@ -31,6 +31,7 @@ class cItemDef;
 struct cFlowState;
 struct cCmdState;
 struct cDatabase;
+struct StageEffects;
 
 constexpr int kCommonVarCount = 1001;  // indices 0-1000
 constexpr int kStageVarCount = 1000;
@@ -118,6 +119,11 @@ struct ScriptEnv {
   std::function<void(const cItemDef& def, double x, double y, int lifetime)> addItem;
   // Gives a character a lifetime in steps.
   std::function<void(cChara& c, int lifetime)> setLifetime;
+  // The attempt's effect records and screen effect (null: effects are not shown).
+  StageEffects* pEffects = nullptr;
+  // Stops the game for `frames` frames while an effect that stops it plays (the modal wait
+  // with no key). Empty: the game does not stop.
+  std::function<void(int frames)> effectWait;
   // Cells toggled by the current action of a mode-2 block summon (grid indices).
   std::vector<int> vToggledCells;
 

@@ -27,6 +27,7 @@ void AddEffectRecord(StageEffects& fx, const cDatabase& db, int number, double x
   r.player.Load({table}, 0);
   r.cell = r.player.Cell();
   fx.records.push_back(std::move(r));
+  ++fx.recordsAdded;
 }
 
 void AdvanceEffectRecords(StageEffects& fx, bool stopped) {

@@ -29,6 +29,11 @@ struct EffectRecord {
 struct StageEffects {
   std::vector<EffectRecord> records;
   RunningEffect screen;  // the screen effect (number 0: none)
+  // Counts of this attempt (for the state dump): records added, character effects and
+  // screen effects started.
+  int recordsAdded = 0;
+  int charaEffectsStarted = 0;
+  int screenEffectsStarted = 0;
 };
 
 // Appends a record that plays effect `number`'s frame table (a number outside the table

@@ -194,6 +194,8 @@ void DrawStage(cStagePlay& play, StageGraphics& gfx, DDSURFACEDATA* dst, const D
   if (options.advance) {
     play.AdvanceFrameTimers();
     ++gfx.itemFrames;
+  } else if (options.stopped) {
+    play.AdvanceFrameTimers(true);
   }
 
   const double camX = w.m_CamX.m_dPos, camY = w.m_CamY.m_dPos;

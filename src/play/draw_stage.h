@@ -57,6 +57,9 @@ class StageGraphics {
 struct DrawOptions {
   bool playFrame = false;  // a play frame (false: a plain redraw)
   bool advance = false;    // step the animations once (play frames)
+  // The game is stopped (a modal wait draws the stage): only the effect animations that
+  // stop the game themselves advance; character and screen effects hold.
+  bool stopped = false;
   Font* messageFont = nullptr;  // the direct-play line
   std::string bottomText;       // CP932, centred at y = 456 (empty: none)
   // The status bar (null: none) and the time display, with the game's total and lives.

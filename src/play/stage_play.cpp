@@ -57,6 +57,7 @@ void cStagePlay::Start(const cStage& stage, const cSystemData& sysdata, const cD
   };
   m_pWorld->m_Hooks.startEffect = [this](cChara& c, int effect, int mode, bool repeat) {
     StartEffect(c.m_Effect, m_pDb->m_lstCharaEffectPrep, effect, mode, repeat);
+    if (c.m_Effect.Running()) ++m_Effects.charaEffectsStarted;
   };
   if (m_WorldSetup) m_WorldSetup(*this, *m_pWorld);
   // What every attempt starts from: no input until the first frame, the stage variables

@@ -105,6 +105,7 @@ CmdResult ExecuteCharaEffect(cChara& self, cFlowState*, cCmdState& cs) {
   const ScriptEnv& env = EnvOf(self);
   if (env.pDb == nullptr) return CmdResult{};
   StartEffect(self.m_Effect, env.pDb->m_lstCharaEffectPrep, Param(cmd, 0), Param(cmd, 1), Param(cmd, 2) != 0);
+  if (self.m_Effect.Running() && env.pEffects != nullptr) ++env.pEffects->charaEffectsStarted;
   return CmdResult{};
 }
 
@@ -113,6 +114,7 @@ CmdResult ExecuteScreenEffect(cChara& self, cFlowState*, cCmdState& cs) {
   ScriptEnv& env = EnvOf(self);
   if (env.pDb == nullptr || env.pEffects == nullptr) return CmdResult{};
   StartEffect(env.pEffects->screen, env.pDb->m_lstScrEffectPrep, Param(cmd, 0), Param(cmd, 1), Param(cmd, 2) != 0);
+  if (env.pEffects->screen.Running()) ++env.pEffects->screenEffectsStarted;
   return CmdResult{};
 }
 

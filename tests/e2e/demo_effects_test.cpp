@@ -73,12 +73,13 @@ TEST_F(DemoEffectsTest, ShotsSparkAndDefeatedEnemiesBurstInSmoke) {
   EXPECT_EQ((*sw)["effect"]["kind"], 4);
   EXPECT_TRUE((*sw)["effect"]["repeat"].get<bool>());
 
-  // Fire at the slime patrolling from column 17 (one hit defeats it).
-  std::string input;
-  for (int f = lead + 10; f < lead + 200; f += 20) input += Line(f, f + 1, "b2");
+  // Walk up to the slime patrolling from column 17 (over the fire flower) and fire at it
+  // (one hit defeats it).
+  std::string input = Line(lead, lead + 110, "right");
+  for (int f = lead + 20; f < lead + 300; f += 20) input += Line(f, f + 1, "b2");
   bool sawBurst = false, sawSmoke = false;
   int defeatFrame = -1;
-  for (int frames = lead + 20; frames <= lead + 200 && !(sawBurst && sawSmoke); frames += 4) {
+  for (int frames = lead + 180; frames <= lead + 280 && !(sawBurst && sawSmoke); frames += 6) {
     const nlohmann::json d = Play(input, frames, stage);
     ASSERT_FALSE(d.is_discarded());
     const nlohmann::json* slime = Named(d, "slime");
@@ -102,7 +103,9 @@ TEST_F(DemoEffectsTest, ShotsSparkAndDefeatedEnemiesBurstInSmoke) {
   EXPECT_GE(after["effects"]["charaEffectsStarted"].get<int>(), 2);  // the wobble and the burst
   const nlohmann::json* first = Named(after, "slime");
   // The other slime of the stage patrols far to the right; the defeated one is gone.
-  if (first != nullptr) EXPECT_GT((*first)["x"].get<double>(), (40 + 10) * 32.0);
+  if (first != nullptr) {
+    EXPECT_GT((*first)["x"].get<double>(), (40 + 10) * 32.0);
+  }
 }
 
 TEST_F(DemoEffectsTest, TheCannonShakesTheScreenWhenItFires) {

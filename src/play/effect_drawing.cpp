@@ -130,7 +130,8 @@ void DrawCharaEffect(const SheetSet& sheets, const cChara& c, int cell, int offs
       break;
     case kCeEnlarge: {
       const int grow = v * f;
-      WithParams(params, [&] { DDBltStretch(dst, x - grow / 2, y - grow / 2, w + grow, h + grow, pic, 0, 0, w, h, 1); });
+      if (params != nullptr) DDBltStretchEx(dst, x - grow / 2, y - grow / 2, w + grow, h + grow, pic, 0, 0, w, h, 1, params);
+      else DDBltZoom(dst, x - grow / 2, y - grow / 2, w + grow, h + grow, pic, 0, 0, w, h, 1);
       break;
     }
     case kCeLens: {
@@ -185,7 +186,7 @@ void DrawScreenEffect(const RunningEffect& e, DDSURFACEDATA* back, DDSURFACEDATA
     case kSeCircle: DDBltCircle(back, heroX, heroY, 2 * W, H, v, std::max(val[3], 1), work, heroX - W, heroY - H, 1); break;
     case kSeEnlarge: {
       const int width = std::max(v, 0), height = static_cast<int>(static_cast<long long>(width) * H / W);
-      DDBltStretch(back, (W - width) / 2, (H - height) / 2, width, height, work, 0, 0, W, H, 1);
+      DDBltZoom(back, (W - width) / 2, (H - height) / 2, width, height, work, 0, 0, W, H, 0);
       break;
     }
     case kSeLens: {

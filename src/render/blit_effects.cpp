@@ -129,18 +129,44 @@ void DDBltRotate(DDSURFACEDATA* dst, int cx, int cy, int w, int h, int px, int p
   if (right <= left || bottom <= top) return;
   const DDDRAWPARAMS params{lpDTCon->diffuse, lpDTCon->colourOp};
   const AddTint tint(&params);
+  // The source column and row of a pixel are linear in x along a destination row, so the
+  // pixels whose source lies inside the rectangle form one span per row.
+  const long long bx = sx + px, by = sy + py;
   for (long long yy = y0; yy <= y1; ++yy) {
     uint32_t* row = d->Row(static_cast<int>(yy));
     const long long dy = yy - cy;
-    long long dx = x0 - cx;
+    const long long dx0 = x0 - cx;
     // Rotating back by the angle: u = (dx·c + dy·s) >> 10, v = (−dx·s + dy·c) >> 10.
-    long long u = dx * cs + dy * sn, v = -dx * sn + dy * cs;
-    for (long long xx = x0; xx <= x1; ++xx, u += cs, v -= sn) {
-      const long long tx = sx + px + (u >> 10), ty = sy + py + (v >> 10);
-      if (tx < left || tx >= right || ty < top || ty >= bottom) continue;
-      const uint32_t t = s->Row(static_cast<int>(ty))[tx];
-      if (!Visible(t, nTransmit)) continue;
-      row[xx] = tint(t) | 0xFF000000u;
+    const long long u0 = dx0 * cs + dy * sn, v0 = -dx0 * sn + dy * cs;
+    long long t0 = 0, t1 = x1 - x0;  // the span, inclusive
+    // lo·1024 <= a + b·t < hi·1024 for t in [t0, t1].
+    auto clip = [&](long long a, long long b, long long lo, long long hi) {
+      const long long loV = lo * 1024, hiV = hi * 1024 - 1;
+      if (b == 0) {
+        if (a < loV || a > hiV) t1 = t0 - 1;
+        return;
+      }
+      auto floorDiv = [](long long n, long long m) { return n / m - ((n % m != 0) && ((n < 0) != (m < 0))); };
+      auto ceilDiv = [&](long long n, long long m) { return -floorDiv(-n, m); };
+      long long first, last;
+      if (b > 0) {
+        first = ceilDiv(loV - a, b);
+        last = floorDiv(hiV - a, b);
+      } else {
+        first = ceilDiv(hiV - a, b);
+        last = floorDiv(loV - a, b);
+      }
+      t0 = std::max(t0, first);
+      t1 = std::min(t1, last);
+    };
+    clip(u0, cs, left - bx, right - bx);
+    clip(v0, -sn, top - by, bottom - by);
+    if (t1 < t0) continue;
+    long long u = u0 + cs * t0, v = v0 - sn * t0;
+    for (long long t = t0; t <= t1; ++t, u += cs, v -= sn) {
+      const uint32_t c = s->Row(static_cast<int>(by + (v >> 10)))[bx + (u >> 10)];
+      if (!Visible(c, nTransmit)) continue;
+      row[x0 + t] = tint(c) | 0xFF000000u;
     }
   }
 }
@@ -200,27 +226,33 @@ void DDBltLens(DDSURFACEDATA* dst, int cx, int cy, int depth, int radius, DDSURF
   if (depth != 0 && depth >= K) return;
   const double K2 = static_cast<double>(K * K);
   const AddTint tint(params);
-  for (int i = -radius; i <= radius; ++i) {
-    const int ty = cy + i;
-    if (ty < 0 || ty >= d->height) continue;
-    uint32_t* row = d->Row(ty);
-    for (int j = -radius; j <= radius; ++j) {
-      const long long r2 = static_cast<long long>(i) * i + static_cast<long long>(j) * j;
-      if (r2 > R2) continue;
-      const int tx = cx + j;
-      if (tx < 0 || tx >= d->width) continue;
-      // Depth 0 is the flat lens: the disc is copied unchanged.
-      int ox = j, oy = i;
+  auto put = [&](int i, int j, int ox, int oy) {
+    const int ty = cy + i, tx = cx + j;
+    if (ty < 0 || ty >= d->height || tx < 0 || tx >= d->width) return;
+    const int px = scx + ox, py = scy + oy;
+    if (px < 0 || py < 0 || px >= s->width || py >= s->height) return;
+    const uint32_t t = s->Row(py)[px];
+    if (!Visible(t, nTransmit)) return;
+    d->Row(ty)[tx] = tint(t) | 0xFF000000u;
+  };
+  // The four pixels (±i, ±j) share their distance d = √(K² − i² − j²); the source offset
+  // is (trunc(j·B/d + 0.5), trunc(i·B/d + 0.5)), or the pixel's own offset where d = 0 and
+  // for the flat lens of depth 0.
+  for (int ai = 0; ai <= radius; ++ai) {
+    for (int aj = 0; aj <= radius; ++aj) {
+      const long long r2 = static_cast<long long>(ai) * ai + static_cast<long long>(aj) * aj;
+      if (r2 > R2) break;
       const double dd = std::sqrt(K2 - static_cast<double>(r2));
-      if (depth != 0 && dd != 0) {
-        ox = static_cast<int>(std::trunc(j * depth / dd + 0.5));
-        oy = static_cast<int>(std::trunc(i * depth / dd + 0.5));
+      const bool own = depth == 0 || dd == 0;
+      const double q = own ? 0.0 : depth / dd;
+      for (int si = 0; si < (ai == 0 ? 1 : 2); ++si) {
+        const int i = si ? -ai : ai;
+        const int oy = own ? i : static_cast<int>(std::trunc(i * q + 0.5));
+        for (int sj = 0; sj < (aj == 0 ? 1 : 2); ++sj) {
+          const int j = sj ? -aj : aj;
+          put(i, j, own ? j : static_cast<int>(std::trunc(j * q + 0.5)), oy);
+        }
       }
-      const int px = scx + ox, py = scy + oy;
-      if (px < 0 || py < 0 || px >= s->width || py >= s->height) continue;
-      const uint32_t t = s->Row(py)[px];
-      if (!Visible(t, nTransmit)) continue;
-      row[tx] = tint(t) | 0xFF000000u;
     }
   }
 }
@@ -346,6 +378,54 @@ void DDBltBlur(DDSURFACEDATA* dst, int x, int y, int w, int h, int rx, int ry, D
       const uint32_t b = (p11[2] - p01[2] - p10[2] + p00[2]) / count;
       row[tx] = tint(Opaque(r, g, b)) | 0xFF000000u;
     }
+  }
+}
+
+void DDBltZoom(DDSURFACEDATA* dst, int x, int y, int w, int h, DDSURFACEDATA* src, int sx, int sy, int sw, int sh,
+               int nTransmit) {
+  if (w <= 0 || h <= 0 || sw <= 0 || sh <= 0) return;
+  DDSURFACEDATA* d = DDDrawTarget(dst);
+  const DDSURFACEDATA* s = Readable(src, sx, sy, sw, sh);
+  if (d == nullptr || s == nullptr) return;
+  const int x0 = std::max(x, 0), x1 = std::min(x + w, d->width);
+  const int y0 = std::max(y, 0), y1 = std::min(y + h, d->height);
+  if (x1 <= x0 || y1 <= y0) return;
+  // Point sampling at pixel centres; texels outside the source are not drawn.
+  auto map = [](int i, int n, int start, int len) {
+    return start + static_cast<int>((2LL * i + 1) * len / (2LL * n));
+  };
+  static std::vector<int> cols;
+  cols.resize(static_cast<size_t>(x1 - x0));
+  for (int xx = x0; xx < x1; ++xx) cols[static_cast<size_t>(xx - x0)] = map(xx - x, w, sx, sw);
+  // What an opaque copy leaves where the source is transparent (as the stretched blit).
+  const bool toScreen = dst == &g_BackBuffer && d == &g_BackBuffer;
+  const uint32_t clear = toScreen ? lpDTCon->transmitARGB : 0u;
+  int lastRow = -1;
+  const uint32_t* lastOut = nullptr;
+  for (int yy = y0; yy < y1; ++yy) {
+    const int py = map(yy - y, h, sy, sh);
+    if (py < 0 || py >= s->height) continue;
+    uint32_t* out = d->Row(yy);
+    if (nTransmit == 0 && py == lastRow && lastOut != nullptr) {
+      // The row above came from the same source row.
+      std::memcpy(out + x0, lastOut + x0, sizeof(uint32_t) * static_cast<size_t>(x1 - x0));
+      lastOut = out;
+      continue;
+    }
+    const uint32_t* in = s->Row(py);
+    bool whole = true;
+    for (int xx = x0; xx < x1; ++xx) {
+      const int px = cols[static_cast<size_t>(xx - x0)];
+      if (px < 0 || px >= s->width) {
+        whole = false;
+        continue;
+      }
+      const uint32_t t = in[px];
+      if ((t >> 24) != 0) out[xx] = t | 0xFF000000u;
+      else if (nTransmit == 0) out[xx] = clear;  // copied as transparency
+    }
+    lastRow = whole ? py : -1;
+    lastOut = whole ? out : nullptr;
   }
 }
 

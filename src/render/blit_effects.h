@@ -45,6 +45,11 @@ void DDBltCircle(DDSURFACEDATA* dst, int x, int y, int sw, int halfHeight, int r
 // disc unchanged, smaller positive depths magnify its middle more.
 void DDBltLens(DDSURFACEDATA* dst, int cx, int cy, int depth, int radius, DDSURFACEDATA* src, int scx, int scy,
                int nTransmit, const DDDRAWPARAMS* params);
+// A stretched blit of src's sw × sh rectangle onto (x, y, w, h) without blending or draw
+// state: each pixel takes the texel under its centre as an opaque pixel; a transparent
+// texel is skipped (nTransmit 1) or copied as transparency (0), as the stretched blit does. The effects' enlargements of whole pictures.
+void DDBltZoom(DDSURFACEDATA* dst, int x, int y, int w, int h, DDSURFACEDATA* src, int sx, int sy, int sw, int sh,
+               int nTransmit);
 // src's rectangle drawn tinted toward palette colour `colour` of `palette`: degree 1 is the
 // half-way mix, degrees 2, 3, 4 keep 64, 32, 16 / 255 of the picture.
 void DDBltColorChange(DDSURFACEDATA* dst, int x, int y, int w, int h, DDSURFACEDATA* src, int sx, int sy,

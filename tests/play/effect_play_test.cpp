@@ -238,17 +238,51 @@ void PaintSprite(DDSURFACEDATA& sheet, bool mirrored) {
     }
 }
 
+// The character sheets of the fixture: graphic 1 is the sprite, both ways round.
+struct SpriteSheets {
+  std::array<DDSURFACEDATA, SURFACE_COUNT> table;
+  SheetSet sheets;
+  SpriteSheets() {
+    AllocatePicture(table[SURF_CHARA], 64, 480, 0, true);
+    AllocatePicture(table[SURF_CHARA_MIRROR], 64, 480, 0, true);
+    PaintSprite(table[SURF_CHARA], false);
+    PaintSprite(table[SURF_CHARA_MIRROR], true);
+    sheets.table = table.data();
+  }
+};
+
+TEST(EffectPlay, BlinkHidesTheCharacterOnAlternatePairsOfFrames) {
+  ASSERT_TRUE(DDInit(1, 640, 480, 32, 0, 1, 1, 60, 0, nullptr, nullptr, 0));
+  SpriteSheets fixture;
+  StageBuilder b;
+  b.Floor().Hero(2, 13);
+  PlayRig rig;
+  rig.Start(b);
+  cChara& c = *rig.play.World().Hero();
+  const std::vector<PreparedPair> prep = {PreparedPair{}, {PrepareCharaEffect(Kind(kCeBlink, {1, 2}), false),
+                                                           PrepareCharaEffect(Kind(kCeBlink, {1, 2}), true)}};
+  StartEffect(c.m_Effect, prep, 1, kRunNormal, false);
+  EffectCanvas canvas;
+  std::vector<bool> shown;
+  while (c.m_Effect.Running()) {
+    DDSURFACEDATA tile;
+    AllocatePicture(tile, 32, 32, 0xFF000000u, false);
+    DrawCharaEffect(fixture.sheets, c, 0, 0, &tile, 0, 0, canvas, nullptr);
+    shown.push_back(tile.Row(16)[16] != 0xFF000000u);
+    StepEffect(c.m_Effect, prep);
+  }
+  EXPECT_EQ(shown, (std::vector<bool>{true, true, false, false, true, true}));
+  DDEnd();
+}
+
 TEST(EffectPlay, GoldenPicturesOfEveryKind) {
   ASSERT_TRUE(DDInit(1, 640, 480, 32, 0, 1, 1, 60, 0, nullptr, nullptr, 0));
+  std::array<PALETTEENTRY_, 256> keep;
+  std::copy(std::begin(g_CommonPalette), std::end(g_CommonPalette), keep.begin());
   for (int i = 0; i < 256; ++i)
     g_CommonPalette[i] = PALETTEENTRY_{static_cast<uint8_t>(i), static_cast<uint8_t>(255 - i), 128, 0};
-  std::array<DDSURFACEDATA, SURFACE_COUNT> table;
-  AllocatePicture(table[SURF_CHARA], 64, 480, 0, true);
-  AllocatePicture(table[SURF_CHARA_MIRROR], 64, 480, 0, true);
-  PaintSprite(table[SURF_CHARA], false);
-  PaintSprite(table[SURF_CHARA_MIRROR], true);
-  SheetSet sheets;
-  sheets.table = table.data();
+  SpriteSheets fixture;
+  const SheetSet& sheets = fixture.sheets;
 
   // Character kinds: three frames of a 1.0 s pass (first, middle, last) side by side.
   struct CharaCase {
@@ -343,6 +377,7 @@ TEST(EffectPlay, GoldenPicturesOfEveryKind) {
     }
     CheckGolden(strip, k.name);
   }
+  std::copy(keep.begin(), keep.end(), std::begin(g_CommonPalette));
   DDEnd();
 }
 

@@ -177,6 +177,28 @@ TEST_F(BlitEffectsTest, BlurAveragesItsWindowOfVisiblePixels) {
   EXPECT_EQ(Px(0, 0), kBlack);  // its own pixel is transparent: left untouched
 }
 
+TEST_F(BlitEffectsTest, ZoomSamplesLikeTheStretchedBlit) {
+  DDSURFACEDATA src = Numbered(20, 12);
+  src.Row(3)[4] = 0;  // a transparent texel
+  struct Case {
+    int x, y, w, h, sx, sy, sw, sh, nTransmit;
+  } cases[] = {
+      {0, 0, 40, 24, 0, 0, 20, 12, 1},     // twice the size
+      {-7, 5, 61, 37, 2, 1, 17, 10, 1},    // an odd scale, cut at the left
+      {10, 10, 13, 7, 0, 0, 20, 12, 0},    // smaller, opaque
+      {50, 40, 90, 90, 0, 0, 20, 12, 1},   // past the right and bottom edges
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.w);
+    Clear();
+    DDBltStretch(&g_BackBuffer, c.x, c.y, c.w, c.h, &src, c.sx, c.sy, c.sw, c.sh, c.nTransmit);
+    const std::vector<uint32_t> stretched = g_BackBuffer.lpDT->texels;
+    Clear();
+    DDBltZoom(&g_BackBuffer, c.x, c.y, c.w, c.h, &src, c.sx, c.sy, c.sw, c.sh, c.nTransmit);
+    EXPECT_EQ(g_BackBuffer.lpDT->texels, stretched);
+  }
+}
+
 TEST_F(BlitEffectsTest, HalfTintCirclesAndRefusals) {
   DDSURFACEDATA white;
   AllocatePicture(white, 4, 4, 0xFFFFFFFFu, true);

@@ -118,7 +118,10 @@ void BM_PlayFrame(benchmark::State& state, bool draw) {
   for (auto _ : state) {
     play.PlayFrame(kNoInput);
     if (draw) DrawStage(play, gfx, &g_BackBuffer, o);
-    else play.AdvanceFrameTimers();
+    else {
+      play.AdvanceFrameTimers();
+      play.StepEffectTimers();
+    }
     ++frames;
   }
   state.counters["characters"] = static_cast<double>(play.World().Charas().size());

@@ -209,6 +209,12 @@ void BuildDatabaseTables(cDatabase& db) {
   db.m_lstEffectTable.reserve(db.m_lstEffect.size());
   for (size_t i = 0; i < db.m_lstEffect.size(); ++i)
     db.m_lstEffectTable.push_back(BuildEffectFrameTable(db.m_lstEffect[i], static_cast<int>(i)));
+  db.m_lstCharaEffectPrep.clear();
+  for (const cDbCharaEffect& e : db.m_lstCharaEffect)
+    db.m_lstCharaEffectPrep.push_back({PrepareCharaEffect(e, false), PrepareCharaEffect(e, true)});
+  db.m_lstScrEffectPrep.clear();
+  for (const cDbScrEffect& e : db.m_lstScrEffect)
+    db.m_lstScrEffectPrep.push_back({PrepareScreenEffect(e, false), PrepareScreenEffect(e, true)});
 }
 
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "data/effect_timing.h"
 #include "data/paths.h"
 #include "data/record.h"
 
@@ -176,6 +177,8 @@ struct cDatabase {
   // Built by BuildDatabaseTables.
   std::vector<FrameTable> m_lstAnimeTable;
   std::vector<FrameTable> m_lstEffectTable;
+  std::vector<PreparedPair> m_lstCharaEffectPrep;  // per character effect: normal, reversed
+  std::vector<PreparedPair> m_lstScrEffectPrep;    // per screen effect: normal, reversed
 };
 
 // Loads the ten files of `paths` (loading order) into db. At the first file that cannot be
@@ -186,7 +189,8 @@ bool LoadDatabases(cDatabase& db, const std::array<std::string, kDatabaseCount>&
 // Start-up shows the failed file's load-failure message, then this one, and stops.
 inline constexpr const char* kDatabaseFailedMessage = "データベースの読み込みに失敗…";
 
-// The frame tables of every animation and effect entry.
+// The frame tables of every animation and effect entry, and the prepared character and
+// screen effects.
 void BuildDatabaseTables(cDatabase& db);
 
 // Saves the ten files (tools and tests write projects with it).

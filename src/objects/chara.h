@@ -260,6 +260,11 @@ class cChara {
   // --- graphics ------------------------------------------------------------------------------
   // Animation state: the slots of its animation set and the animations commands started.
   CharaAnim m_Anim;
+  // The running character effect (number 0: none); stepped once per drawn frame.
+  RunningEffect m_Effect;
+  // Its death effect is running: the dying character stays on the stage, drawn and taking
+  // no part in play, until the effect ends (or it leaves the screen).
+  int m_bDeathEffect = 0;
 
   // --- flows (the script layer's; built on first use) ---------------------------------------
   std::shared_ptr<cFlowSet> m_spFlows;

@@ -146,7 +146,11 @@ cChara& cObjectWorld::AddCharacter(const cCharaDef& def, double x, double y, boo
 }
 
 void cObjectWorld::RemoveDying() {
-  auto dead = [this](const std::unique_ptr<cChara>& c) { return c->m_bDying && c.get() != m_pHero; };
+  // A character showing its death effect on the screen stays until the effect has ended.
+  auto dead = [this](const std::unique_ptr<cChara>& c) {
+    if (!c->m_bDying || c.get() == m_pHero) return false;
+    return !(c->m_bDeathEffect && c->m_Effect.Running() && c->m_bDrawn);
+  };
   for (const auto& c : m_vChara) {
     if (!dead(c)) continue;
     ClearReferences(c->m_nIdentity);
@@ -275,8 +279,10 @@ int cObjectWorld::ProcessCharacterDeath(cChara& c) {
   if (cleared || m_bStageCleared) return 1;
   ClearReferences(c.m_nIdentity);
   c.m_bDying = 1;
-  if (c.Def().m_nDeathEffect != 0 && m_Hooks.startEffect)
+  if (c.Def().m_nDeathEffect != 0 && m_Hooks.startEffect) {
     m_Hooks.startEffect(c, c.Def().m_nDeathEffect, c.Def().m_nDeathEffectMode, false);
+    c.m_bDeathEffect = c.m_Effect.Running() ? 1 : 0;
+  }
   return 0;
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "data/database.h"
+#include "objects/effect_records.h"
 #include "objects/world.h"
 #include "platform/log.h"
 #include "play/stage_play.h"
@@ -24,6 +25,7 @@ void StageGraphics::Release() {
   owned_.clear();
   sheets.dedicated.clear();
   layers.clear();
+  effectPictures.clear();
 }
 
 void StageGraphics::Load(const cStage& stage, const cDatabase& db, DDSURFACEDATA* surfaceTable) {
@@ -48,6 +50,12 @@ void StageGraphics::Load(const cStage& stage, const cDatabase& db, DDSURFACEDATA
       if (!d.normal) TracePrintf("専用bmp %s 読み込み失敗！", b.m_szFile.c_str());
     }
     sheets.dedicated.push_back(d);
+  }
+  // Effect pictures, with the transparent colour.
+  for (const cDbEffect& e : db.m_lstEffect) {
+    DDSURFACEDATA* pic = e.m_szFile.empty() ? nullptr : load(e.m_szFile, 0);
+    if (!e.m_szFile.empty() && pic == nullptr) TracePrintf("エフェクト %s 読み込み失敗！", e.m_szFile.c_str());
+    effectPictures.push_back(pic);
   }
   // Background pictures.
   for (const cBackground& bg : stage.m_vBackground) {
@@ -187,6 +195,8 @@ void DrawStage(cStagePlay& play, StageGraphics& gfx, DDSURFACEDATA* dst, const D
   if (options.advance) {
     play.AdvanceFrameTimers();
     ++gfx.itemFrames;
+  } else if (options.stopped) {
+    play.AdvanceFrameTimers(true);
   }
 
   const double camX = w.m_CamX.m_dPos, camY = w.m_CamY.m_dPos;
@@ -213,7 +223,20 @@ void DrawStage(cStagePlay& play, StageGraphics& gfx, DDSURFACEDATA* dst, const D
     const int x = Floor(c.m_dX) - icx, y = Floor(c.m_dY) - icy;
     const int cell = play.CellOf(c);
     const int offset = CellOffset(c, play.Database());
-    DrawCharaCell(gfx.sheets, c, cell, offset, dst, x, y);
+    const DDDRAWPARAMS* tint = InvincibleTint(c);
+    if (c.m_Effect.Running()) {
+      DrawCharaEffect(gfx.sheets, c, cell, offset, dst, x, y, gfx.effectCanvas, tint);
+    } else {
+      if (tint) {
+        DDSetDiffuse(tint->diffuse);
+        DDSetColorOp(tint->colourOp);
+      }
+      DrawCharaCell(gfx.sheets, c, cell, offset, dst, x, y);
+      if (tint) {
+        DDResetDiffuse();
+        DDResetColorOp();
+      }
+    }
     DrawMark(gfx.sheets, c, dst, x, y);
   };
   const int itemCell = ItemCell(gfx.itemFrames);
@@ -245,7 +268,20 @@ void DrawStage(cStagePlay& play, StageGraphics& gfx, DDSURFACEDATA* dst, const D
   // Front layers.
   DrawLayers(stage, gfx, 1, camX, camY, dst);
   DrawPictures(play, 1, gfx.overlays.pictures, dst);
+
+  // The effect animations, the message windows, then the screen effect over everything
+  // drawn so far.
+  DrawEffectRecords(play.Effects(), gfx.effectPictures, camX, camY, dst);
   DrawMessages(play, gfx.overlays, gfx.sheets, options.messageFont, dst);
+  if (play.Effects().screen.Running()) {
+    int heroX = 320, heroY = 240;
+    if (hero) {
+      const Box b = hero->BodyBox();
+      heroX = Floor((b.left + b.right + 1) / 2) - icx;
+      heroY = Floor((b.top + b.bottom + 1) / 2) - icy;
+    }
+    DrawScreenEffect(play.Effects().screen, dst, &g_WorkSD, heroX, heroY);
+  }
 
   // The status bar and the time display.
   const StatusValues status = StatusOf(play, options.totalScore, options.lives);
@@ -258,6 +294,9 @@ void DrawStage(cStagePlay& play, StageGraphics& gfx, DDSURFACEDATA* dst, const D
     options.messageFont->Measure(options.bottomText, tw, th);
     options.messageFont->Print(dst, (640 - tw) / 2, 456, options.bottomText);
   }
+
+  // The character and screen effects drawn in this frame advance.
+  if (options.advance) play.StepEffectTimers();
 
   // The screen tint over everything.
   DrawTint(play, options.stopped, dst);

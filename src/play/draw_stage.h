@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "play/screen_overlays.h"
+#include "play/effect_drawing.h"
 #include "play/sprite_sheets.h"
 #include "play/status_display.h"
 #include "render/surface.h"
@@ -46,6 +47,10 @@ class StageGraphics {
   std::vector<Layer> layers;
   int itemFrames = 0;  // frames counted for the items' two-cell animation
   OverlayGraphics overlays;  // the pictures of the picture command, the message texts
+  // The effect database's pictures (one strip each; null: none or not loadable) and the
+  // scratch pictures of the character effects.
+  std::vector<DDSURFACEDATA*> effectPictures;
+  EffectCanvas effectCanvas;
 
  private:
   std::vector<std::unique_ptr<DDSURFACEDATA>> owned_;
@@ -56,6 +61,10 @@ struct DrawOptions {
   bool advance = false;    // step the animations once (play frames)
   bool stopped = false;    // drawn by a wait that stops the game: the overlays' timers stand
   Font* messageFont = nullptr;  // the direct-play line and the message windows
+  // The game is stopped (a modal wait draws the stage): only the effect animations that
+  // stop the game themselves advance; character and screen effects hold.
+  bool stopped = false;
+  Font* messageFont = nullptr;  // the direct-play line
   std::string bottomText;       // CP932, centred at y = 456 (empty: none)
   // The status bar (null: none) and the time display, with the game's total and lives.
   const std::vector<cStatusItem>* statusItems = nullptr;

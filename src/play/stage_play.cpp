@@ -48,6 +48,17 @@ void cStagePlay::Start(const cStage& stage, const cSystemData& sysdata, const cD
   m_pWorld->m_Hooks.showHitEffect = [w = m_pWorld.get()](int effect, const Box& v, const Box& a, int size) {
     ShowHitEffect(*w, effect, v, a, size);
   };
+  // Effects: hit effects become effect records; characters start their effects (at
+  // creation, at death and by commands) from the prepared character effects.
+  m_Effects = StageEffects{};
+  m_Env.pEffects = &m_Effects;
+  m_pWorld->m_Hooks.placeHitEffect = [this](int effect, double x, double y, int w, int h, bool scaled) {
+    AddEffectRecord(m_Effects, *m_pDb, effect, x, y, w, h, scaled, false);
+  };
+  m_pWorld->m_Hooks.startEffect = [this](cChara& c, int effect, int mode, bool repeat) {
+    StartEffect(c.m_Effect, m_pDb->m_lstCharaEffectPrep, effect, mode, repeat);
+    if (c.m_Effect.Running()) ++m_Effects.charaEffectsStarted;
+  };
   if (m_WorldSetup) m_WorldSetup(*this, *m_pWorld);
   // What every attempt starts from: no input until the first frame, the stage variables
   // and the random generator's seed.
@@ -197,11 +208,23 @@ FrameResult cStagePlay::PlayFrame(const cPad& input) {
   return m_Result;
 }
 
-void cStagePlay::AdvanceFrameTimers() {
+void cStagePlay::AdvanceFrameTimers(bool stopped) {
   if (!m_pWorld) return;
   // The hero and the characters drawn in this frame animate, as each is drawn.
-  for (const auto& c : m_pWorld->Charas())
-    if (c.get() == m_pWorld->Hero() || c->m_bDrawn) AdvanceAnim(c->m_Anim);
+  if (!stopped)
+    for (const auto& c : m_pWorld->Charas())
+      if (c.get() == m_pWorld->Hero() || c->m_bDrawn) AdvanceAnim(c->m_Anim);
+  AdvanceEffectRecords(m_Effects, stopped);
+}
+
+void cStagePlay::StepEffectTimers(bool stopped) {
+  if (!m_pWorld || stopped) return;
+  // A character effect advances in each frame its character is drawn.
+  for (const auto& c : m_pWorld->Charas()) {
+    if (!c->m_Effect.Running() || !(c.get() == m_pWorld->Hero() || c->m_bDrawn)) continue;
+    StepEffect(c->m_Effect, m_pDb->m_lstCharaEffectPrep);
+  }
+  StepEffect(m_Effects.screen, m_pDb->m_lstScrEffectPrep);
 }
 
 void cStagePlay::Miss(MissCause cause) {
@@ -508,6 +531,7 @@ void cStagePlay::PruneStates() {
 void cStagePlay::Remove(cChara& c) {
   if (&c == m_pWorld->Hero()) return;
   c.m_bDying = 1;  // RemoveDying takes it out and clears references to it
+  c.m_bDeathEffect = 0;
   m_mapState.erase(c.m_nIdentity);
 }
 

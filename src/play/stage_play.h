@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "objects/chara_anim.h"
+#include "objects/effect_records.h"
 #include "objects/world.h"
 #include "play/play_counters.h"
 #include "script/script_env.h"
@@ -102,9 +103,13 @@ class cStagePlay {
   // rings and press histories already hold this frame): frame count, play time, time
   // limit, then the processing steps.
   FrameResult PlayFrame(const cPad& input);
-  // The timers of the drawing step (animations), advanced once per play frame, whether or
-  // not a picture is made.
-  void AdvanceFrameTimers();
+  // The timers of the drawing step, once per play frame, whether or not a picture is made:
+  // before the frame is drawn, the animations and the effect records' cells
+  // (AdvanceFrameTimers); after it, the character effects of the characters drawn and the
+  // screen effect (StepEffectTimers). While the game is stopped (`stopped`) only the
+  // records that stop it themselves advance.
+  void AdvanceFrameTimers(bool stopped = false);
+  void StepEffectTimers(bool stopped = false);
 
   // --- parts of the frame (also used by tests) -------------------------------------------
   void RunStep();  // one processing step; sets m_Result when the play ends
@@ -160,6 +165,9 @@ class cStagePlay {
   const cDatabase& Database() const { return *m_pDb; }
   ScriptEnv& Env() { return m_Env; }
   const ScriptEnv& Env() const { return m_Env; }
+  // The effect records and the screen effect of this attempt.
+  StageEffects& Effects() { return m_Effects; }
+  const StageEffects& Effects() const { return m_Effects; }
   std::vector<PlayItem>& Items() { return m_vItem; }
   const std::vector<PlayItem>& Items() const { return m_vItem; }
   // The play state of a character (made on first use).
@@ -208,6 +216,7 @@ class cStagePlay {
   cBlockMap m_Map;
   std::unique_ptr<cObjectWorld> m_pWorld;
   std::vector<PlayItem> m_vItem;
+  StageEffects m_Effects;
   std::vector<std::unique_ptr<cItemDef>> m_vSummonedItemDef;  // definitions of summoned items
   int m_nNextItemIdentity = 1;
   std::vector<int> m_vTouched;       // the hero's touched items of pick-up kind 1

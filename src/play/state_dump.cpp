@@ -54,6 +54,27 @@ ordered_json RunningFlows(const cChara& c) {
   return flows;
 }
 
+// A running character or screen effect (null: none).
+ordered_json Effect(const RunningEffect& e) {
+  if (!e.Running()) return nullptr;
+  return ordered_json{{"number", e.number}, {"kind", e.prep.kind},   {"mode", e.mode},
+                      {"repeat", e.repeat}, {"reversed", e.reversed}, {"frame", e.frame},
+                      {"value", Num(e.Value())}};
+}
+
+ordered_json Effects(const StageEffects& fx) {
+  ordered_json records = ordered_json::array();
+  for (const EffectRecord& r : fx.records)
+    records.push_back(ordered_json{{"number", r.number},  {"x", Num(r.x)},          {"y", Num(r.y)},
+                                   {"width", r.width},    {"height", r.height},     {"cell", r.cell},
+                                   {"stops", r.stopAnimation}});
+  return ordered_json{{"records", records},
+                      {"recordsAdded", fx.recordsAdded},
+                      {"charaEffectsStarted", fx.charaEffectsStarted},
+                      {"screenEffectsStarted", fx.screenEffectsStarted},
+                      {"screen", Effect(fx.screen)}};
+}
+
 ordered_json Chara(const cStagePlay& play, const cChara& c) {
   const int cell = play.CellOf(c);
   const PlayCharaState* st = play.FindState(c);
@@ -98,6 +119,8 @@ ordered_json Chara(const cStagePlay& play, const cChara& c) {
                       {"airborne", c.m_nAirborne},
                       {"damageTimer", c.m_nDamageTimer},
                       {"immunity", immunity},
+                      {"effect", Effect(c.m_Effect)},
+                      {"deathEffect", c.m_bDeathEffect != 0},
                       {"targets", ordered_json(std::vector<int>(std::begin(c.m_nTarget), std::end(c.m_nTarget)))},
                       {"flows", RunningFlows(c)}};
 }
@@ -318,6 +341,7 @@ std::string StateDumpJson(const cStagePlay& play, const DumpHeader& header) {
   j["items"] = Items(play);
   j["shots"] = Shots(w);
   j["shotsMade"] = w.m_nShotsMade;
+  j["effects"] = Effects(play.Effects());
   ordered_json table = ordered_json::array();
   for (size_t i = 0; i < w.ShotHitTable().size(); ++i)
     if (w.ShotHitTable()[i]) table.push_back(static_cast<int>(i));

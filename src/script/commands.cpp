@@ -11,6 +11,7 @@
 #include "script/flow_state.h"
 #include "script/flows.h"
 #include "script/code_language.h"
+#include "script/effect_commands.h"
 #include "script/graphic_commands.h"
 #include "script/message_commands.h"
 #include "script/movement_commands.h"
@@ -115,9 +116,9 @@ constexpr ExecutorEntry kExecutors[] = {
     {CommandType::GraphicChange, ExecuteGraphicChange},
     {CommandType::AnimeSetChange, ExecuteAnimeSetChange},
     {CommandType::Animation, ExecuteAnimation},
-    {CommandType::Effect, ExecuteNotBuiltYet},
-    {CommandType::CharaEffect, ExecuteNotBuiltYet},
-    {CommandType::ScreenEffect, ExecuteNotBuiltYet},
+    {CommandType::Effect, ExecuteEffect},
+    {CommandType::CharaEffect, ExecuteCharaEffect},
+    {CommandType::ScreenEffect, ExecuteScreenEffect},
     {CommandType::Picture, ExecutePicture},
     {CommandType::ScreenColour, ExecuteScreenColour},
     {CommandType::Background, ExecuteBackground},

@@ -32,6 +32,7 @@ class cItemDef;
 struct cFlowState;
 struct cCmdState;
 struct cDatabase;
+struct StageEffects;
 
 constexpr int kCommonVarCount = 1001;  // indices 0-1000
 constexpr int kStageVarCount = 1000;
@@ -128,6 +129,8 @@ struct ScriptEnv {
   // program is closing then). Empty: every picture counts as loaded.
   std::function<bool(int picture)> preparePicture;
   bool bClosing = false;  // the window is closing: the overlay commands do nothing
+  // The attempt's effect records and screen effect (null: effects are not shown).
+  StageEffects* pEffects = nullptr;
   // Cells toggled by the current action of a mode-2 block summon (grid indices).
   std::vector<int> vToggledCells;
 

@@ -133,8 +133,20 @@ cDatabase DemoDatabases() {
     end.m_nCell = -4;  // finished
     e.m_lstFrame.push_back(end);
   }
-  db.m_lstCharaEffect.resize(1);
-  db.m_lstScrEffect.resize(1);
+  // Character effects: 1 a hit enemy blinks, 2 a defeated enemy bursts apart, 3 the
+  // switch wobbles. Screen effects: 1 a short shake when the cannon fires.
+  auto kindEntry = [](auto& e, const char* name, int kind, std::initializer_list<int> values) {
+    e.m_szName = name;
+    e.m_nKind = kind;
+    int i = 0;
+    for (int v : values) e.m_nValue[i++] = v;
+  };
+  db.m_lstCharaEffect.resize(4);
+  kindEntry(db.m_lstCharaEffect[1], "blink", 6, {5, 2});
+  kindEntry(db.m_lstCharaEffect[2], "burst", 1, {5, 0, 32});
+  kindEntry(db.m_lstCharaEffect[3], "wobble", 4, {10, 2, 2, 2, 1});
+  db.m_lstScrEffect.resize(2);
+  kindEntry(db.m_lstScrEffect[1], "shake", 2, {3, 4, 2});
   cDbPicture title;
   title.m_szName = "title";
   title.m_szFile = "bmp\\Title.bmp";
@@ -241,6 +253,10 @@ enum : int { kPalCoin = 1, kPalHeart = 2, kPalGoal = 3, kPalWeapon = 4, kPalItem
 // seconds. The hero's shots take out the cannon's (cancel strength 3 against 1).
 
 constexpr int kHeroShotFlowId = 7;
+// Entries of the effect databases.
+constexpr int kEffectSmoke = 2;
+constexpr int kCharaEffectBlink = 1, kCharaEffectBurst = 2, kCharaEffectWobble = 3;
+constexpr int kScreenShake = 1;
 constexpr int kShotSound = 3;  // the database's "shot"
 
 cEdShot Bullet(int graphic, int side, int speed, int range, int power, int impact, int cancelValue) {
@@ -287,7 +303,16 @@ cEdShot HeroFan() {
 std::vector<cFlow> CannonFlows() {
   cEdShot orb = Bullet(kShotOrb, 2, 30, 8, 1, 0, 1);
   orb.m_nMoveType = 1;  // aimed at the hero as it leaves
-  return {MakeFlow(0, {Cmd(1).Time(20), ShotCmd(orb)})};
+  // Each shot shakes the screen.
+  return {MakeFlow(0, {Cmd(1).Time(20), ShotCmd(orb), Cmd(31, {kScreenShake, 0, 0})})};
+}
+
+// Enemies blink when a shot hits them; when they are defeated they burst apart and a puff
+// of smoke rises from their middle.
+void EnemyEffects(cCharaDef& d) {
+  d.m_nDeathEffect = kCharaEffectBurst;
+  d.m_vFlow.push_back(MakeFlow(9, {Cmd(30, {kCharaEffectBlink, 0, 0})}));
+  d.m_vFlow.push_back(MakeFlow(5, {Cmd(29, {kEffectSmoke, 1, 0, 0, 0, 0, 100, 0, 0})}));
 }
 
 // The palette's share of the shots: hit boxes, the hero's shot, the cannon, the weapon item
@@ -301,6 +326,7 @@ void DemoShots(cStage& s) {
   cannon = Chara("cannon", kCharaCannon, kSetNone, 2, 3, 1);
   cannon.m_nScore = 300;
   cannon.m_vFlow = CannonFlows();
+  for (int e : {kPalSlime, kPalBat, kPalMushroom, kPalCannon}) EnemyEffects(s.m_vCharaPal[static_cast<size_t>(e)]);
   cItemDef& weapon = s.m_vItemPal[kPalWeapon];
   weapon.m_szName = "fire flower";
   weapon.m_nGraphic = kItemStar;
@@ -338,6 +364,9 @@ constexpr int kSwitchBonus = 500;
 cCharaDef BridgeSwitch(int toPitX, int toPitY, int toCoinX, int toCoinY) {
   cCharaDef d = Chara("switch", kBlockQuestion, 0, 3, 1, 0);
   d.m_nGraphicSrc = 0;  // drawn from the block sheet
+  d.m_nStartEffect = kCharaEffectWobble;  // wobbles for ever to be noticed
+  d.m_nStartEffectMode = 0;
+  d.m_bStartEffectRepeat = 1;
   d.m_nFlying = 1;
   d.m_bInvincible = 1;
   cCond once;  // stage variable 1 is 0

@@ -59,12 +59,10 @@ class StageGraphics {
 struct DrawOptions {
   bool playFrame = false;  // a play frame (false: a plain redraw)
   bool advance = false;    // step the animations once (play frames)
-  bool stopped = false;    // drawn by a wait that stops the game: the overlays' timers stand
-  Font* messageFont = nullptr;  // the direct-play line and the message windows
-  // The game is stopped (a modal wait draws the stage): only the effect animations that
-  // stop the game themselves advance; character and screen effects hold.
+  // Drawn by a wait that stops the game: the overlays' timers stand, only the effect
+  // animations that stop the game themselves advance, character and screen effects hold.
   bool stopped = false;
-  Font* messageFont = nullptr;  // the direct-play line
+  Font* messageFont = nullptr;  // the direct-play line and the message windows
   std::string bottomText;       // CP932, centred at y = 456 (empty: none)
   // The status bar (null: none) and the time display, with the game's total and lives.
   const std::vector<cStatusItem>* statusItems = nullptr;

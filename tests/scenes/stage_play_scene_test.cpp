@@ -12,6 +12,7 @@
 #include "input/input.h"
 #include "platform/fatal.h"
 #include "input/pad.h"
+#include "objects/effect_records.h"
 #include "platform/null/virtual_clock.h"
 #include "play/project_data.h"
 #include "render/dd.h"
@@ -29,7 +30,7 @@ namespace {
 
 // Small stages: the hero falls out of the map at once, stands on a floor over an item that
 // clears the stage when taken, or just stands.
-enum class Kind { Fall, Clear, Stand, Message };
+enum class Kind { Fall, Clear, Stand, Message, Effect };
 void WriteStage(const char* path, Kind kind) {
   StageBuilder b(20, 15);
   if (kind != Kind::Fall) b.Floor();
@@ -43,6 +44,12 @@ void WriteStage(const char* path, Kind kind) {
   if (kind == Kind::Message)
     b.Edit([](cStage& s) {
       s.m_vChara[static_cast<size_t>(s.FindHero())].m_vFlow.push_back(MakeFlow(0, {Cmd(19).Text("hi").Param(8, 1)}));
+    });
+  // The hero's first play step plays effect 1 at the screen's centre, stopping the game.
+  if (kind == Kind::Effect)
+    b.Edit([](cStage& s) {
+      s.m_vChara[static_cast<size_t>(s.FindHero())].m_vFlow.push_back(
+          MakeFlow(0, {Cmd(29, {1, 0, 0, 0, 0, 0, 100, 1, 0})}));
     });
   ASSERT_TRUE(b.SaveTo(path));
 }
@@ -228,6 +235,25 @@ TEST_F(StagePlaySceneTest, ClosingTheWindowEndsTheWaitFirstAndThenThePlayAsksToC
   manager_->Frame();
   EXPECT_TRUE(ClosePosted());
   TakeClosePosted();
+}
+
+TEST_F(StagePlaySceneTest, AnEffectThatStopsTheGameHoldsItUntilItsAnimationHasPlayed) {
+  Start(GameMode::FreePlay, PlayKind::Direct, Kind::Effect, 3);
+  int modalFrames = 0;
+  manager_->services().modalFrameDone = [&] {
+    ++modalFrames;
+    return true;
+  };
+  ASSERT_TRUE(RunUntil(cStagePlayScene::kPlay));
+  const int length = EffectAnimationFrames(project_.m_Database, 1);
+  ASSERT_GT(length, 0);
+  manager_->Frame();  // the play frame that starts the effect returns when the wait is over
+  EXPECT_EQ(Scene().Play().Overlays().nModalWaits, 1);
+  // A timed wait of n frames stands for n + 1 drawn frames, like the game-wait command's.
+  EXPECT_EQ(modalFrames, length + 1);
+  // The effect's own animation ran while the game stood, and has ended.
+  EXPECT_EQ(Scene().Play().Effects().recordsAdded, 1);
+  EXPECT_TRUE(Scene().Play().Effects().records.empty());
 }
 
 }  // namespace

@@ -10,30 +10,19 @@
 
 #include "demo/demo_project.h"
 #include "run_util.h"
-#include "support/temp_dir.h"
 
 namespace zentrel {
 namespace {
 
 namespace fs = std::filesystem;
 
-class DemoEffectsTest : public ::testing::Test {
+class DemoEffectsTest : public DemoSuite {
  protected:
-  static void SetUpTestSuite() {
-    dir_ = new TempDir();
-    RunResult r = RunCommand(ProgramPath("zentrel4-tool") + " make-demo " + Quote(Demo().string()));
-    ASSERT_EQ(r.exitCode, 0) << r.output;
-  }
-  static void TearDownTestSuite() {
-    delete dir_;
-    dir_ = nullptr;
-  }
-  static fs::path Demo() { return dir_->path() / "demo"; }
   // Plays `stage` (given on the command line) for `frames` program frames with `input`.
   static nlohmann::json Play(const std::string& input, int frames, const std::string& stage) {
-    const fs::path script = dir_->path() / "input.txt";
+    const fs::path script = Scratch() / "input.txt";
     std::ofstream(script) << input;
-    const fs::path dump = dir_->path() / "state.json";
+    const fs::path dump = Scratch() / "state.json";
     fs::remove(dump);
     RunResult r = RunCommand("cd " + Quote(Demo().string()) + " && " + ProgramPath("zentrel4") +
                              " --headless --input " + Quote(script.string()) + " --frames " + std::to_string(frames) +
@@ -55,9 +44,7 @@ class DemoEffectsTest : public ::testing::Test {
       if (c["name"] == name) return &c;
     return nullptr;
   }
-  static TempDir* dir_;
 };
-TempDir* DemoEffectsTest::dir_ = nullptr;
 
 TEST_F(DemoEffectsTest, ShotsSparkAndDefeatedEnemiesBurstInSmoke) {
   const std::string stage = demo::kDemoStage1;

@@ -13,7 +13,6 @@
 
 #include "demo/demo_project.h"
 #include "run_util.h"
-#include "support/temp_dir.h"
 
 namespace zentrel {
 namespace {
@@ -21,26 +20,19 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-class DemoMessageTest : public ::testing::Test {
+class DemoMessageTest : public DemoSuite {
  protected:
   static void SetUpTestSuite() {
-    dir_ = new TempDir();
-    RunResult r = RunCommand(ProgramPath("zentrel4-tool") + " make-demo " + Quote(Demo().string()));
-    ASSERT_EQ(r.exitCode, 0) << r.output;
+    DemoSuite::SetUpTestSuite();
     lead_ = Play("0 -\n", 120)["programFrames"].get<int>() - Play("0 -\n", 120)["frames"].get<int>();
   }
-  static void TearDownTestSuite() {
-    delete dir_;
-    dir_ = nullptr;
-  }
-  static fs::path Demo() { return dir_->path() / "demo"; }
 
   // Plays the third stage with scripted input for `frames` program frames; extra options
   // (a screenshot) may be given.
   static json Play(const std::string& input, int frames, const std::string& extra = "") {
-    const fs::path script = dir_->path() / "input.txt";
+    const fs::path script = Scratch() / "input.txt";
     std::ofstream(script) << input;
-    const fs::path dump = dir_->path() / "state.json";
+    const fs::path dump = Scratch() / "state.json";
     fs::remove(dump);
     RunResult r = RunCommand("cd " + Quote(Demo().string()) + " && " + ProgramPath("zentrel4") +
                              " --headless --input " + Quote(script.string()) + " --frames " + std::to_string(frames) +
@@ -63,10 +55,8 @@ class DemoMessageTest : public ::testing::Test {
     return nullptr;
   }
 
-  static TempDir* dir_;
   static int lead_;
 };
-TempDir* DemoMessageTest::dir_ = nullptr;
 int DemoMessageTest::lead_ = 0;
 
 TEST_F(DemoMessageTest, TheSignpostsWaitAndMessageStopTheGameUntilTheDecideKey) {
@@ -168,7 +158,7 @@ TEST_F(DemoMessageTest, TheMessageWindowAndThePictureMatchTheGoldenPictures) {
   const std::string decide = Right() + Line(150, 150, "b1");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.golden);
-    const fs::path shot = dir_->path() / c.golden;
+    const fs::path shot = Scratch() / c.golden;
     Play(decide, c.frame, "--screenshot " + Quote(shot.string()));
     if (update) {
       fs::copy_file(shot, goldenDir / c.golden, fs::copy_options::overwrite_existing);

@@ -19,28 +19,15 @@
 #include "platform/files.h"
 #include "run_util.h"
 #include "stage/stage.h"
-#include "support/temp_dir.h"
 
 namespace zentrel {
 namespace {
 
 namespace fs = std::filesystem;
 
-class DemoTest : public ::testing::Test {
+class DemoTest : public DemoSuite {
  protected:
-  static void SetUpTestSuite() {
-    dir_ = new TempDir();
-    RunResult r = RunCommand(ProgramPath("zentrel4-tool") + " make-demo " + Quote(Demo().string()));
-    ASSERT_EQ(r.exitCode, 0) << r.output;
-  }
-  static void TearDownTestSuite() {
-    delete dir_;
-    dir_ = nullptr;
-  }
-  static fs::path Demo() { return dir_->path() / "demo"; }
-  static TempDir* dir_;
 };
-TempDir* DemoTest::dir_ = nullptr;
 
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
@@ -96,7 +83,7 @@ TEST_F(DemoTest, FirstFramesOfEachStageMatchTheGoldenPictures) {
   const fs::path goldenDir = fs::path(ZENTREL_SOURCE_DIR) / "tests" / "e2e" / "golden";
   const bool update = std::getenv("ZENTREL_UPDATE_GOLDEN") != nullptr;
   for (const Case& c : cases) {
-    const fs::path shot = dir_->path() / c.golden;
+    const fs::path shot = Scratch() / c.golden;
     RunResult r = RunCommand("cd " + Quote(Demo().string()) + " && " + ProgramPath("zentrel4") +
                              " --headless --frames 30 --screenshot " + Quote(shot.string()) + " " +
                              Quote(NativePathOf(c.stage)));
@@ -119,9 +106,9 @@ TEST_F(DemoTest, FirstFramesOfEachStageMatchTheGoldenPictures) {
 class DemoPlayTest : public DemoTest {
  protected:
   static nlohmann::json Play(const std::string& input, int frames, const std::string& stage = demo::kDemoStage1) {
-    const fs::path script = dir_->path() / "input.txt";
+    const fs::path script = Scratch() / "input.txt";
     std::ofstream(script) << input;
-    const fs::path dump = dir_->path() / "state.json";
+    const fs::path dump = Scratch() / "state.json";
     fs::remove(dump);
     RunResult r = RunCommand("cd " + Quote(Demo().string()) + " && " + ProgramPath("zentrel4") +
                              " --headless --input " + Quote(script.string()) + " --frames " + std::to_string(frames) +
@@ -154,7 +141,7 @@ TEST_F(DemoPlayTest, ScriptedPlayOfEachStageEndsInTheGoldenState) {
   const bool update = std::getenv("ZENTREL_UPDATE_GOLDEN") != nullptr;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.stage);
-    const fs::path dump = dir_->path() / c.golden;
+    const fs::path dump = Scratch() / c.golden;
     fs::remove(dump);
     RunResult r = RunCommand("cd " + Quote(Demo().string()) + " && " + ProgramPath("zentrel4") +
                              " --headless --input " + Quote((goldenDir / "demo_play.input").string()) + " --frames " +

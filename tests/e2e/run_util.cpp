@@ -49,4 +49,17 @@ std::string Quote(const std::string& s) {
   return out + "'";
 }
 
+TempDir* DemoSuite::dir_ = nullptr;
+
+void DemoSuite::SetUpTestSuite() {
+  dir_ = new TempDir();
+  RunResult r = RunCommand(ProgramPath("zentrel4-tool") + " make-demo " + Quote(Demo().string()));
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+}
+
+void DemoSuite::TearDownTestSuite() {
+  delete dir_;
+  dir_ = nullptr;
+}
+
 }  // namespace zentrel

@@ -1,8 +1,12 @@
 // Running the built programs from whole-program tests.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <string>
+
+#include "support/temp_dir.h"
 
 namespace zentrel {
 
@@ -20,5 +24,18 @@ std::string ReadText(const std::filesystem::path& p);
 std::string NativePathOf(const std::string& projectPath);
 // Quotes a string for the shell.
 std::string Quote(const std::string& s);
+
+// A suite of whole-program runs on the demo project: `zentrel4-tool make-demo` writes it once
+// per suite into a temporary folder (Demo()), which also holds the suite's own files (Scratch()).
+class DemoSuite : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite();
+  static void TearDownTestSuite();
+  static std::filesystem::path Demo() { return Scratch() / "demo"; }
+  static std::filesystem::path Scratch() { return dir_->path(); }
+
+ private:
+  static TempDir* dir_;
+};
 
 }  // namespace zentrel

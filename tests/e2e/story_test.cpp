@@ -17,25 +17,14 @@
 #include "data/world_map.h"
 #include "play/play_state.h"
 #include "run_util.h"
-#include "support/temp_dir.h"
 
 namespace zentrel {
 namespace {
 
 namespace fs = std::filesystem;
 
-class StoryTest : public ::testing::Test {
+class StoryTest : public DemoSuite {
  protected:
-  static void SetUpTestSuite() {
-    dir_ = new TempDir();
-    RunResult r = RunCommand(ProgramPath("zentrel4-tool") + " make-demo " + Quote(Demo().string()));
-    ASSERT_EQ(r.exitCode, 0) << r.output;
-  }
-  static void TearDownTestSuite() {
-    delete dir_;
-    dir_ = nullptr;
-  }
-  static fs::path Demo() { return dir_->path() / "demo"; }
 
   // Runs the demo from its title with the scripted input for `frames` frames; the dump.
   // Each run starts without saved games unless they are kept (a run's autosave would
@@ -43,9 +32,9 @@ class StoryTest : public ::testing::Test {
   static nlohmann::json Run(const std::string& input, int frames, const std::string& extra = "",
                             bool keepSaves = false) {
     if (!keepSaves) fs::remove_all(Demo() / "user_data" / "story");
-    const fs::path script = dir_->path() / "story.input";
+    const fs::path script = Scratch() / "story.input";
     std::ofstream(script) << input;
-    const fs::path dump = dir_->path() / "story.json";
+    const fs::path dump = Scratch() / "story.json";
     fs::remove(dump);
     RunResult r = RunCommand("cd " + Quote(Demo().string()) + " && " + ProgramPath("zentrel4") +
                              " --headless --input " + Quote(script.string()) + " --frames " + std::to_string(frames) +
@@ -74,9 +63,7 @@ class StoryTest : public ::testing::Test {
     ASSERT_TRUE(SaveSlot(ps, 0, SaveTime{2026, 5, 0, 17, 9, 30, 0, 0}, sys, map));
   }
 
-  static TempDir* dir_;
 };
-TempDir* StoryTest::dir_ = nullptr;
 
 // Title (fade-in 10 frames) -> new game -> slot 1 -> the map (from frame ~52).
 const char* kNewGameInSlot1 = "20 b1\n30 b1\n";
@@ -242,10 +229,10 @@ TEST_F(StoryTest, TheTitleLeadsToEveryModeAndItsMenusMatchTheGoldenPictures) {
     int frame;
   } shots[] = {{"demo_title.png", 14}, {"demo_map.png", 70}};
   std::string extra;
-  for (const Shot& s : shots) extra += " --screenshot " + Quote((dir_->path() / s.name).string() + "@" + std::to_string(s.frame));
+  for (const Shot& s : shots) extra += " --screenshot " + Quote((Scratch() / s.name).string() + "@" + std::to_string(s.frame));
   Run(std::string(kNewGameInSlot1) + "62 right\n", 72, extra);
   for (const Shot& s : shots) {
-    const fs::path shot = dir_->path() / s.name;
+    const fs::path shot = Scratch() / s.name;
     if (update) {
       fs::copy_file(shot, goldenDir / s.name, fs::copy_options::overwrite_existing);
       continue;

@@ -171,8 +171,9 @@ bool WriteReplay(const std::string& path, cStage& stage, cReplay& replay, cPlayS
                  const std::vector<ReplayCheckpoint>& checkpoints) {
   if (g_bFatalError || path.empty()) return false;
   const std::vector<uint8_t> bytes = ReplayFileBytes(stage, replay, state, checkpoints);
-  const size_t slash = path.find_last_of("\\/");
-  if (slash != std::string::npos) CreateFolder(path.substr(0, slash));
+  // The folders on the way (user_data and rpl4 may not exist yet).
+  for (size_t at = path.find_first_of("\\/", 1); at != std::string::npos; at = path.find_first_of("\\/", at + 1))
+    if (!IsFolder(path.substr(0, at))) CreateFolder(path.substr(0, at));
   if (!WriteFileAtomic(path, bytes.data(), bytes.size())) return false;
   // A written replay is read-only: it is never changed afterwards.
   ::chmod(NativePath(path).c_str(), S_IRUSR | S_IRGRP | S_IROTH);

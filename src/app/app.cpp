@@ -416,9 +416,11 @@ void WriteEndOutputs(App& app) {
 void AppExit(App& app) {
   if (app.scenes) ReportPrintf("Frames : %lld", app.scenes->frameCounter());
   WriteEndOutputs(app);
-  // The attempt recorded for --record (the last one of the run).
+  // The attempt recorded for --record: the last one that played a frame (a run may end
+  // while the next attempt's start banner shows).
   if (app.scenes && !app.options.recordFile.empty() && !g_bFatalError) {
-    RecordedAttempt& a = app.scenes->replay.current;
+    ReplaySession& rs = app.scenes->replay;
+    RecordedAttempt& a = rs.current.replay.Empty() ? rs.previous : rs.current;
     if (a.replay.Empty()) {
       OutputFailed(app, "--record: no attempt was recorded");
     } else if (!WriteReplay(Utf8ToCp932(app.options.recordFile), a.stage, a.replay, a.start, a.checkpoints)) {

@@ -140,6 +140,7 @@ struct ReplaySession {
   RecordedAttempt current, previous;
   bool saved = false;          // the current attempt was saved automatically
   int buzzerCooldown = 0;      // frames before a save key buzzes again
+  bool saveKeyHeld = false;    // F1 or F2 was held in the last play frame (a press acts once)
   // --- playback
   bool playback = false;
   std::string path;            // the replay file played (as given)

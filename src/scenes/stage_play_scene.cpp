@@ -177,23 +177,54 @@ int cStagePlayScene::AutoSaveReplay() {
     return 0;
   }
   if (rs.current.replay.Empty()) return 0;
+  return SaveAttempt(rs.current) ? 1 : 0;
+}
+
+bool cStagePlayScene::SaveAttempt(RecordedAttempt& attempt) {
+  const ProjectData& project = m_manager.project();
   ReplayNameParts parts;
-  parts.stagePath = rs.current.stagePath;
-  parts.stageName = rs.current.stage.m_szName;
+  parts.stagePath = attempt.stagePath;
+  parts.stageName = attempt.stage.m_szName;
   parts.nameAfterFile = project.m_SystemData.Entry(kSysReplayNaming) != 0;
-  parts.variation = rs.current.start.m_bVariation != 0;
-  parts.variationVar = rs.current.start.m_nVariationVar;
-  parts.variationValue = rs.current.start.m_nVariationValue;
-  parts.clear = rs.current.replay.m_bClear != 0;
+  parts.variation = attempt.start.m_bVariation != 0;
+  parts.variationVar = attempt.start.m_nVariationVar;
+  parts.variationValue = attempt.start.m_nVariationValue;
+  parts.clear = attempt.replay.m_bClear != 0;
   parts.time = m_manager.LocalTime();
   const std::string path = MakeReplayName(parts, [](const std::string& p) { return FileExists(p); });
-  if (!WriteReplay(path, rs.current.stage, rs.current.replay, rs.current.start, rs.current.checkpoints)) {
+  if (!WriteReplay(path, attempt.stage, attempt.replay, attempt.start, attempt.checkpoints)) {
     ReportPrintf("Replay : %s cannot be written", Cp932ToUtf8(path).c_str());
     FatalClose();
-    return 0;
+    return false;
   }
   ZLOG(Replay, Info, "saved %s", path.c_str());
-  return 1;
+  return true;
+}
+
+bool cStagePlayScene::CheckSaveKeys() {
+  ReplaySession& rs = m_manager.replay;
+  if (rs.playback || !rs.recording) return false;
+  if (rs.buzzerCooldown > 0) --rs.buzzerCooldown;
+  const bool f1 = KeyHeld(kVkF1), f2 = !f1 && KeyHeld(kVkF2);
+  const bool pressed = (f1 || f2) && !rs.saveKeyHeld;
+  rs.saveKeyHeld = f1 || f2;
+  if (!pressed) return false;
+  RecordedAttempt& attempt = f1 ? rs.current : rs.previous;
+  if (attempt.replay.Empty()) {
+    if (rs.buzzerCooldown <= 0) {
+      SystemSound(3);
+      rs.buzzerCooldown = 60;
+    }
+    return false;
+  }
+  SystemSound(1);
+  const bool english = m_manager.project().m_SystemIni.m_nEnglish != 0;
+  const std::string question = english ? (f1 ? "Save the current play?" : "Save the previous play?")
+                                       : (f1 ? "今回のプレイを保存しますか？" : "1つ前のプレイを保存しますか？");
+  const std::string title = english ? (f1 ? "Save the Current Play" : "Save the Previous Play")
+                                    : (f1 ? "今回のプレイを保存" : "1つ前のプレイを保存");
+  if (MessageBoxOver(question, title, BoxButtons::YesNo) == BoxAnswer::Yes) SaveAttempt(attempt);
+  return true;
 }
 
 void cStagePlayScene::Init() {
@@ -447,6 +478,11 @@ void cStagePlayScene::PlayState() {
     m_nMenuCursor = 1;  // "back to play" first
     DrawStageFrame(false);
     SetState(kPause);
+    return;
+  }
+  // The replay save keys; a frame that asked skips its play.
+  if (CheckSaveKeys()) {
+    DrawStageFrame(false);
     return;
   }
   // The hero's input: a decide key that closed a menu does not act in the first frame.

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "play/draw_stage.h"
+#include "play/replay.h"
 #include "play/stage_load.h"
 #include "play/stage_play.h"
 #include "scenes/scene.h"
@@ -128,6 +129,12 @@ class cStagePlayScene final : public cScene {
   bool ReplayInput(cPad& pad);
   void ReplayCheckpointAfterFrame();
   bool RecordingOn() const;
+  // F1 (this attempt) / F2 (the attempt before): asks whether to save it and writes it;
+  // nothing recorded buzzes. True when the frame is skipped.
+  bool CheckSaveKeys();
+  // Writes a recorded attempt under its automatic name (false: it could not be written;
+  // the program then closes).
+  bool SaveAttempt(RecordedAttempt& attempt);
   // The replay's input is exhausted (or its play ended): the next replay, or the run ends.
   void ReplayEnded();
   void DrawBanner(int sx, int sy, int w, int h, int dx, int dy);

@@ -6,12 +6,15 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <random>
 #include <sstream>
 
 #include "data/record.h"
+#include "play/replay.h"
 #include "demo/demo_project.h"
 #include "run_util.h"
 #include "stage/stage.h"
@@ -224,6 +227,74 @@ TEST_F(ReplayRunTest, APlayThatDiffersFromItsRecordingEndsWithExitCode3) {
     Playback(p, &rc, &output);
     EXPECT_EQ(rc, 1) << c.name;
     EXPECT_NE(output.find(c.says), std::string::npos) << c.name << ": " << output;
+  }
+}
+
+TEST_F(ReplayRunTest, RecordingSavesOnTheKeysAndAtTheEndOfAnAttempt) {
+  // A demo of its own with replays on and every attempt saved.
+  TempDir own;
+  const fs::path demo = own.path() / "demo";
+  RunResult made = RunCommand(ProgramPath("zentrel4-tool") + " make-demo " + Quote(demo.string()));
+  ASSERT_EQ(made.exitCode, 0) << made.output;
+  std::ofstream(demo / "System.ini") << "Direct3D=1\nWindowMode=1\nReplay_On=1\nReplay_AutomaticSave=2\nExit\n";
+  // F1 saves this attempt; F2 has no attempt before it and only buzzes; the pause menu's
+  // retry ends the attempt (auto-save); in the next attempt F2 saves the one before.
+  const int p = kLeadIn;
+  std::ostringstream input;
+  input << p << "-" << p + 30 << " right\n"
+        << p + 10 << " key:F2\n"
+        << p + 20 << " key:F1\n"
+        << p + 40 << " key:SPACE\n"
+        << p + 43 << " down\n"
+        << p + 46 << " b1\n"
+        << p + 47 + 100 << " key:F2\n";
+  const fs::path script = own.path() / "input.txt";
+  std::ofstream(script) << input.str();
+  RunResult r = RunCommand("cd " + Quote(demo.string()) + " && " + ProgramPath("zentrel4") + " --headless --input " +
+                           Quote(script.string()) + " --frames " + std::to_string(p + 200) + " " +
+                           Quote(NativePathOf(demo::kDemoStage1)));
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  std::vector<fs::path> saved;
+  for (const auto& e : fs::directory_iterator(demo / "user_data" / "rpl4")) saved.push_back(e.path());
+  std::sort(saved.begin(), saved.end());
+  ASSERT_EQ(saved.size(), 3u) << r.output;
+  // "YYYY_MMDD_HHMMSS_<stage name>.rpl4_960"; saves within the same second are numbered.
+  std::map<std::string, std::vector<std::string>> byStem;
+  for (const fs::path& f : saved) {
+    std::string name = f.filename().string();
+    ASSERT_GT(name.size(), 17u + 9u);
+    EXPECT_EQ(name.substr(4, 1) + name.substr(9, 1) + name.substr(16, 1), "___") << name;
+    EXPECT_EQ(name.substr(name.size() - 9), ".rpl4_960") << name;
+    EXPECT_EQ(fs::status(f).permissions() & fs::perms::owner_write, fs::perms::none) << name;
+    name.resize(name.size() - 9);
+    const size_t open = name.find(" (");
+    byStem[name.substr(0, open)].push_back(name);
+  }
+  for (const auto& [stem, names] : byStem) {
+    EXPECT_NE(stem.find("_1-1 Green Hills"), std::string::npos) << stem;
+    std::vector<std::string> expected = {stem};
+    for (size_t n = 2; n <= names.size(); ++n) expected.push_back(stem + " (" + std::to_string(n) + ")");
+    EXPECT_TRUE(std::is_permutation(names.begin(), names.end(), expected.begin())) << stem;
+  }
+  // F1 saved the first attempt after 20 frames; the retry saved all of it; F2 saved it again.
+  auto frames = [&](const fs::path& f) {
+    ReplayFile file;
+    std::string error;
+    EXPECT_EQ(LoadReplay(file, f.string(), cCommonPalette{}, 64, &error), ReplayLoad::Ok) << error;
+    return file.replay.Frames();
+  };
+  std::vector<long long> counts;
+  for (const fs::path& f : saved) counts.push_back(frames(f));
+  std::sort(counts.begin(), counts.end());
+  EXPECT_EQ(counts[0], 20);
+  EXPECT_LT(counts[0], counts[1]);
+  EXPECT_EQ(counts[1], counts[2]);
+  // Each plays back to its end.
+  for (const fs::path& f : saved) {
+    const json played = Playback(f);
+    ASSERT_FALSE(played.is_discarded());
+    EXPECT_EQ(played["replay"]["ended"], true);
+    EXPECT_TRUE(played["replay"]["mismatchFrame"].is_null());
   }
 }
 

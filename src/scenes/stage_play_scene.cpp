@@ -95,6 +95,8 @@ void cStagePlayScene::StartAttemptReplay() {
   if (rs.playback) {
     // The play state the replay started from (files before it was stored keep the game's).
     if (rs.file.hasPlayState) m_manager.playState = rs.file.playState;
+    // The file comes from outside: a stage number live play never has is taken as 1.
+    if (m_manager.playState.m_nStageNumber < 1) m_manager.playState.m_nStageNumber = 1;
     rs.cursor = ReplayCursor{};
     rs.nextCheckpoint = 0;
     rs.ended = false;

@@ -126,6 +126,12 @@ std::unique_ptr<cScene> CreateScene(App& app, cSceneManager& manager, SceneType 
     // Each attempt is seeded from the program's millisecond clock (the virtual clock in
     // headless runs, so a headless run repeats exactly).
     config.seedSource = [&app] { return app.platform.clock().Millis(); };
+    // A replay named on the command line; a headless run ends with it.
+    if (!app.options.replayFile.empty()) {
+      config.replayPath = Utf8ToCp932(app.options.replayFile);
+      config.replayEndsRun = app.platform.headless();
+    }
+    config.recordAlways = !app.options.recordFile.empty();
     return std::make_unique<cStagePlayScene>(manager, std::move(config));
   }
   switch (type) {
@@ -357,6 +363,13 @@ bool AppInit(App& app) {
   if (!LoadProjectWorldMap(project)) return false;
   if (!LoadProjectCommonPalette(project)) return false;
 
+  // A replay given on the command line is played back at once.
+  if (!app.options.replayFile.empty()) {
+    app.scenes->gameMode = GameMode::Replay;
+    app.scenes->playKind = PlayKind::Replay;
+    app.scenes->currentType = SceneType::StagePlay;
+    return true;
+  }
   // A stage given on the command line (or by the FreeStage setting) is played directly.
   if (!app.freeStage.empty()) {
     if (!std::filesystem::exists(app.freeStage)) {
@@ -403,6 +416,17 @@ void WriteEndOutputs(App& app) {
 void AppExit(App& app) {
   if (app.scenes) ReportPrintf("Frames : %lld", app.scenes->frameCounter());
   WriteEndOutputs(app);
+  // The attempt recorded for --record: the last one that played a frame (a run may end
+  // while the next attempt's start banner shows).
+  if (app.scenes && !app.options.recordFile.empty() && !g_bFatalError) {
+    ReplaySession& rs = app.scenes->replay;
+    RecordedAttempt& a = rs.current.replay.Empty() ? rs.previous : rs.current;
+    if (a.replay.Empty()) {
+      OutputFailed(app, "--record: no attempt was recorded");
+    } else if (!WriteReplay(Utf8ToCp932(app.options.recordFile), a.stage, a.replay, a.start, a.checkpoints)) {
+      OutputFailed(app, "--record: cannot write " + app.options.recordFile);
+    }
+  }
   // Saving the replay and free-play records (when ready and without a fatal error) comes here.
   if (app.scenes) app.scenes->DestroyAll();
   if (g_BackBuffer.HasPicture() && !g_bFatalError) {
@@ -432,7 +456,8 @@ void AppExit(App& app) {
 // The close path. ask: the close came from the window or Escape (not from the process
 // being asked to end). Returns false when the player answered that the game goes on.
 bool AcceptClose(App& app, bool ask) {
-  const bool mayAsk = ask && !app.directPlay && !app.fromEditor && app.windowMode != 0 && !g_bFatalError &&
+  const bool mayAsk = ask && !app.directPlay && !app.fromEditor && app.options.replayFile.empty() &&
+                      app.windowMode != 0 && !g_bFatalError &&
                       app.scenes && app.scenes->currentType != SceneType::Title;
   if (mayAsk && !ConfirmQuit(app.english)) return false;
   // The window's place for the next start (not while minimised, not after a fatal error).
@@ -553,6 +578,7 @@ Options WithAbsolutePaths(const Options& given) {
   absolute(o.dumpFile);
   absolute(o.audioDump);
   absolute(o.replayFile);
+  absolute(o.recordFile);
   absolute(o.editorNotify);
   for (Options::Screenshot& s : o.screenshots) absolute(s.file);
   return o;
@@ -714,9 +740,12 @@ int RunGame(const Options& given, Platform& platform) {
   app.ready = true;
   if (!platform.headless()) SetConsoleEcho(false);  // the window shows the messages from here on
   MainLoop(app);
+  // A headless playback whose play differed from its recording ends with code 3.
+  const bool replayDiffered = app.scenes && app.scenes->replay.playback && app.scenes->replay.mismatchFrame >= 0;
   AppExit(app);
   NotifyEditor(app, 0, 1);
-  return g_bFatalError || app.outputFailed ? 1 : 0;
+  if (g_bFatalError || app.outputFailed) return 1;
+  return replayDiffered && platform.headless() ? 3 : 0;
 }
 
 }  // namespace zentrel

@@ -14,7 +14,10 @@ const char* UsageText() {
          "  --headless                 no window, no sound device, frames back to back\n"
          "  --frames N                 stop after N frames\n"
          "  --input FILE               scripted input\n"
-         "  --replay FILE              play a replay file\n"
+         "  --replay FILE              play a replay file (headless: the run ends with it; exit\n"
+         "                             code 3 when the play differs from its recording)\n"
+         "  --record FILE              record every attempt; the last one is written to FILE as a\n"
+         "                             replay when the run ends\n"
          "  --screenshot FILE[@FRAME]  write the back buffer as PNG (at the end, or after FRAME);\n"
          "                             may be given several times\n"
          "  --dump FILE                write the game state as JSON at the end\n"
@@ -74,6 +77,10 @@ bool ParseOptions(int argc, char** argv, Options& out, std::string& error, bool&
       const char* v = value("--replay");
       if (!v) return false;
       out.replayFile = v;
+    } else if (a == "--record") {
+      const char* v = value("--record");
+      if (!v) return false;
+      out.recordFile = v;
     } else if (a == "--screenshot") {
       const char* v = value("--screenshot");
       if (!v) return false;

@@ -16,6 +16,7 @@ struct Options {
   long long frames = -1;     // --frames N (-1: no limit)
   std::string inputFile;     // --input FILE (scripted input)
   std::string replayFile;    // --replay FILE
+  std::string recordFile;    // --record FILE
   // --screenshot FILE[@FRAME], as often as wanted: after that frame (-1: at the end).
   struct Screenshot {
     std::string file;

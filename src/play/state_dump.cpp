@@ -283,6 +283,16 @@ std::string StateDumpJson(const cStagePlay& play, const DumpHeader& header) {
     }
     j["scene"] = scene;
   }
+  if (header.replay.present) {
+    const DumpReplay& r = header.replay;
+    j["replay"] = {{"recording", r.recording},
+                   {"playback", r.playback},
+                   {"frames", r.frames},
+                   {"checkpoints", r.checkpoints},
+                   {"checkpointsMatched", r.checkpointsMatched},
+                   {"mismatchFrame", r.mismatchFrame < 0 ? ordered_json(nullptr) : ordered_json(r.mismatchFrame)},
+                   {"ended", r.ended}};
+  }
   if (const cPlayState* ps = header.playState) {
     ordered_json cleared = ordered_json::array();
     for (size_t i = 0; i < ps->m_lstStage.size(); ++i)

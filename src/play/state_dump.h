@@ -25,6 +25,18 @@ struct DumpScene {
   int pointStage = 0;     // its stage number (0: none)
 };
 
+// The replay side of the run (filled by the scene layer).
+struct DumpReplay {
+  bool present = false;
+  bool recording = false;      // the attempt is being recorded
+  bool playback = false;       // a replay is being played back
+  long long frames = 0;        // frames recorded / played back in this attempt
+  int checkpoints = 0;         // state-hash checkpoints recorded / in the file
+  int checkpointsMatched = 0;  // checkpoints compared equal in playback
+  int mismatchFrame = -1;      // the first play frame whose state differs (-1: none)
+  bool ended = false;          // the replay's input is exhausted
+};
+
 struct DumpHeader {
   long long programFrames = 0;  // frames the program ran
   int sceneState = -1;          // the stage play scene's state
@@ -32,6 +44,7 @@ struct DumpHeader {
   std::string stagePath;        // UTF-8
   const cPlayState* playState = nullptr;  // the game in progress (null: not shown)
   DumpScene scene;
+  DumpReplay replay;
 };
 
 std::string StateDumpJson(const cStagePlay& play, const DumpHeader& header);

@@ -14,6 +14,7 @@
 #include "input/pad.h"
 #include "platform/frame_timing.h"
 #include "play/play_state.h"
+#include "play/replay.h"
 #include "play/state_dump.h"
 #include "scenes/menu_cursor.h"
 #include "scenes/scene.h"
@@ -88,6 +89,8 @@ class cSceneManager {
   cPlayState playState;
   cPlayState attemptState;
   cPlayState retryState;
+  // Replays: the attempts recorded, the replay played back.
+  ReplaySession replay;
   // The shared menu cursor stack (reset by every menu fade-out).
   cMenuCursor menuCursor;
   // This frame's mouse click on the picture (the app fills it before the frame; cleared after it).

@@ -6,9 +6,12 @@
 #include "input/input.h"
 #include "input/pad.h"
 #include "input/virtual_keys.h"
+#include "data/settings.h"
 #include "platform/cp932.h"
+#include "platform/dev_log.h"
 #include "platform/dialog.h"
 #include "platform/fatal.h"
+#include "platform/files.h"
 #include "platform/log.h"
 #include "play/project_data.h"
 #include "play/state_dump.h"
@@ -16,6 +19,7 @@
 #include "render/font.h"
 #include "render/surface_load.h"
 #include "scenes/scene_manager.h"
+#include "script/commands.h"
 #include "script/conditions.h"
 #include "script/message_commands.h"
 
@@ -58,9 +62,177 @@ bool cStagePlayScene::LoadStage(const std::string& path) {
   return true;
 }
 
+bool cStagePlayScene::LoadReplayFile() {
+  const ProjectData& project = m_manager.project();
+  ReplaySession& rs = m_manager.replay;
+  std::string error;
+  const ReplayLoad r =
+      LoadReplay(rs.file, m_Config.replayPath, project.m_CommonDefs, project.m_Database.m_lstBgm.size(), &error);
+  if (r != ReplayLoad::Ok) {
+    if (!error.empty()) ReportReason(Cp932ToUtf8(error));
+    ShowErrorBox(ReplayLoadMessage(r, Cp932ToUtf8(m_Config.replayPath)));
+    return false;
+  }
+  CheckStageCommandReferences(rs.file.stage, project.m_Database);
+  m_Pristine = rs.file.stage;
+  m_szStagePath = m_Config.replayPath;
+  rs.playback = true;
+  rs.path = m_Config.replayPath;
+  ZLOG(Replay, Info, "playing back %s: %lld frames, %zu checkpoints, format %d", rs.path.c_str(),
+       rs.file.replay.Frames(), rs.file.checkpoints.size(), rs.file.version);
+  return true;
+}
+
+bool cStagePlayScene::RecordingOn() const {
+  const ReplaySession& rs = m_manager.replay;
+  if (rs.playback) return false;
+  if (m_Config.recordAlways) return true;
+  return m_manager.project().m_SystemData.Entry(kSysReplayRecording) != 0;
+}
+
+void cStagePlayScene::StartAttemptReplay() {
+  ReplaySession& rs = m_manager.replay;
+  if (rs.playback) {
+    // The play state the replay started from (files before it was stored keep the game's).
+    if (rs.file.hasPlayState) m_manager.playState = rs.file.playState;
+    // The file comes from outside: a stage number live play never has is taken as 1.
+    if (m_manager.playState.m_nStageNumber < 1) m_manager.playState.m_nStageNumber = 1;
+    rs.cursor = ReplayCursor{};
+    rs.nextCheckpoint = 0;
+    rs.ended = false;
+    const uint32_t seed = static_cast<uint32_t>(rs.file.replay.m_nSeed);
+    m_Play.SetSeedSource([seed] { return seed; });
+    return;
+  }
+  rs.recording = RecordingOn();
+  rs.saved = false;
+  if (!rs.recording) return;
+  rs.previous = std::move(rs.current);
+  rs.current = RecordedAttempt{};
+  rs.current.stage = m_Pristine;
+  rs.current.stagePath = m_szStagePath;
+}
+
+bool cStagePlayScene::ReplayInput(cPad& pad) {
+  ReplaySession& rs = m_manager.replay;
+  if (rs.playback) {
+    uint16_t dir = 0, button = 0;
+    if (!rs.cursor.Next(rs.file.replay, dir, button)) {
+      rs.ended = true;
+      return false;
+    }
+    pad.m_wDir = dir;
+    pad.m_wButton = button;
+  } else if (rs.recording) {
+    rs.current.replay.RecordFrame(pad.m_wDir, pad.m_wButton);
+  }
+  return true;
+}
+
+void cStagePlayScene::ReplayCheckpointAfterFrame() {
+  ReplaySession& rs = m_manager.replay;
+  if (!rs.playback && !rs.recording) return;
+  if (m_Play.m_nFrameCount <= 0 || m_Play.m_nFrameCount % kReplayCheckpointFrames != 0) return;
+  const uint64_t hash = ReplayStateHash(m_Play, m_manager.playState);
+  if (rs.recording) {
+    rs.current.checkpoints.push_back({m_Play.m_nFrameCount, hash});
+    return;
+  }
+  const std::vector<ReplayCheckpoint>& expected = rs.file.checkpoints;
+  while (rs.nextCheckpoint < expected.size() && expected[rs.nextCheckpoint].frame < m_Play.m_nFrameCount)
+    ++rs.nextCheckpoint;
+  if (rs.nextCheckpoint >= expected.size() || expected[rs.nextCheckpoint].frame != m_Play.m_nFrameCount) return;
+  const ReplayCheckpoint& want = expected[rs.nextCheckpoint++];
+  if (want.hash == hash) {
+    ++rs.checkpointsMatched;
+  } else if (rs.mismatchFrame < 0) {
+    rs.mismatchFrame = m_Play.m_nFrameCount;
+    ReportPrintf("Replay : the play differs from its recording at play frame %d (%s)", rs.mismatchFrame,
+                 Cp932ToUtf8(rs.path).c_str());
+  }
+}
+
+void cStagePlayScene::ReplayEnded() {
+  ReplaySession& rs = m_manager.replay;
+  rs.ended = true;
+  ZLOG(Replay, Info, "the replay ended after %lld frames; %d checkpoints agreed%s", rs.cursor.frames,
+       rs.checkpointsMatched, rs.mismatchFrame >= 0 ? ", one differed" : "");
+  if (m_Config.replayEndsRun) {
+    PostClose();
+    return;
+  }
+  // The only replay of the list plays again.
+  Restart();
+}
+
+int cStagePlayScene::AutoSaveReplay() {
+  ReplaySession& rs = m_manager.replay;
+  if (rs.playback || !rs.recording || m_manager.fromEditor || rs.saved) return 0;
+  const ProjectData& project = m_manager.project();
+  const cSystemIni& ini = project.m_SystemIni;
+  const int option = ini.m_bReplay_AutomaticSave ? ini.m_nReplay_AutomaticSave : project.m_Option.m_nReplayAutoSave;
+  if (option == 0 || (option == 1 && rs.current.replay.m_bClear == 0)) return 0;
+  rs.saved = true;
+  if (GetDiskFree() < kReplayMinFreeBytes) {
+    ReportWrite(kReplayDiskFullMessage);
+    ShowErrorBox(kReplayDiskFullMessage);
+    return 0;
+  }
+  if (rs.current.replay.Empty()) return 0;
+  return SaveAttempt(rs.current) ? 1 : 0;
+}
+
+bool cStagePlayScene::SaveAttempt(RecordedAttempt& attempt) {
+  const ProjectData& project = m_manager.project();
+  ReplayNameParts parts;
+  parts.stagePath = attempt.stagePath;
+  parts.stageName = attempt.stage.m_szName;
+  parts.nameAfterFile = project.m_SystemData.Entry(kSysReplayNaming) != 0;
+  parts.variation = attempt.start.m_bVariation != 0;
+  parts.variationVar = attempt.start.m_nVariationVar;
+  parts.variationValue = attempt.start.m_nVariationValue;
+  parts.clear = attempt.replay.m_bClear != 0;
+  parts.time = m_manager.LocalTime();
+  const std::string path = MakeReplayName(parts, [](const std::string& p) { return FileExists(p); });
+  if (!WriteReplay(path, attempt.stage, attempt.replay, attempt.start, attempt.checkpoints)) {
+    ReportPrintf("Replay : %s cannot be written", Cp932ToUtf8(path).c_str());
+    FatalClose();
+    return false;
+  }
+  ZLOG(Replay, Info, "saved %s", path.c_str());
+  return true;
+}
+
+bool cStagePlayScene::CheckSaveKeys() {
+  ReplaySession& rs = m_manager.replay;
+  if (rs.playback || !rs.recording) return false;
+  if (rs.buzzerCooldown > 0) --rs.buzzerCooldown;
+  const bool f1 = KeyHeld(kVkF1), f2 = !f1 && KeyHeld(kVkF2);
+  const bool pressed = (f1 || f2) && !rs.saveKeyHeld;
+  rs.saveKeyHeld = f1 || f2;
+  if (!pressed) return false;
+  RecordedAttempt& attempt = f1 ? rs.current : rs.previous;
+  if (attempt.replay.Empty()) {
+    if (rs.buzzerCooldown <= 0) {
+      SystemSound(3);
+      rs.buzzerCooldown = 60;
+    }
+    return false;
+  }
+  SystemSound(1);
+  const bool english = m_manager.project().m_SystemIni.m_nEnglish != 0;
+  const std::string question = english ? (f1 ? "Save the current play?" : "Save the previous play?")
+                                       : (f1 ? "今回のプレイを保存しますか？" : "1つ前のプレイを保存しますか？");
+  const std::string title = english ? (f1 ? "Save the Current Play" : "Save the Previous Play")
+                                    : (f1 ? "今回のプレイを保存" : "1つ前のプレイを保存");
+  if (MessageBoxOver(question, title, BoxButtons::YesNo) == BoxAnswer::Yes) SaveAttempt(attempt);
+  return true;
+}
+
 void cStagePlayScene::Init() {
   if (!m_bStageLoaded) {
-    if (!LoadStage(m_Config.stagePath)) {
+    const bool loaded = m_Config.replayPath.empty() ? LoadStage(m_Config.stagePath) : LoadReplayFile();
+    if (!loaded) {
       FatalClose();
       return;
     }
@@ -108,6 +280,7 @@ void cStagePlayScene::InitialiseStage() {
   const ProjectData& project = m_manager.project();
   cPlayState& ps = m_manager.playState;
   m_Play.SetSeedSource(m_Config.seedSource);
+  StartAttemptReplay();
   m_Play.SetCommonVariables(&m_manager.commonVariables);
   m_Play.SetPlayState(&m_manager.playState);
   m_Play.SetTestPlay(m_manager.fromEditor);
@@ -132,6 +305,10 @@ void cStagePlayScene::InitialiseStage() {
   ps.m_nStageScore = 0;
   // The attempt's starting point (replays embed it).
   m_manager.attemptState = ps;
+  if (m_manager.replay.recording) {
+    m_manager.replay.current.replay.m_nSeed = static_cast<int32_t>(m_Play.seed());
+    m_manager.replay.current.start = ps;
+  }
   // Every attempt starts with empty key histories.
   ClearKeyHistories(m_manager.Pad(0));
   m_Gfx.ResetLayers(m_Play.Stage());
@@ -192,6 +369,11 @@ void cStagePlayScene::RunModalWait(const ModalWaitRequest& wait) {
   bool over = false;
   while (!over) {
     const bool go = m_manager.ModalFrame([&] {
+      // The wait's input is part of the replay too.
+      if (!ReplayInput(pad)) {
+        over = true;
+        return;
+      }
       const uint16_t pressed = static_cast<uint16_t>(pad.m_wButton & ~held);
       held = pad.m_wButton;
       if (delay > 0) {
@@ -239,6 +421,18 @@ bool cStagePlayScene::WriteDump(const std::string& nativePath) const {
   h.stagePath = Cp932ToUtf8(m_szStagePath);
   h.playState = &m_manager.playState;
   h.scene = m_manager.DescribeScene();
+  const ReplaySession& rs = m_manager.replay;
+  if (rs.playback || rs.recording) {
+    DumpReplay& r = h.replay;
+    r.present = true;
+    r.recording = rs.recording;
+    r.playback = rs.playback;
+    r.frames = rs.playback ? rs.cursor.frames : rs.current.replay.Frames();
+    r.checkpoints = static_cast<int>(rs.playback ? rs.file.checkpoints.size() : rs.current.checkpoints.size());
+    r.checkpointsMatched = rs.checkpointsMatched;
+    r.mismatchFrame = rs.mismatchFrame;
+    r.ended = rs.ended;
+  }
   return WriteStateDump(m_Play, h, nativePath);
 }
 
@@ -288,6 +482,11 @@ void cStagePlayScene::PlayState() {
     SetState(kPause);
     return;
   }
+  // The replay save keys; a frame that asked skips its play.
+  if (CheckSaveKeys()) {
+    DrawStageFrame(false);
+    return;
+  }
   // The hero's input: a decide key that closed a menu does not act in the first frame.
   cPad& pad = m_manager.Pad(0);
   if (m_bSkipInput) {
@@ -296,8 +495,19 @@ void cStagePlayScene::PlayState() {
   }
   // Finish the record: its run-length rings and press histories take this frame's input
   // (the key-input conditions of the flows read them).
+  // In playback the replay's words replace the devices'; while recording they are kept.
+  if (!ReplayInput(pad)) {
+    ReplayEnded();
+    return;
+  }
   PadFinish(pad);
   const FrameResult r = m_Play.PlayFrame(pad);
+  ReplayCheckpointAfterFrame();
+  // A run that plays one replay ends with its last frame.
+  if (m_manager.replay.playback && m_Config.replayEndsRun && m_manager.replay.cursor.Exhausted(m_manager.replay.file.replay)) {
+    m_manager.replay.ended = true;
+    PostClose();
+  }
   m_manager.playState.m_nStageScore = static_cast<int32_t>(m_Play.World().m_nStageScore);
   if (r == FrameResult::Miss && m_nDeathFrames < 0) {
     m_nDeathFrames = 0;
@@ -315,6 +525,12 @@ void cStagePlayScene::PlayState() {
 
 void cStagePlayScene::AfterDeath() {
   cPlayState& ps = m_manager.playState;
+  // A death in playback goes on with the next replay.
+  if (m_manager.replay.playback) {
+    ReplayEnded();
+    return;
+  }
+  AutoSaveReplay();
   if (!LivesCheck()) {
     m_nBanner = 0;
     SetState(kGameOver);
@@ -333,6 +549,7 @@ void cStagePlayScene::StageClear() {
   const cSystemData& sys = m_manager.project().m_SystemData;
   cPlayState& ps = m_manager.playState;
   SystemSound(kSoundClear);
+  if (m_manager.replay.recording) m_manager.replay.current.replay.m_bClear = 1;
   // The totals of the game.
   const long long before = ps.m_nTotalScore;
   const long long total = std::clamp<long long>(before + m_Play.World().m_nStageScore, 0, 999999);
@@ -367,6 +584,7 @@ void cStagePlayScene::StageClear() {
   ps.m_nNextStartDir = clear.startDir;
   ps.m_bReplayCleared = clear.replayCleared ? 1 : 0;
   m_nBanner = m_Play.Stage().m_bClearBanner ? 0 : 200;
+  AutoSaveReplay();
   SetState(kResult);
 }
 
@@ -421,6 +639,8 @@ void cStagePlayScene::PauseState() {
   SystemSound(1);
   m_bSkipInput = 1;
   cPlayState& ps = m_manager.playState;
+  // Leaving the attempt (the title, a retry, the map) ends its recording.
+  if (m_nMenuCursor == 0 || m_nMenuCursor == 2 || m_nMenuCursor == 3) AutoSaveReplay();
   switch (m_nMenuCursor) {
     case 0:  // the title; direct play closes the program
       if (m_manager.directPlay) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "play/draw_stage.h"
+#include "play/replay.h"
 #include "play/stage_load.h"
 #include "play/stage_play.h"
 #include "scenes/scene.h"
@@ -27,6 +28,13 @@ struct StagePlayConfig {
   GameFonts* fonts = nullptr;
   // Where each attempt's random seed comes from (empty: 0).
   std::function<uint32_t()> seedSource;
+  // A replay file to play back instead of a stage (native or project path; empty: none).
+  std::string replayPath;
+  // The run ends when the replay's input is exhausted (headless runs); otherwise the
+  // replay starts again.
+  bool replayEndsRun = false;
+  // Record every attempt whatever the replay switch says (the command line's --record).
+  bool recordAlways = false;
 };
 
 // Shows the program's message for a stage that cannot be played (and writes its reason to
@@ -69,6 +77,9 @@ class cStagePlayScene final : public cScene {
   const cStagePlay& Play() const { return m_Play; }
   int bannerCounter() const { return m_nBanner; }
   int attempts() const { return m_nAttempts; }
+  // Writes the current attempt's replay to the automatic name when the auto-save option
+  // asks for it: 1 written, 0 not (called when an attempt ends).
+  int AutoSaveReplay();
 
   // Set when a menu closed with the decide key: the key does not act in the first play frame.
   int m_bSkipInput = 0;
@@ -109,6 +120,23 @@ class cStagePlayScene final : public cScene {
   void InitialiseStage();
   void Restart();
   void BeginFadeOut(SceneType nextType);
+  // Replays: the replay file named by the configuration (false after its failure was
+  // shown); the attempt's start (snapshot and rotation, or the playback's restart); the
+  // frame's input words from the replay or into the recording (false: the replay ended);
+  // the state-hash checkpoint after a play frame.
+  bool LoadReplayFile();
+  void StartAttemptReplay();
+  bool ReplayInput(cPad& pad);
+  void ReplayCheckpointAfterFrame();
+  bool RecordingOn() const;
+  // F1 (this attempt) / F2 (the attempt before): asks whether to save it and writes it;
+  // nothing recorded buzzes. True when the frame is skipped.
+  bool CheckSaveKeys();
+  // Writes a recorded attempt under its automatic name (false: it could not be written;
+  // the program then closes).
+  bool SaveAttempt(RecordedAttempt& attempt);
+  // The replay's input is exhausted (or its play ended): the next replay, or the run ends.
+  void ReplayEnded();
   void DrawBanner(int sx, int sy, int w, int h, int dx, int dy);
 
   StagePlayConfig m_Config;

@@ -4,6 +4,7 @@
 #include "data/database.h"
 #include "data/settings.h"
 #include "data/sysdata.h"
+#include "play/replay.h"
 #include "json_view.h"
 #include "json_view_stage.h"
 #include "json_view_worldmap.h"
@@ -29,6 +30,35 @@ void InspectList(RecordReader& in, RecordVisitor& out) {
   describe.RecordList("entries", list);
 }
 
+// A replay file: the stage it embeds, the replay record, the play state at the attempt's
+// start (format 173 and later) and the checkpoints' frames and hashes when present.
+void InspectReplay(RecordReader& in, RecordVisitor& out) {
+  cStage stage;
+  if (!stage.Load(in)) return;
+  cReplay replay;
+  if (!replay.Load(in)) return;
+  cPlayState state;
+  const bool hasState = in.Version() >= kReplayPlayStateVersion;
+  if (hasState && !state.Load(in)) return;
+  out.BeginRecord("record");
+  out.BeginRecord("stage");
+  stage.Describe(out);
+  out.EndRecord();
+  out.BeginRecord("replay");
+  replay.Describe(out);
+  out.EndRecord();
+  if (hasState) {
+    out.BeginRecord("playState");
+    state.Describe(out);
+    out.EndRecord();
+  } else {
+    out.Absent("playState");
+  }
+  out.EndRecord();
+}
+
+bool IsReplayFileName(const std::string& lowerName) { return lowerName.find(".rpl4_") != std::string::npos; }
+
 #define ZT_NAME_IS(lit) [](const std::string& n) { return n == lit; }
 
 }  // namespace
@@ -51,6 +81,7 @@ const std::vector<InspectKind>& InspectKinds() {
       {"stage", "stage file (data\\stg4\\*.stg4_*)", IsStageFileName, InspectStage},
       {"commonpalette", "common palette (data\\CommonPalette.cplt4)", IsCommonPaletteFileName, InspectCommonPalette},
       {"worldmap", "world map (data\\WorldMap.dat)", IsWorldMapFileName, InspectWorldMap},
+      {"replay", "replay file (user_data\\rpl4\\*.rpl4_*)", IsReplayFileName, InspectReplay},
   };
   return kinds;
 }

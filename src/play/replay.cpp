@@ -158,6 +158,7 @@ std::vector<uint8_t> ReplayFileBytes(cStage& stage, cReplay& replay, cPlayState&
   state.Save(out);
   if (!checkpoints.empty()) {
     out.WriteBytes(kCheckpointMagic, 4);
+    out.WriteInt(kReplayHashLayout);
     out.WriteInt(static_cast<int32_t>(checkpoints.size()));
     for (const ReplayCheckpoint& c : checkpoints) {
       out.WriteInt(c.frame);
@@ -215,6 +216,7 @@ ReplayLoad LoadReplayBytes(ReplayFile& out, std::vector<uint8_t> bytes, const st
   uint8_t magic[4] = {};
   if (in->Remaining() >= 4 && in->ReadBytes(magic, 4) && std::equal(magic, magic + 4, kCheckpointMagic)) {
     int32_t count = 0;
+    in->ReadInt(loaded.hashLayout);
     if (!in->ReadCount(count, 12, "checkpoints")) return fail(ReplayLoad::Damaged, "the checkpoints: " + in->Error());
     loaded.checkpoints.resize(static_cast<size_t>(count));
     for (ReplayCheckpoint& c : loaded.checkpoints) {

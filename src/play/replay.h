@@ -7,8 +7,9 @@
 //   the stage as a stage file body (ending with its end marker)
 //   the cReplay record: seed and clear flag, then the four run-length lists
 //   the play-state record at the attempt's start (files of format 173 and later)
-//   optional trailing chunk "ZRH1": the state-hash checkpoints (see ReplayCheckpoints);
-//   readers that do not know it stop before it.
+//   optional trailing chunk: "ZRH1", int32 hash layout (the state dump's format number the
+//   hashes were taken over), int32 count, then per checkpoint int32 play frame and uint64
+//   hash; readers that do not know it stop before it.
 //
 // Recording: cReplay::RecordFrame once per play frame (and per frame of a wait that stops
 // the game) with the words the play saw. Playback: ReplayCursor::Next gives the words back
@@ -23,6 +24,7 @@
 
 #include "data/record.h"
 #include "play/play_state.h"
+#include "play/state_dump.h"
 #include "stage/stage.h"
 
 namespace zentrel {
@@ -42,6 +44,8 @@ inline constexpr const char* kReplayDiskFullMessage =
 inline constexpr int kReplayPlayStateVersion = 173;
 // The state hash is taken every this many play frames.
 inline constexpr int kReplayCheckpointFrames = 60;
+// The state hash is taken over the state dump's text: it changes with the dump's layout.
+inline constexpr int32_t kReplayHashLayout = kStateDumpFormat;
 
 class cReplay : public cRecord {
  public:
@@ -93,6 +97,9 @@ struct ReplayFile {
   bool hasPlayState = false;
   cPlayState playState;
   std::vector<ReplayCheckpoint> checkpoints;
+  // The layout the checkpoints' hashes were taken over (kReplayHashLayout when they were made
+  // by this program; another number: they cannot be compared).
+  int32_t hashLayout = kReplayHashLayout;
 };
 
 // The state hash of a running attempt: positions, speeds, HP, flags and flows of every

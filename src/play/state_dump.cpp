@@ -263,7 +263,7 @@ void AddOverlays(ordered_json& j, const ScreenOverlays& o) {
 
 std::string StateDumpJson(const cStagePlay& play, const DumpHeader& header) {
   ordered_json j;
-  j["format"] = 4;
+  j["format"] = kStateDumpFormat;
   j["stage"] = header.stagePath;
   j["programFrames"] = header.programFrames;
   j["sceneState"] = header.sceneState;
@@ -291,6 +291,7 @@ std::string StateDumpJson(const cStagePlay& play, const DumpHeader& header) {
                    {"checkpoints", r.checkpoints},
                    {"checkpointsMatched", r.checkpointsMatched},
                    {"mismatchFrame", r.mismatchFrame < 0 ? ordered_json(nullptr) : ordered_json(r.mismatchFrame)},
+                   {"comparable", r.comparable},
                    {"ended", r.ended}};
   }
   if (const cPlayState* ps = header.playState) {

@@ -26,6 +26,10 @@ struct DumpScene {
 };
 
 // The replay side of the run (filled by the scene layer).
+// The layout number of the dump ("format"): raised whenever a key is added or changed. The
+// replays' state hashes are taken over the dump's text, so they carry this number too.
+inline constexpr int kStateDumpFormat = 4;
+
 struct DumpReplay {
   bool present = false;
   bool recording = false;      // the attempt is being recorded
@@ -34,6 +38,7 @@ struct DumpReplay {
   int checkpoints = 0;         // state-hash checkpoints recorded / in the file
   int checkpointsMatched = 0;  // checkpoints compared equal in playback
   int mismatchFrame = -1;      // the first play frame whose state differs (-1: none)
+  bool comparable = true;      // the file's checkpoints were made over this program's state layout
   bool ended = false;          // the replay's input is exhausted
 };
 

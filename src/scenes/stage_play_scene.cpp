@@ -80,6 +80,9 @@ bool cStagePlayScene::LoadReplayFile() {
   rs.path = m_Config.replayPath;
   ZLOG(Replay, Info, "playing back %s: %lld frames, %zu checkpoints, format %d", rs.path.c_str(),
        rs.file.replay.Frames(), rs.file.checkpoints.size(), rs.file.version);
+  if (!rs.file.checkpoints.empty() && rs.file.hashLayout != kReplayHashLayout)
+    ReportPrintf("Replay : %s was checked over another state layout (%d, this program %d); the play is not compared",
+                 Cp932ToUtf8(rs.path).c_str(), rs.file.hashLayout, kReplayHashLayout);
   return true;
 }
 
@@ -138,6 +141,8 @@ void cStagePlayScene::ReplayCheckpointAfterFrame() {
     rs.current.checkpoints.push_back({m_Play.m_nFrameCount, hash});
     return;
   }
+  // Hashes taken over another state layout (an older or newer program) cannot be compared.
+  if (rs.file.hashLayout != kReplayHashLayout) return;
   const std::vector<ReplayCheckpoint>& expected = rs.file.checkpoints;
   while (rs.nextCheckpoint < expected.size() && expected[rs.nextCheckpoint].frame < m_Play.m_nFrameCount)
     ++rs.nextCheckpoint;
@@ -431,6 +436,7 @@ bool cStagePlayScene::WriteDump(const std::string& nativePath) const {
     r.checkpoints = static_cast<int>(rs.playback ? rs.file.checkpoints.size() : rs.current.checkpoints.size());
     r.checkpointsMatched = rs.checkpointsMatched;
     r.mismatchFrame = rs.mismatchFrame;
+    r.comparable = !rs.playback || rs.file.hashLayout == kReplayHashLayout;
     r.ended = rs.ended;
   }
   return WriteStateDump(m_Play, h, nativePath);

@@ -203,6 +203,21 @@ TEST_F(ReplayRunTest, APlayThatDiffersFromItsRecordingEndsWithExitCode3) {
   EXPECT_NE(ReadText(Demo() / "Report_Game.txt").find("differs from its recording at play frame 120"),
             std::string::npos);
 
+  // The same file marked as checked over another state layout (the word before the count):
+  // its hashes cannot be compared, so the play is not called different.
+  std::vector<char> other = bytes;
+  other[bytes.size() - 12 * static_cast<size_t>(count) - 8] ^= 0x40;
+  const fs::path foreign = Out("other-layout.rpl4_960");
+  fs::remove(foreign);
+  std::ofstream(foreign, std::ios::binary).write(other.data(), static_cast<std::streamsize>(other.size()));
+  const json unchecked = Playback(foreign, &code);
+  EXPECT_EQ(code, 0);
+  ASSERT_FALSE(unchecked.is_discarded());
+  EXPECT_FALSE(unchecked["replay"]["comparable"].get<bool>());
+  EXPECT_EQ(unchecked["replay"]["checkpointsMatched"], 0);
+  EXPECT_TRUE(unchecked["replay"]["mismatchFrame"].is_null());
+  EXPECT_NE(ReadText(Demo() / "Report_Game.txt").find("the play is not compared"), std::string::npos);
+
   // Damaged, truncated, too new and missing files are refused with the load message.
   struct Case {
     const char* name;

@@ -110,7 +110,7 @@ TEST(ReplayFile, BytesFollowTheLayoutTable) {
 
   // The checkpoints follow as a chunk of their own.
   Bytes chunk;
-  chunk.raw(std::vector<uint8_t>{'Z', 'R', 'H', '1'}).i32(2).i32(60).i32(0x89ABCDEF).i32(0x01234567).i32(120).i32(7).i32(0);
+  chunk.raw(std::vector<uint8_t>{'Z', 'R', 'H', '1'}).i32(kReplayHashLayout).i32(2).i32(60).i32(0x89ABCDEF).i32(0x01234567).i32(120).i32(7).i32(0);
   file.raw(chunk);
   EXPECT_EQ(f.File({{60, 0x0123456789ABCDEFull}, {120, 7}}), file.vec());
 }
@@ -129,6 +129,7 @@ TEST(ReplayFile, ReadsBackWhatWasWritten) {
   EXPECT_TRUE(out.hasPlayState);
   EXPECT_EQ(out.playState.m_nLives, 3);
   EXPECT_EQ(out.checkpoints, checkpoints);
+  EXPECT_EQ(out.hashLayout, kReplayHashLayout);
   EXPECT_EQ(out.stage.m_nWidth, f.b.Stage().m_nWidth);
   EXPECT_GE(out.stage.FindHero(), 0);
 }
@@ -141,7 +142,7 @@ TEST(ReplayFile, DamagedTruncatedAndTooNewFilesAreRefused) {
     return LoadReplayBytes(out, std::move(bytes), "r", cCommonPalette{}, 0, error);
   };
   // Cut anywhere before the end of the play state: refused, never a crash.
-  const size_t stateEnd = good.size() - 4 - 4 - 12;
+  const size_t stateEnd = good.size() - 4 - 4 - 4 - 12;  // magic, layout, count, one checkpoint
   for (size_t n = 0; n < stateEnd; n += (n < 64 || n > stateEnd - 64) ? 1 : 7)
     EXPECT_NE(load({good.begin(), good.begin() + static_cast<long>(n)}), ReplayLoad::Ok) << "cut at " << n;
   // A cut inside the checkpoints is damage too; a file without them is fine.

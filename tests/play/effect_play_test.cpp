@@ -15,6 +15,7 @@
 #include "render/dd.h"
 #include "render/png_write.h"
 #include "render/surface_load.h"
+#include "support/golden_picture.h"
 
 namespace zentrel::playtest {
 namespace {
@@ -196,39 +197,6 @@ TEST(EffectPlay, ShakeUncoversAStripOfColour16) {
 
 // --- golden pictures ---------------------------------------------------------------------------
 
-std::string PixelHash(const DDSURFACEDATA& sd) {
-  uint64_t h = 1469598103934665603ull;
-  for (int y = 0; y < sd.height; ++y)
-    for (int x = 0; x < sd.width; ++x)
-      for (int i = 0; i < 4; ++i) {
-        h ^= (sd.Row(y)[x] >> (8 * i)) & 0xFF;
-        h *= 1099511628211ull;
-      }
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(h));
-  return buf;
-}
-
-void CheckGolden(const DDSURFACEDATA& pic, const std::string& name) {
-  const fs::path dir = fs::path(ZENTREL_SOURCE_DIR) / "tests" / "play" / "golden" / "effects";
-  const std::string hash = PixelHash(pic);
-  const char* update = std::getenv("ZENTREL_UPDATE_GOLDEN");
-  if (update && std::string(update) == "1") {
-    fs::create_directories(dir);
-    ASSERT_TRUE(WriteSurfacePng(pic, (dir / (name + ".png")).string()));
-    std::ofstream(dir / (name + ".hash")) << hash << "\n";
-    return;
-  }
-  std::ifstream in(dir / (name + ".hash"));
-  std::string expected;
-  in >> expected;
-  if (hash != expected) {
-    const fs::path actual = fs::path(ZENTREL_BINARY_DIR) / ("golden-actual-" + name + ".png");
-    WriteSurfacePng(pic, actual.string());
-    ADD_FAILURE() << name << ": picture hash " << hash << ", golden " << expected << "; compare " << actual;
-  }
-}
-
 // A 32 × 32 sprite: a face on a transparent ground, different on its mirrored side.
 void PaintSprite(DDSURFACEDATA& sheet, bool mirrored) {
   for (int y = 0; y < 32; ++y)
@@ -332,7 +300,7 @@ TEST(EffectPlay, GoldenPicturesOfEveryKind) {
       DrawCharaEffect(sheets, c, 0, 0, &tile, 32, 32, canvas, nullptr);
       DDBlt(&strip, shot * 96, 0, 96, 96, &tile, 0, 0, 0);
     }
-    CheckGolden(strip, k.name);
+    CheckGoldenPicture(strip, "play/golden/effects", k.name);
   }
   c.m_Effect = RunningEffect{};
 
@@ -379,7 +347,7 @@ TEST(EffectPlay, GoldenPicturesOfEveryKind) {
       DrawScreenEffect(e, &g_BackBuffer, &g_WorkSD, 200, 300);
       DDBltStretch(&strip, shot * 160, 0, 160, 120, &g_BackBuffer, 0, 0, 640, 480, 0);
     }
-    CheckGolden(strip, k.name);
+    CheckGoldenPicture(strip, "play/golden/effects", k.name);
   }
   std::copy(keep.begin(), keep.end(), std::begin(g_CommonPalette));
   DDEnd();

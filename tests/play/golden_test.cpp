@@ -13,6 +13,7 @@
 #include "demo/demo_assets.h"
 #include "demo/sheets.h"
 #include "play_fixture.h"
+#include "support/golden_picture.h"
 
 namespace zentrel::playtest {
 namespace {
@@ -28,18 +29,6 @@ std::vector<uint32_t> ReadPng(const fs::path& p, int& w, int& h) {
   w = static_cast<int>(image.width);
   h = static_cast<int>(image.height);
   return pixels;
-}
-
-std::string PixelHash(const std::vector<uint32_t>& px) {
-  uint64_t h = 1469598103934665603ull;  // FNV-1a over the pixels' bytes
-  for (uint32_t v : px)
-    for (int i = 0; i < 4; ++i) {
-      h ^= (v >> (8 * i)) & 0xFF;
-      h *= 1099511628211ull;
-    }
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(h));
-  return buf;
 }
 
 void CheckGolden(const std::string& name, StageBuilder& b, long long frames) {

@@ -16,6 +16,7 @@
 #include "render/draw_aids.h"
 #include "render/font.h"
 #include "render/png_write.h"
+#include "support/golden_picture.h"
 #include "support/temp_dir.h"
 
 namespace zentrel {
@@ -360,19 +361,6 @@ TEST_F(FontTest, BrokenTextDrawsNoGarbage) {
 // Golden pictures of a few texts in the IPA Gothic faces (the aliases of "ＭＳ ゴシック" and
 // "ＭＳ Ｐゴシック"), each kept as a pixel hash next to its picture in tests/render/golden/.
 // ZENTREL_UPDATE_GOLDEN=1 rewrites them.
-std::string PixelHash(const DDSURFACEDATA& sd) {
-  uint64_t h = 1469598103934665603ull;
-  for (int y = 0; y < sd.height; ++y)
-    for (int x = 0; x < sd.width; ++x)
-      for (int i = 0; i < 4; ++i) {
-        h ^= (sd.Row(y)[x] >> (8 * i)) & 0xFF;
-        h *= 1099511628211ull;
-      }
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(h));
-  return buf;
-}
-
 TEST_F(FontTest, GoldenTexts) {
   DDSURFACEDATA window;
   AllocatePicture(window, 640, 480, 0xFF203050u, false);
@@ -392,30 +380,13 @@ TEST_F(FontTest, GoldenTexts) {
       {"text_mixed", &text12, "FPS60(16) 残り時間：１２０秒\nステージ1 クリア！", 0},
       {"text_box", &cell16, "ようこそ、Sky Hopperの世界へ！ジャンプで進もう。", 160},
   };
-  const fs::path goldenDir = fs::path(ZENTREL_SOURCE_DIR) / "tests" / "render" / "golden";
-  const char* update = std::getenv("ZENTREL_UPDATE_GOLDEN");
   for (const Case& c : cases) {
     DDSURFACEDATA pic = Canvas(320, 96);
     if (c.boxWidth > 0)
       c.font->PrintBox(&pic, 8, 8, c.boxWidth, 0, S(c.text));
     else
       c.font->Print(&pic, 4, 4, S(c.text));
-    const std::string hash = PixelHash(pic);
-    if (update && std::string(update) == "1") {
-      fs::create_directories(goldenDir);
-      ASSERT_TRUE(WriteSurfacePng(pic, (goldenDir / (std::string(c.name) + ".png")).string()));
-      std::ofstream(goldenDir / (std::string(c.name) + ".hash")) << hash << "\n";
-      continue;
-    }
-    std::ifstream in(goldenDir / (std::string(c.name) + ".hash"));
-    std::string expected;
-    in >> expected;
-    if (hash != expected) {
-      const fs::path actual = fs::path(ZENTREL_BINARY_DIR) / ("golden-actual-" + std::string(c.name) + ".png");
-      WriteSurfacePng(pic, actual.string());
-      ADD_FAILURE() << c.name << ": picture hash " << hash << ", golden " << expected << "; compare " << actual
-                    << " with " << (goldenDir / (std::string(c.name) + ".png"));
-    }
+    CheckGoldenPicture(pic, "render/golden", c.name);
   }
 }
 

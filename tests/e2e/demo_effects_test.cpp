@@ -20,16 +20,7 @@ class DemoEffectsTest : public DemoSuite {
  protected:
   // Plays `stage` (given on the command line) for `frames` program frames with `input`.
   static nlohmann::json Play(const std::string& input, int frames, const std::string& stage) {
-    const fs::path script = Scratch() / "input.txt";
-    std::ofstream(script) << input;
-    const fs::path dump = Scratch() / "state.json";
-    fs::remove(dump);
-    RunResult r = RunCommand("cd " + Quote(Demo().string()) + " && " + ProgramPath("zentrel4") +
-                             " --headless --input " + Quote(script.string()) + " --frames " + std::to_string(frames) +
-                             " --dump " + Quote(dump.string()) + " " + Quote(NativePathOf(stage)));
-    EXPECT_EQ(r.exitCode, 0) << r.output;
-    std::ifstream in(dump);
-    return nlohmann::json::parse(in, nullptr, false);
+    return PlayDemo(input, frames, Quote(NativePathOf(stage)));
   }
   // Program frames before the first play frame (fade-in, start banner).
   static int Lead(const std::string& stage) {

@@ -30,17 +30,7 @@ class DemoMessageTest : public DemoSuite {
   // Plays the third stage with scripted input for `frames` program frames; extra options
   // (a screenshot) may be given.
   static json Play(const std::string& input, int frames, const std::string& extra = "") {
-    const fs::path script = Scratch() / "input.txt";
-    std::ofstream(script) << input;
-    const fs::path dump = Scratch() / "state.json";
-    fs::remove(dump);
-    RunResult r = RunCommand("cd " + Quote(Demo().string()) + " && " + ProgramPath("zentrel4") +
-                             " --headless --input " + Quote(script.string()) + " --frames " + std::to_string(frames) +
-                             " --dump " + Quote(dump.string()) + " " + extra + " " +
-                             Quote(NativePathOf(demo::kDemoStage3)));
-    EXPECT_EQ(r.exitCode, 0) << r.output;
-    std::ifstream in(dump);
-    return json::parse(in, nullptr, false);
+    return PlayDemo(input, frames, extra + " " + Quote(NativePathOf(demo::kDemoStage3)));
   }
   // Input lines with frames relative to the first play frame.
   static std::string Line(int from, int to, const char* what) {

@@ -106,16 +106,7 @@ TEST_F(DemoTest, FirstFramesOfEachStageMatchTheGoldenPictures) {
 class DemoPlayTest : public DemoTest {
  protected:
   static nlohmann::json Play(const std::string& input, int frames, const std::string& stage = demo::kDemoStage1) {
-    const fs::path script = Scratch() / "input.txt";
-    std::ofstream(script) << input;
-    const fs::path dump = Scratch() / "state.json";
-    fs::remove(dump);
-    RunResult r = RunCommand("cd " + Quote(Demo().string()) + " && " + ProgramPath("zentrel4") +
-                             " --headless --input " + Quote(script.string()) + " --frames " + std::to_string(frames) +
-                             " --dump " + Quote(dump.string()) + (stage.empty() ? "" : " " + Quote(NativePathOf(stage))));
-    EXPECT_EQ(r.exitCode, 0) << r.output;
-    std::ifstream in(dump);
-    return nlohmann::json::parse(in, nullptr, false);
+    return PlayDemo(input, frames, stage.empty() ? "" : Quote(NativePathOf(stage)));
   }
   static int Lead() {
     const nlohmann::json still = Play("0 -\n", 120);

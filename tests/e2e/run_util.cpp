@@ -57,6 +57,18 @@ void DemoSuite::SetUpTestSuite() {
   ASSERT_EQ(r.exitCode, 0) << r.output;
 }
 
+nlohmann::json DemoSuite::PlayDemo(const std::string& input, int frames, const std::string& args) {
+  const std::filesystem::path script = Scratch() / "input.txt";
+  std::ofstream(script) << input;
+  const std::filesystem::path dump = Scratch() / "state.json";
+  std::filesystem::remove(dump);
+  RunResult r = RunCommand("cd " + Quote(Demo().string()) + " && " + ProgramPath("zentrel4") + " --headless --input " +
+                           Quote(script.string()) + " --frames " + std::to_string(frames) + " --dump " +
+                           Quote(dump.string()) + " " + args);
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  return nlohmann::json::parse(ReadText(dump), nullptr, false);
+}
+
 void DemoSuite::TearDownTestSuite() {
   delete dir_;
   dir_ = nullptr;

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "support/temp_dir.h"
 
 namespace zentrel {
@@ -33,6 +35,10 @@ class DemoSuite : public ::testing::Test {
   static void TearDownTestSuite();
   static std::filesystem::path Demo() { return Scratch() / "demo"; }
   static std::filesystem::path Scratch() { return dir_->path(); }
+  // Runs zentrel4 headless in the demo folder for `frames` frames with `input` as its scripted
+  // input and the further arguments `args` (options, a stage); expects exit code 0 and gives
+  // the state dump (a discarded value when none was written).
+  static nlohmann::json PlayDemo(const std::string& input, int frames, const std::string& args);
 
  private:
   static TempDir* dir_;

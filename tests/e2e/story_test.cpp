@@ -32,15 +32,7 @@ class StoryTest : public DemoSuite {
   static nlohmann::json Run(const std::string& input, int frames, const std::string& extra = "",
                             bool keepSaves = false) {
     if (!keepSaves) fs::remove_all(Demo() / "user_data" / "story");
-    const fs::path script = Scratch() / "story.input";
-    std::ofstream(script) << input;
-    const fs::path dump = Scratch() / "story.json";
-    fs::remove(dump);
-    RunResult r = RunCommand("cd " + Quote(Demo().string()) + " && " + ProgramPath("zentrel4") +
-                             " --headless --input " + Quote(script.string()) + " --frames " + std::to_string(frames) +
-                             " --dump " + Quote(dump.string()) + extra);
-    EXPECT_EQ(r.exitCode, 0) << r.output;
-    return nlohmann::json::parse(ReadText(dump), nullptr, false);
+    return PlayDemo(input, frames, extra);
   }
 
   // A saved game in slot 0: the cursor at (x, y), the given stages cleared, some totals.

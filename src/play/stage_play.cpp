@@ -217,8 +217,8 @@ void cStagePlay::AdvanceFrameTimers(bool stopped) {
   AdvanceEffectRecords(m_Effects, stopped);
 }
 
-void cStagePlay::StepEffectTimers(bool stopped) {
-  if (!m_pWorld || stopped) return;
+void cStagePlay::StepEffectTimers() {
+  if (!m_pWorld) return;
   // A character effect advances in each frame its character is drawn.
   for (const auto& c : m_pWorld->Charas()) {
     if (!c->m_Effect.Running() || !(c.get() == m_pWorld->Hero() || c->m_bDrawn)) continue;

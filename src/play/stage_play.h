@@ -106,10 +106,10 @@ class cStagePlay {
   // The timers of the drawing step, once per play frame, whether or not a picture is made:
   // before the frame is drawn, the animations and the effect records' cells
   // (AdvanceFrameTimers); after it, the character effects of the characters drawn and the
-  // screen effect (StepEffectTimers). While the game is stopped (`stopped`) only the
-  // records that stop it themselves advance.
+  // screen effect (StepEffectTimers, not while the game is stopped). While the game is
+  // stopped (`stopped`) only the records that stop it themselves advance.
   void AdvanceFrameTimers(bool stopped = false);
-  void StepEffectTimers(bool stopped = false);
+  void StepEffectTimers();
 
   // --- parts of the frame (also used by tests) -------------------------------------------
   void RunStep();  // one processing step; sets m_Result when the play ends

@@ -49,6 +49,11 @@ std::string Quote(const std::string& s) {
   return out + "'";
 }
 
+RunResult RunUnderXvfb(const std::string& script, int seconds) {
+  return RunCommand("timeout -k 5 " + std::to_string(seconds) + " " +
+                    Quote(std::string(ZENTREL_SOURCE_DIR) + "/tests/e2e/with_xvfb.sh") + " sh -c " + Quote(script));
+}
+
 TempDir* DemoSuite::dir_ = nullptr;
 
 void DemoSuite::SetUpTestSuite() {

@@ -26,6 +26,9 @@ std::string ReadText(const std::filesystem::path& p);
 std::string NativePathOf(const std::string& projectPath);
 // Quotes a string for the shell.
 std::string Quote(const std::string& s);
+// Runs a shell script under a private virtual X server (800x600x24, no window manager),
+// killed after `seconds`.
+RunResult RunUnderXvfb(const std::string& script, int seconds);
 
 // A suite of whole-program runs on the demo project: `zentrel4-tool make-demo` writes it once
 // per suite into a temporary folder (Demo()), which also holds the suite's own files (Scratch()).

@@ -177,7 +177,7 @@ TEST_F(SpineTest, AMissingFreeStageSettingIsLoggedAndTheTitleShown) {
 // (the title asks nothing) and on SIGTERM. (The X server's GL driver keeps allocations for
 // the life of the process; leak checking is for our own code, in the headless runs.)
 TEST_F(SpineTest, WindowUnderXvfbClosesOnEscapeAndTerm) {
-  if (RunCommand("command -v xvfb-run && command -v xdotool").exitCode != 0) GTEST_SKIP() << "xvfb-run/xdotool missing";
+  if (RunCommand("command -v Xvfb && command -v xdotool").exitCode != 0) GTEST_SKIP() << "Xvfb/xdotool missing";
   const std::string prog = ProgramPath("zentrel4");
   const std::string script =
       "cd " + Quote(dir_.path().string()) +
@@ -187,7 +187,7 @@ TEST_F(SpineTest, WindowUnderXvfbClosesOnEscapeAndTerm) {
       "sleep 1; echo title=$(xdotool getwindowname $wid); xdotool key --window $wid Escape; "
       "for i in $(seq 1 50); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done; "
       "kill -0 $pid 2>/dev/null && { kill -9 $pid; echo stillrunning; exit 4; }; wait $pid; echo rc=$?";
-  RunResult r = RunCommand("timeout -k 5 60 xvfb-run -a -s '-screen 0 800x600x24' sh -c " + Quote(script));
+  RunResult r = RunUnderXvfb(script, 60);
   ASSERT_NE(r.output.find("rc=0"), std::string::npos) << r.output;
   // The window carries the game's title from the system data.
   EXPECT_NE(r.output.find("title=テストゲーム"), std::string::npos) << r.output;
@@ -202,7 +202,7 @@ TEST_F(SpineTest, WindowUnderXvfbClosesOnEscapeAndTerm) {
       " & pid=$!; sleep 1.5; kill -TERM $pid; "
       "for i in $(seq 1 50); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done; "
       "kill -0 $pid 2>/dev/null && { kill -9 $pid; echo stillrunning; exit 4; }; wait $pid; echo rc=$?";
-  RunResult t = RunCommand("timeout -k 5 60 xvfb-run -a -s '-screen 0 800x600x24' sh -c " + Quote(term));
+  RunResult t = RunUnderXvfb(term, 60);
   EXPECT_NE(t.output.find("rc=0"), std::string::npos) << t.output;
 }
 
@@ -210,7 +210,7 @@ TEST_F(SpineTest, WindowUnderXvfbClosesOnEscapeAndTerm) {
 // it and then kept from start to start; Alt+Enter makes the window cover the screen and a
 // second Alt+Enter gives it back its place and size.
 TEST_F(SpineTest, WindowPlaceAndFullScreenWithoutAWindowManager) {
-  if (RunCommand("command -v xvfb-run && command -v xdotool").exitCode != 0) GTEST_SKIP() << "xvfb-run/xdotool missing";
+  if (RunCommand("command -v Xvfb && command -v xdotool").exitCode != 0) GTEST_SKIP() << "Xvfb/xdotool missing";
   const fs::path windowDat = dir_.path() / "user_data" / "Window.dat";
   fs::create_directories(windowDat.parent_path());
   cWindowData stored;
@@ -235,7 +235,7 @@ TEST_F(SpineTest, WindowPlaceAndFullScreenWithoutAWindowManager) {
       "for i in $(seq 1 50); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done; "
       "kill -0 $pid 2>/dev/null && { kill -9 $pid; echo stillrunning; exit 4; }; wait $pid; echo rc$run=$?; "
       "done";
-  RunResult r = RunCommand("timeout -k 5 90 xvfb-run -a -s '-screen 0 800x600x24' sh -c " + Quote(script));
+  RunResult r = RunUnderXvfb(script, 90);
   ASSERT_NE(r.output.find("rc1=0"), std::string::npos) << r.output;
   ASSERT_NE(r.output.find("rc2=0"), std::string::npos) << r.output;
   EXPECT_NE(r.output.find("start1=160,0 640x480"), std::string::npos) << r.output;  // moved onto the screen

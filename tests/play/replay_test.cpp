@@ -358,6 +358,7 @@ TEST(ReplayList, MessagesAdvanceAfterTheWholeSecondsOfHalfTheValue) {
 TEST(ReplayListData, BytesFollowTheLayoutAndOutOfRangeValuesAreBroughtBack) {
   TempDir dir;
   ScopedCwd cwd(dir.path());
+  std::filesystem::create_directories("user_data");  // start-up makes it
   cReplayListData memory;
   EXPECT_EQ(memory.m_nSort, kSortTimeDown) << "newest first until the player chooses";
   memory.m_nSort = 1;
@@ -378,7 +379,7 @@ TEST(ReplayListData, BytesFollowTheLayoutAndOutOfRangeValuesAreBroughtBack) {
   EXPECT_EQ(back.m_szLastName, "x.rpl4_960");
   // A file from elsewhere with a sort mode that does not exist and negative rows.
   Bytes odd;
-  odd.i32(960).i32(3).i32(9).i32(-4).i32(-1).i32(0);
+  odd.i32(960).i32(3).i32(9).i32(-4).i32(-1).i32(1).text("");
   ASSERT_TRUE(WriteFileAtomic("user_data\\Replay.dat", odd.vec().data(), odd.vec().size()));
   ASSERT_TRUE(LoadReplayListData("user_data\\Replay.dat", back));
   EXPECT_EQ(back.m_nSort, kSortTimeDown);

@@ -13,6 +13,8 @@
 #include <fstream>
 #include <string>
 
+#include "data/paths.h"
+#include "data/sysdata.h"
 #include "demo/demo_project.h"
 #include "run_util.h"
 #include "support/temp_dir.h"
@@ -142,7 +144,14 @@ TEST_F(ReplayListTest, AReplayPlaysAndTheNextFollowsByThePlaybackOrder) {
 
 TEST_F(ReplayListTest, ThePauseMenuOffersTheNextAndPreviousReplayAndTheList) {
   // In playback the pause menu holds: title, back, retry, next, previous, list; the cursor
-  // starts on "back". Space pauses although the demo forbids pausing in live play.
+  // starts on "back". Space pauses even when the game forbids pausing in live play.
+  {
+    ScopedCwd cwd(Demo());
+    cSystemData sys;
+    ASSERT_TRUE(LoadSystemData(sys, g_Path.m_szSystem));
+    sys.SetEntry(kSysPauseAllowed, 0);
+    ASSERT_TRUE(sys.SaveToFile(g_Path.m_szSystem));
+  }
   const std::string play = std::string(kToList) + At(kDecide, "b1") + At(200, "key:SPACE");
   struct Case {
     int downs;
@@ -167,6 +176,9 @@ TEST_F(ReplayListTest, ThePauseMenuOffersTheNextAndPreviousReplayAndTheList) {
   }
   const json paused = Run(play, 204);
   EXPECT_EQ(paused["sceneState"], 3) << "paused";
+  // Live play of the same stage cannot be paused.
+  const json live = PlayDemo(At(150, "key:SPACE"), 154, Quote(NativePathOf(demo::kDemoStage1)));
+  EXPECT_EQ(live["sceneState"], 2);
 }
 
 TEST_F(ReplayListTest, AMessageAdvancesByItselfAndThePlayStaysTheRecordedOne) {

@@ -16,6 +16,7 @@
 #include "input/input.h"
 #include "platform/clock.h"
 #include "platform/cp932.h"
+#include "platform/desktop.h"
 #include "platform/dialog.h"
 #include "platform/display.h"
 #include "platform/fatal.h"
@@ -33,6 +34,7 @@
 #include "render/font.h"
 #include "render/surface_load.h"
 #include "scenes/placeholder_scene.h"
+#include "scenes/replay_list_scene.h"
 #include "scenes/scene_manager.h"
 #include "scenes/stage_play_scene.h"
 #include "scenes/story_menu_scene.h"
@@ -126,8 +128,11 @@ std::unique_ptr<cScene> CreateScene(App& app, cSceneManager& manager, SceneType 
     // Each attempt is seeded from the program's millisecond clock (the virtual clock in
     // headless runs, so a headless run repeats exactly).
     config.seedSource = [&app] { return app.platform.clock().Millis(); };
-    // A replay named on the command line; a headless run ends with it.
-    if (!app.options.replayFile.empty()) {
+    // A replay chosen in the replay list; else one named on the command line (a headless
+    // run ends with it).
+    if (manager.gameMode == GameMode::Replay && manager.replay.listIndex >= 0) {
+      config.replayPath = manager.replay.path;
+    } else if (!app.options.replayFile.empty()) {
       config.replayPath = Utf8ToCp932(app.options.replayFile);
       config.replayEndsRun = app.platform.headless();
     }
@@ -138,6 +143,7 @@ std::unique_ptr<cScene> CreateScene(App& app, cSceneManager& manager, SceneType 
     case SceneType::Title: return std::make_unique<cTitleScene>(manager, &app.fonts);
     case SceneType::WorldMap: return std::make_unique<cWorldMapScene>(manager, &app.fonts);
     case SceneType::StoryMenu: return std::make_unique<cStoryMenuScene>(manager, &app.fonts);
+    case SceneType::ReplayList: return std::make_unique<cReplayListScene>(manager, &app.fonts, app.windowMode != 0);
     default: break;
   }
   // Scenes whose screens are not built yet show the test picture with their name.
@@ -344,6 +350,8 @@ bool AppInit(App& app) {
   if (!app.platform.headless()) {
     app.windowDialogs = std::make_unique<WindowDialogs>(app.platform, app.fonts.text);
     SetDialogBackend(app.windowDialogs.get());
+    // Windowed runs may open the desktop's file manager (the replay list's open key).
+    SetDesktopLauncher(LaunchDetached);
   }
 
   // Input devices and the key configuration.
@@ -356,8 +364,11 @@ bool AppInit(App& app) {
       return false;
     }
   }
-  // The user files (the options so far), then music and sound effects.
+  // The user files: the replay list's memory and the options, which the replay keys of
+  // System.ini then override; then music and sound effects.
+  LoadReplayListData(g_Path.m_szReplay, app.scenes->replay.memory);
   LoadOptionData(g_Path.m_szOption, project.m_Option);
+  ApplyReplayOptionKeys(ini, project.m_Option);
   if (!StartSound(app)) return false;
   // Then the world map and the common palette.
   if (!LoadProjectWorldMap(project)) return false;
@@ -427,7 +438,10 @@ void AppExit(App& app) {
       OutputFailed(app, "--record: cannot write " + app.options.recordFile);
     }
   }
-  // Saving the replay and free-play records (when ready and without a fatal error) comes here.
+  // The replay list's memory (the free-play record's saving comes here too), when the
+  // program ends normally.
+  if (app.ready && !g_bFatalError && app.scenes) SaveReplayListData(g_Path.m_szReplay, app.scenes->replay.memory);
+  SetDesktopLauncher(nullptr);
   if (app.scenes) app.scenes->DestroyAll();
   if (g_BackBuffer.HasPicture() && !g_bFatalError) {
     const long long frames = app.scenes ? app.scenes->frameCounter() : 0;

@@ -182,6 +182,15 @@ void cOptionData::RegisterFields(int v) {
   AddText(m_szRankingName, "rankingName");
 }
 
+void ApplyReplayOptionKeys(const cSystemIni& ini, cOptionData& option) {
+  if (ini.m_bReplay_AutomaticSave) option.m_nReplayAutoSave = ini.m_nReplay_AutomaticSave;
+  if (ini.m_bReplay_PlaybackOrder) option.m_nReplayPlaybackOrder = ini.m_nReplay_PlaybackOrder;
+  if (ini.m_bReplay_AutomaticMessageProgress) option.m_nReplayMessageProgress = ini.m_nReplay_AutomaticMessageProgress;
+  option.m_nReplayAutoSave = std::clamp(option.m_nReplayAutoSave, 0, 2);
+  option.m_nReplayPlaybackOrder = std::clamp(option.m_nReplayPlaybackOrder, 0, 2);
+  option.m_nReplayMessageProgress = std::clamp(option.m_nReplayMessageProgress, 0, 21);
+}
+
 namespace {
 template <class T>
 bool LoadSmallRecord(const std::string& path, T& record) {

@@ -80,6 +80,11 @@ class cOptionData : public cRecord {
   void RegisterFields(int version) override;
 };
 
+// After Option.dat is loaded: the replay keys of System.ini that are present overwrite the
+// options of the same meaning (auto-save, playback order, message auto-progress); values
+// a file holds out of range are brought back into range.
+void ApplyReplayOptionKeys(const cSystemIni& ini, cOptionData& option);
+
 // Loads a record file; a missing or unreadable file leaves the record as it was (false).
 bool LoadBootData(const std::string& path, cBootData& boot);
 bool LoadWindowData(const std::string& path, cWindowData& window);

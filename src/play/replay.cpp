@@ -288,4 +288,80 @@ std::string MakeReplayName(const ReplayNameParts& p, const std::function<bool(co
   }
 }
 
+// --- the replay list -----------------------------------------------------------------------------
+
+void SortReplayList(std::vector<ReplayListEntry>& list, int sort) {
+  auto byName = [](const ReplayListEntry& a, const ReplayListEntry& b) { return a.name < b.name; };
+  auto byTime = [](const ReplayListEntry& a, const ReplayListEntry& b) {
+    return a.modified != b.modified ? a.modified < b.modified : a.name < b.name;
+  };
+  if (sort == kSortNameUp || sort == kSortNameDown) std::stable_sort(list.begin(), list.end(), byName);
+  else std::stable_sort(list.begin(), list.end(), byTime);
+  if (sort == kSortNameDown || sort == kSortTimeDown) std::reverse(list.begin(), list.end());
+}
+
+std::vector<ReplayListEntry> ListReplayFiles(int sort) {
+  std::vector<std::string> paths;
+  ListFiles(paths, kReplayFolder, kReplayExtension);
+  std::vector<ReplayListEntry> list;
+  for (const std::string& p : paths) {
+    ReplayListEntry e;
+    e.path = p;
+    e.name = StripFolder(p);
+    FileTimes t;
+    if (GetFileTimes(p, t)) e.modified = t.written;
+    list.push_back(std::move(e));
+  }
+  SortReplayList(list, sort);
+  return list;
+}
+
+int PlaybackStep(bool explicitStep, int step, int playbackOrder) {
+  if (explicitStep) return step;
+  return playbackOrder == 2 ? 0 : 1;
+}
+
+int NextReplayIndex(const std::vector<ReplayListEntry>& list, int index, int step,
+                    const std::function<bool(const std::string&)>& exists) {
+  const int n = static_cast<int>(list.size());
+  if (n == 0 || step == 0) return index;
+  int at = index;
+  for (int tries = 0; tries < n; ++tries) {
+    at += step;
+    if (at >= n) at = 0;
+    else if (at < 0) at = n - 1;
+    if (exists(list[static_cast<size_t>(at)].path)) return at;
+  }
+  return -1;
+}
+
+int MessageProgressFrames(int v, int frameRate) {
+  if (v < 0 || v >= 21) return -1;
+  if (v == 0) return std::max(0, frameRate / 10);
+  return (v / 2) * frameRate;  // the whole part of v x 0.5 seconds
+}
+
+void cReplayListData::RegisterFields(int v) {
+  cRecord::RegisterFields(v);
+  AddField(m_nSort, "sort");
+  AddField(m_nCursor, "cursor");
+  AddField(m_nFirstRow, "firstRow");
+  AddText(m_szLastName, "lastName");
+}
+
+bool LoadReplayListData(const std::string& path, cReplayListData& memory) {
+  cReplayListData loaded;
+  if (!loaded.LoadFromFile(path)) return false;
+  if (loaded.m_nSort < 0 || loaded.m_nSort >= kReplaySortModes) loaded.m_nSort = kSortTimeDown;
+  loaded.m_nCursor = std::max(0, loaded.m_nCursor);
+  loaded.m_nFirstRow = std::max(0, loaded.m_nFirstRow);
+  memory = loaded;
+  return true;
+}
+
+bool SaveReplayListData(const std::string& path, cReplayListData& memory) {
+  if (g_bFatalError) return false;
+  return memory.SaveToFile(path);
+}
+
 }  // namespace zentrel

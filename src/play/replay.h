@@ -139,6 +139,53 @@ struct RecordedAttempt {
   }
 };
 
+// One replay file of the replay list.
+struct ReplayListEntry {
+  std::string path;      // project path form ("user_data\rpl4\<name>")
+  std::string name;      // the file name without its folder
+  int64_t modified = 0;  // modification time, seconds since the Unix epoch
+};
+
+// The replay list's sort modes (the system texts that name them follow the same order).
+enum ReplaySort : int { kSortNameUp = 0, kSortNameDown = 1, kSortTimeUp = 2, kSortTimeDown = 3 };
+inline constexpr int kReplaySortModes = 4;
+
+// Every replay file of user_data\rpl4\ with its modification time, sorted by `sort`.
+std::vector<ReplayListEntry> ListReplayFiles(int sort);
+// Sorts by name (byte order) or by modification time (ties by name), ascending or descending.
+void SortReplayList(std::vector<ReplayListEntry>& list, int sort);
+
+// The step NextReplay takes: the given one when explicit (+1 next, -1 previous), otherwise
+// the playback order's (+1 for orders 0 and 1, 0 for order 2: the same replay again).
+int PlaybackStep(bool explicitStep, int step, int playbackOrder);
+// The entry NextReplay moves to from index by step: up to as many tries as the list has
+// entries, the index moves by step (wrapping at both ends) until an entry whose file exists
+// is found. index itself for an empty list or step 0; -1 when no entry's file exists.
+int NextReplayIndex(const std::vector<ReplayListEntry>& list, int index, int step,
+                    const std::function<bool(const std::string&)>& exists);
+
+// The frames a message waiting for the key stands in playback before it advances by itself
+// under the automatic message progress value v (0-20; 0 is 0.1 s, otherwise the whole
+// seconds of v x 0.5 s); -1 for 21 and above (it waits for the key).
+int MessageProgressFrames(int v, int frameRate);
+
+// What the replay list remembers between visits and runs ("user_data\Replay.dat"): the sort
+// mode, the cursor row, the first visible row and the name of the replay played last.
+class cReplayListData : public cRecord {
+ public:
+  void RegisterFields(int version) override;
+  int32_t m_nSort = kSortTimeDown;
+  int32_t m_nCursor = 0;
+  int32_t m_nFirstRow = 0;
+  std::string m_szLastName;
+};
+using ReplayListMemory = cReplayListData;
+// Reads Replay.dat; a missing or unreadable file leaves memory as it was (false). Values
+// out of range are brought back into range.
+bool LoadReplayListData(const std::string& path, cReplayListData& memory);
+// Writes it atomically (nothing while the fatal-error flag is set).
+bool SaveReplayListData(const std::string& path, cReplayListData& memory);
+
 // The replay side of the running program: the current and the previous attempt while
 // recording, the replay being played back and how the playback compares.
 struct ReplaySession {
@@ -157,6 +204,12 @@ struct ReplaySession {
   int checkpointsMatched = 0;
   int mismatchFrame = -1;      // first play frame whose state differs (-1: none yet)
   bool ended = false;          // the input lists are exhausted
+  // --- the replay list (user_data\rpl4\) and where playback stands in it
+  std::vector<ReplayListEntry> list;  // as the replay list scene sorted it
+  int listIndex = -1;          // the entry being played (-1: not from the list)
+  std::string name;            // its display name
+  int replaysPlayed = 0;       // replays started in this playback (the first counts 1)
+  ReplayListMemory memory;     // kept in user_data\Replay.dat
 };
 
 // What a replay's file name is made of.

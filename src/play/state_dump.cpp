@@ -281,6 +281,12 @@ std::string StateDumpJson(const cStagePlay& play, const DumpHeader& header) {
                       {"point", sc.point.empty() ? ordered_json(nullptr) : ordered_json(sc.point)},
                       {"pointStage", sc.pointStage}};
     }
+    if (sc.replayList) {
+      scene["replayList"] = {{"sort", sc.replaySort},
+                             {"count", sc.replayCount},
+                             {"firstRow", sc.replayFirstRow},
+                             {"underCursor", sc.replayName.empty() ? ordered_json(nullptr) : ordered_json(sc.replayName)}};
+    }
     j["scene"] = scene;
   }
   if (header.replay.present) {
@@ -292,7 +298,11 @@ std::string StateDumpJson(const cStagePlay& play, const DumpHeader& header) {
                    {"checkpointsMatched", r.checkpointsMatched},
                    {"mismatchFrame", r.mismatchFrame < 0 ? ordered_json(nullptr) : ordered_json(r.mismatchFrame)},
                    {"comparable", r.comparable},
-                   {"ended", r.ended}};
+                   {"ended", r.ended},
+                   {"listIndex", r.listIndex < 0 ? ordered_json(nullptr) : ordered_json(r.listIndex)},
+                   {"name", r.name},
+                   {"listSize", r.listSize},
+                   {"replaysPlayed", r.replaysPlayed}};
   }
   if (const cPlayState* ps = header.playState) {
     ordered_json cleared = ordered_json::array();

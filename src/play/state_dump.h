@@ -23,12 +23,18 @@ struct DumpScene {
   int mapX = 0, mapY = 0, mapDir = 0;
   std::string point;      // the name of the point under the cursor (UTF-8; empty: none)
   int pointStage = 0;     // its stage number (0: none)
+  // The replay list, when it runs.
+  bool replayList = false;
+  int replaySort = 0;       // sort mode 0-3
+  int replayCount = 0;      // entries
+  int replayFirstRow = 0;   // the first visible row
+  std::string replayName;   // the entry under the cursor (UTF-8; empty: none)
 };
 
 // The replay side of the run (filled by the scene layer).
 // The layout number of the dump ("format"): raised whenever a key is added or changed. The
 // replays' state hashes are taken over the dump's text, so they carry this number too.
-inline constexpr int kStateDumpFormat = 4;
+inline constexpr int kStateDumpFormat = 5;
 
 struct DumpReplay {
   bool present = false;
@@ -40,6 +46,12 @@ struct DumpReplay {
   int mismatchFrame = -1;      // the first play frame whose state differs (-1: none)
   bool comparable = true;      // the file's checkpoints were made over this program's state layout
   bool ended = false;          // the replay's input is exhausted
+  // Playback from the replay list: the entry played (-1: not from the list), its name
+  // (UTF-8), the list's length and the replays started in this playback.
+  int listIndex = -1;
+  std::string name;
+  int listSize = 0;
+  int replaysPlayed = 0;
 };
 
 struct DumpHeader {

@@ -18,6 +18,8 @@
 #include "play/project_data.h"
 #include "play/replay.h"
 #include "scenes/scene_manager.h"
+#include "render/dd.h"
+#include "render/surface_load.h"
 #include "script/commands.h"
 
 namespace zentrel {
@@ -62,7 +64,10 @@ void cStagePlayScene::StartAttemptReplay() {
     if (m_manager.playState.m_nStageNumber < 1) m_manager.playState.m_nStageNumber = 1;
     rs.cursor = ReplayCursor{};
     rs.nextCheckpoint = 0;
+    rs.checkpointsMatched = 0;
+    rs.mismatchFrame = -1;
     rs.ended = false;
+    ++rs.replaysPlayed;
     const uint32_t seed = static_cast<uint32_t>(rs.file.replay.m_nSeed);
     m_Play.SetSeedSource([seed] { return seed; });
     return;
@@ -126,8 +131,46 @@ void cStagePlayScene::ReplayEnded() {
     PostClose();
     return;
   }
-  // The only replay of the list plays again.
+  if (!NextReplay(false, 0)) return;
   Restart();
+}
+
+namespace {
+// The system data's file-dialog mode: replays are chosen with a file dialog, not from a list.
+constexpr int kFileDialogModeEntry = 14;
+}  // namespace
+
+bool cStagePlayScene::NextReplay(bool explicitStep, int step) {
+  ReplaySession& rs = m_manager.replay;
+  const ProjectData& project = m_manager.project();
+  if (project.m_SystemData.Entry(kFileDialogModeEntry) != 0) return true;  // the same replay again
+  const int s = PlaybackStep(explicitStep, step, project.m_Option.m_nReplayPlaybackOrder);
+  if (rs.list.empty() || s == 0 || rs.listIndex < 0) return true;
+  const int next = NextReplayIndex(rs.list, rs.listIndex, s, [](const std::string& p) { return FileExists(p); });
+  if (next < 0) {
+    ReportWrite("Replay : no replay of the list is left");
+    FatalClose();
+    return false;
+  }
+  const ReplayListEntry& e = rs.list[static_cast<size_t>(next)];
+  rs.listIndex = next;
+  rs.name = e.name;
+  rs.memory.m_szLastName = e.name;
+  m_Config.replayPath = e.path;
+  ZLOG(Replay, Info, "next replay: %s (entry %d of %zu)", e.path.c_str(), next, rs.list.size());
+  if (!LoadReplayFile()) {
+    FatalClose();
+    return false;
+  }
+  // The new replay's stage and its pictures.
+  DDLoadSurfaceTable(g_SurfaceTable, kStageRestartSurfaces, 8);
+  m_Gfx.Load(m_Pristine, project.m_Database, g_SurfaceTable);
+  return true;
+}
+
+int cStagePlayScene::MessageProgressFrames() const {
+  if (!m_manager.replay.playback) return -1;
+  return zentrel::MessageProgressFrames(m_manager.project().m_Option.m_nReplayMessageProgress, m_manager.frameRate);
 }
 
 int cStagePlayScene::AutoSaveReplay() {

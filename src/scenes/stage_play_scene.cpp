@@ -200,25 +200,43 @@ void cStagePlayScene::RunModalWait(const ModalWaitRequest& wait) {
   uint16_t held = pad.m_wButton;
   int delay = wait.initialDelay, count = wait.frames;
   bool over = false;
+  // One frame of the wait with this frame's words in the record: true when it ends.
+  auto waitFrame = [&]() {
+    // The wait's input is part of the replay too.
+    if (!ReplayInput(pad)) return true;
+    const uint16_t pressed = static_cast<uint16_t>(pad.m_wButton & ~held);
+    held = pad.m_wButton;
+    if (delay > 0) {
+      --delay;
+    } else if (wait.waitKey) {
+      if (pressed & 1) {
+        m_bSkipInput = 1;  // the decide key does not act in the next play frame
+        SystemSound(wait.kind == 1 ? 12 : 1);
+        return true;
+      }
+    } else if (--count < 0) {
+      return true;
+    }
+    return false;
+  };
+  // In playback a wait for the key advances by itself after the automatic message progress
+  // time, or when the player presses the decide key: the rest of the recorded wait then runs
+  // at once, unseen, so that the play goes on exactly as it was recorded.
+  const bool playback = m_manager.replay.playback && wait.waitKey;
+  const int progressFrames = playback ? MessageProgressFrames() : -1;
+  uint16_t liveHeld = 0xFFFF;  // a key held as the wait begins does not count
+  int waited = 0;
   while (!over) {
     const bool go = m_manager.ModalFrame([&] {
-      // The wait's input is part of the replay too.
-      if (!ReplayInput(pad)) {
-        over = true;
-        return;
-      }
-      const uint16_t pressed = static_cast<uint16_t>(pad.m_wButton & ~held);
-      held = pad.m_wButton;
-      if (delay > 0) {
-        --delay;
-      } else if (wait.waitKey) {
-        if (pressed & 1) {
-          over = true;
-          m_bSkipInput = 1;  // the decide key does not act in the next play frame
-          SystemSound(wait.kind == 1 ? 12 : 1);
+      const uint16_t live = pad.m_wButton;  // the devices' buttons (the replay's replace them)
+      const bool livePress = ((live & ~liveHeld) & 1) != 0;
+      liveHeld = live;
+      over = waitFrame();
+      if (!over && playback && (livePress || (progressFrames >= 0 && ++waited > progressFrames))) {
+        while (!over) {
+          DrawStageFrame(false, true);
+          over = waitFrame();
         }
-      } else if (--count < 0) {
-        over = true;
       }
       DrawStageFrame(false, true);
     });
@@ -266,6 +284,10 @@ bool cStagePlayScene::WriteDump(const std::string& nativePath) const {
     r.mismatchFrame = rs.mismatchFrame;
     r.comparable = !rs.playback || rs.file.hashLayout == kReplayHashLayout;
     r.ended = rs.ended;
+    r.listIndex = rs.playback ? rs.listIndex : -1;
+    r.name = rs.playback ? Cp932ToUtf8(rs.name.empty() ? StripFolder(rs.path) : rs.name) : std::string();
+    r.listSize = rs.playback ? static_cast<int>(rs.list.size()) : 0;
+    r.replaysPlayed = rs.playback ? rs.replaysPlayed : 0;
   }
   return WriteStateDump(m_Play, h, nativePath);
 }
@@ -496,7 +518,12 @@ void cStagePlayScene::PauseState() {
       ps.m_bBackToMap = 1;
       BeginFadeOut(SceneType::WorldMap);
       break;
-    default: SetState(kPlay); break;  // the replay items come with replays
+    case 4:  // playback: the next replay of the list, the previous one
+    case 5:
+      if (NextReplay(true, m_nMenuCursor == 4 ? 1 : -1)) Restart();
+      break;
+    case 6: BeginFadeOut(SceneType::ReplayList); break;  // playback: the replay list
+    default: SetState(kPlay); break;
   }
 }
 
@@ -520,7 +547,8 @@ std::vector<int> cStagePlayScene::PauseItems() const {
         if (i >= 3) shown = false;
         break;
       case PlayKind::Replay:
-        if (i >= 3) shown = false;  // item 3 never; 4-6 need a replay list
+        // Item 3 never; the next, previous and list items only while a replay plays back.
+        if (i == 3 || (i >= 4 && !m_manager.replay.playback)) shown = false;
         break;
     }
     if (shown) items.push_back(i);
@@ -609,7 +637,10 @@ void cStagePlayScene::LeaveResult() {
       BeginFadeOut(mode == 2 ? SceneType::Title : SceneType::WorldMap);
       return;
     }
-    case GameMode::Replay: BeginFadeOut(SceneType::StagePlay); return;
+    case GameMode::Replay:  // the next replay by the playback order
+      if (m_manager.replay.playback && !NextReplay(false, 0)) return;
+      BeginFadeOut(SceneType::StagePlay);
+      return;
   }
   BeginFadeOut(SceneType::Challenge);
 }
@@ -652,6 +683,8 @@ void cStagePlayScene::FadeOut() {
       return;
     }
   }
+  // Leaving the stage ends a playback (the next stage play records again).
+  if (m_manager.nextType != SceneType::StagePlay) m_manager.replay.playback = false;
   m_manager.frameRate = 60;
   m_manager.previousType = SceneType::StagePlay;
   m_manager.currentType = m_manager.nextType;

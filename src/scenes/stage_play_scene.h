@@ -137,6 +137,13 @@ class cStagePlayScene final : public cScene {
   bool SaveAttempt(RecordedAttempt& attempt);
   // The replay's input is exhausted (or its play ended): the next replay, or the run ends.
   void ReplayEnded();
+  // Moves playback to another replay of the replay list (explicitStep: the pause menu's
+  // step, +1 next, -1 previous; otherwise the playback order's) and loads it for the
+  // restart. False after a fatal error (no replay of the list is left, or it cannot be read).
+  bool NextReplay(bool explicitStep, int step);
+  // The frames a wait for the key stands in playback before it advances by itself (-1: it
+  // waits for the key).
+  int MessageProgressFrames() const;
   void DrawBanner(int sx, int sy, int w, int h, int dx, int dy);
 
   StagePlayConfig m_Config;

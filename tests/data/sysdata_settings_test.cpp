@@ -357,5 +357,41 @@ TEST_F(Folders, CreateUserFoldersMakesEveryStartUpFolder) {
   EXPECT_EQ(StartupFolders().size(), 22u);
 }
 
+TEST(Settings, TheReplayKeysOverrideTheOptionsLoadedBeforeThem) {
+  struct Case {
+    const char* ini;
+    int autoSave, order, progress;  // the options after the keys, from options 1, 1, 21
+  } cases[] = {
+      {"Exit\n", 1, 1, 21},
+      {"Replay_AutomaticSave=2\nReplay_PlaybackOrder=2\nReplay_AutomaticMessageProgress=3\nExit\n", 2, 2, 3},
+      {"Replay_PlaybackOrder=0\nExit\n", 1, 0, 21},
+      {"Replay_AutomaticMessageProgress=-1\nReplay_AutomaticSave=0\nExit\n", 0, 1, 21},  // negative: absent
+  };
+  TempDir dir;
+  for (const Case& c : cases) {
+    const fs::path ini = dir.path() / "System.ini";
+    std::ofstream(ini) << c.ini;
+    cSystemData sys;
+    cSystemIni settings;
+    FillSystemIniDefaults(settings, sys);
+    ASSERT_TRUE(ReadSystemIni(ini.string(), settings, sys));
+    cOptionData option;
+    option.m_nReplayAutoSave = option.m_nReplayPlaybackOrder = 1;
+    ApplyReplayOptionKeys(settings, option);
+    EXPECT_EQ(option.m_nReplayAutoSave, c.autoSave) << c.ini;
+    EXPECT_EQ(option.m_nReplayPlaybackOrder, c.order) << c.ini;
+    EXPECT_EQ(option.m_nReplayMessageProgress, c.progress) << c.ini;
+  }
+  // An option file's values out of range are brought back into range.
+  cOptionData odd;
+  odd.m_nReplayAutoSave = 7;
+  odd.m_nReplayPlaybackOrder = -2;
+  odd.m_nReplayMessageProgress = 99;
+  ApplyReplayOptionKeys(cSystemIni{}, odd);
+  EXPECT_EQ(odd.m_nReplayAutoSave, 2);
+  EXPECT_EQ(odd.m_nReplayPlaybackOrder, 0);
+  EXPECT_EQ(odd.m_nReplayMessageProgress, 21);
+}
+
 }  // namespace
 }  // namespace zentrel

@@ -8,6 +8,7 @@
 #include <set>
 
 #include "../stage/bytes.h"
+#include "platform/files.h"
 #include "platform/log.h"
 #include "play/replay.h"
 #include "play_fixture.h"
@@ -278,6 +279,117 @@ TEST(ReplayFile, IsWrittenReadOnlyAndNothingIsWrittenAfterAFatalError) {
   EXPECT_FALSE(WriteReplay("user_data\\rpl4\\b.rpl4_960", stage, f.replay, f.state, {}));
   EXPECT_FALSE(fs::exists(dir.path() / "user_data" / "rpl4" / "b.rpl4_960"));
   TakeFatalError();
+}
+
+}  // namespace
+}  // namespace zentrel::playtest
+
+namespace zentrel::playtest {
+namespace {
+
+// --- the replay list ---------------------------------------------------------------------------------
+
+std::vector<ReplayListEntry> Entries(std::initializer_list<std::pair<const char*, int64_t>> named) {
+  std::vector<ReplayListEntry> list;
+  for (const auto& [name, time] : named) list.push_back({std::string("user_data\\rpl4\\") + name, name, time});
+  return list;
+}
+std::vector<std::string> Names(const std::vector<ReplayListEntry>& list) {
+  std::vector<std::string> names;
+  for (const ReplayListEntry& e : list) names.push_back(e.name);
+  return names;
+}
+
+TEST(ReplayList, SortsByNameOrTimeBothWays) {
+  const auto list = Entries({{"b", 300}, {"a", 200}, {"d", 100}, {"c", 200}});
+  struct Case {
+    int sort;
+    std::vector<std::string> names;
+  } cases[] = {
+      {kSortNameUp, {"a", "b", "c", "d"}},
+      {kSortNameDown, {"d", "c", "b", "a"}},
+      {kSortTimeUp, {"d", "a", "c", "b"}},  // equal times by name
+      {kSortTimeDown, {"b", "c", "a", "d"}},
+  };
+  for (const Case& c : cases) {
+    auto sorted = list;
+    SortReplayList(sorted, c.sort);
+    EXPECT_EQ(Names(sorted), c.names) << "sort " << c.sort;
+  }
+}
+
+TEST(ReplayList, NextReplayStepsByThePlaybackOrderWrapsAndSkipsMissingFiles) {
+  const auto list = Entries({{"a", 0}, {"b", 0}, {"c", 0}, {"d", 0}});
+  std::set<std::string> gone;
+  auto exists = [&gone](const std::string& p) { return !gone.count(p.substr(p.size() - 1)); };
+  // The step: explicit from the pause menu, else +1 for orders 0 and 1, 0 (the same replay) for 2.
+  EXPECT_EQ(PlaybackStep(false, 0, 0), 1);
+  EXPECT_EQ(PlaybackStep(false, 0, 1), 1);
+  EXPECT_EQ(PlaybackStep(false, 0, 2), 0);
+  EXPECT_EQ(PlaybackStep(true, -1, 2), -1);
+  EXPECT_EQ(PlaybackStep(true, 1, 0), 1);
+  struct Case {
+    int from, step;
+    std::set<std::string> missing;
+    int to;
+  } cases[] = {
+      {0, 1, {}, 1},           {3, 1, {}, 0},  // past the end to the first
+      {0, -1, {}, 3},                          // below the first to the last
+      {1, 0, {}, 1},                           // order 2: the same replay
+      {0, 1, {"b", "c"}, 3},                   // missing files are passed over
+      {0, -1, {"d"}, 2},       {2, 1, {"d", "a", "b"}, 2},  // only itself is left
+      {1, 1, {"a", "b", "c", "d"}, -1},        // nothing is left
+  };
+  for (const Case& c : cases) {
+    gone = c.missing;
+    EXPECT_EQ(NextReplayIndex(list, c.from, c.step, exists), c.to) << c.from << " step " << c.step;
+  }
+  EXPECT_EQ(NextReplayIndex({}, 5, 1, exists), 5) << "an empty list changes nothing";
+}
+
+TEST(ReplayList, MessagesAdvanceAfterTheWholeSecondsOfHalfTheValue) {
+  struct Case {
+    int v, frames;
+  } cases[] = {{0, 6}, {1, 0}, {2, 60}, {3, 60}, {4, 120}, {20, 600}, {21, -1}, {25, -1}};
+  for (const Case& c : cases) EXPECT_EQ(MessageProgressFrames(c.v, 60), c.frames) << "value " << c.v;
+  EXPECT_EQ(MessageProgressFrames(3, 30), 30);
+}
+
+TEST(ReplayListData, BytesFollowTheLayoutAndOutOfRangeValuesAreBroughtBack) {
+  TempDir dir;
+  ScopedCwd cwd(dir.path());
+  std::filesystem::create_directories("user_data");  // start-up makes it
+  cReplayListData memory;
+  EXPECT_EQ(memory.m_nSort, kSortTimeDown) << "newest first until the player chooses";
+  memory.m_nSort = 1;
+  memory.m_nCursor = 7;
+  memory.m_nFirstRow = 3;
+  memory.m_szLastName = "x.rpl4_960";
+  ASSERT_TRUE(SaveReplayListData("user_data\\Replay.dat", memory));
+  Bytes file;
+  file.i32(960).i32(3).i32(1).i32(7).i32(3).i32(1).text("x.rpl4_960");
+  std::vector<unsigned char> written;
+  ASSERT_TRUE(ReadWholeFile("user_data\\Replay.dat", written));
+  EXPECT_EQ(std::vector<uint8_t>(written.begin(), written.end()), file.vec());
+  cReplayListData back;
+  ASSERT_TRUE(LoadReplayListData("user_data\\Replay.dat", back));
+  EXPECT_EQ(back.m_nSort, 1);
+  EXPECT_EQ(back.m_nCursor, 7);
+  EXPECT_EQ(back.m_nFirstRow, 3);
+  EXPECT_EQ(back.m_szLastName, "x.rpl4_960");
+  // A file from elsewhere with a sort mode that does not exist and negative rows.
+  Bytes odd;
+  odd.i32(960).i32(3).i32(9).i32(-4).i32(-1).i32(1).text("");
+  ASSERT_TRUE(WriteFileAtomic("user_data\\Replay.dat", odd.vec().data(), odd.vec().size()));
+  ASSERT_TRUE(LoadReplayListData("user_data\\Replay.dat", back));
+  EXPECT_EQ(back.m_nSort, kSortTimeDown);
+  EXPECT_EQ(back.m_nCursor, 0);
+  EXPECT_EQ(back.m_nFirstRow, 0);
+  // A missing file leaves the memory as it was.
+  cReplayListData kept;
+  kept.m_nCursor = 5;
+  EXPECT_FALSE(LoadReplayListData("user_data\\none.dat", kept));
+  EXPECT_EQ(kept.m_nCursor, 5);
 }
 
 }  // namespace

@@ -32,6 +32,8 @@
 #include "render/png_write.h"
 #include "render/font.h"
 #include "render/surface_load.h"
+#include "scenes/challenge_scene.h"
+#include "scenes/free_play_scene.h"
 #include "scenes/placeholder_scene.h"
 #include "scenes/scene_manager.h"
 #include "scenes/stage_play_scene.h"
@@ -68,6 +70,7 @@ struct App {
   bool dumpWritten = false;      // the dump and the end-of-run screenshots are written
   bool limitReached = false;     // --frames stopped the run (maybe inside a modal loop)
   bool closeAccepted = false;    // a modal loop accepted the window's close
+  bool textInputOn = false;      // a text field (the name entry) is open: typed text goes to it
 
   App(const Options& o, Platform& p) : options(o), platform(p) {}
 };
@@ -138,6 +141,8 @@ std::unique_ptr<cScene> CreateScene(App& app, cSceneManager& manager, SceneType 
     case SceneType::Title: return std::make_unique<cTitleScene>(manager, &app.fonts);
     case SceneType::WorldMap: return std::make_unique<cWorldMapScene>(manager, &app.fonts);
     case SceneType::StoryMenu: return std::make_unique<cStoryMenuScene>(manager, &app.fonts);
+    case SceneType::Challenge: return std::make_unique<cChallengeScene>(manager, &app.fonts);
+    case SceneType::FreePlay: return std::make_unique<cFreePlayScene>(manager, &app.fonts);
     default: break;
   }
   // Scenes whose screens are not built yet show the test picture with their name.
@@ -284,7 +289,14 @@ bool AppInit(App& app) {
   services.pads = app.pads;
   services.pollInput = [&app](bool refresh) {
     InputUpdate(app.pads, refresh, app.scenes->frameRate, app.project.m_KeyConfig);
+    // What the input script types reaches an open text field.
+    if (app.textInputOn) app.scenes->typedText += InputScriptText();
   };
+  services.textInput = [&app](bool on) {
+    app.textInputOn = on;
+    app.platform.SetTextInput(on);
+  };
+  services.fonts = &app.fonts;
   services.modalEvents = [&app] { return ModalEvents(app); };
   services.modalFrameDone = [&app] { return AfterFrame(app); };
   services.prepareMenuInput = [&app](int keyMask) { PadMenuFilter(app.pads[0], static_cast<uint16_t>(keyMask)); };
@@ -356,7 +368,9 @@ bool AppInit(App& app) {
       return false;
     }
   }
-  // The user files (the options so far), then music and sound effects.
+  // The user files (the free-play list's memory and the options so far), then music and
+  // sound effects.
+  LoadFreeData(g_Path.m_szFree, app.scenes->freePlay);
   LoadOptionData(g_Path.m_szOption, project.m_Option);
   if (!StartSound(app)) return false;
   // Then the world map and the common palette.
@@ -427,7 +441,8 @@ void AppExit(App& app) {
       OutputFailed(app, "--record: cannot write " + app.options.recordFile);
     }
   }
-  // Saving the replay and free-play records (when ready and without a fatal error) comes here.
+  // The free-play list's memory (the replay records join it when they exist).
+  if (app.scenes && app.ready && !g_bFatalError) SaveFreeData(g_Path.m_szFree, app.scenes->freePlay);
   if (app.scenes) app.scenes->DestroyAll();
   if (g_BackBuffer.HasPicture() && !g_bFatalError) {
     const long long frames = app.scenes ? app.scenes->frameCounter() : 0;
@@ -484,8 +499,14 @@ bool ServeEvents(App& app) {
   bool close = false, ask = true;
   for (const PlatformEvent& e : events) {
     switch (e.type) {
-      case WindowEvent::CloseRequest:
-      case WindowEvent::Escape: close = true; break;
+      case WindowEvent::CloseRequest: close = true; break;
+      case WindowEvent::Escape:
+        // An open text field takes Escape itself (it cancels the field).
+        if (!app.textInputOn) close = true;
+        break;
+      case WindowEvent::TextInput:
+        if (app.textInputOn && app.scenes) app.scenes->typedText += e.text;
+        break;
       case WindowEvent::Terminate:
         close = true;
         ask = false;

@@ -23,12 +23,17 @@ struct DumpScene {
   int mapX = 0, mapY = 0, mapDir = 0;
   std::string point;      // the name of the point under the cursor (UTF-8; empty: none)
   int pointStage = 0;     // its stage number (0: none)
+  // The challenge and free-play lists: the rows listed, the first one shown, the file of the
+  // row under the cursor (UTF-8).
+  bool list = false;
+  int listCount = 0, firstVisible = 0;
+  std::string listEntry;
 };
 
 // The replay side of the run (filled by the scene layer).
 // The layout number of the dump ("format"): raised whenever a key is added or changed. The
 // replays' state hashes are taken over the dump's text, so they carry this number too.
-inline constexpr int kStateDumpFormat = 4;
+inline constexpr int kStateDumpFormat = 5;
 
 struct DumpReplay {
   bool present = false;

@@ -32,7 +32,7 @@ TEST(StateDump, ShowsTimersImmunityFlowsVariablesAndSettings) {
   rig.Frames(5);  // 15 steps
 
   const nlohmann::json j = nlohmann::json::parse(StateDumpJson(rig.play, DumpHeader{}));
-  EXPECT_EQ(j["format"], 4);
+  EXPECT_EQ(j["format"], 5);
   const nlohmann::json& s = j["settings"];
   EXPECT_EQ(s["S22"], 0.45);
   EXPECT_EQ(s["S23"], 3);

@@ -483,7 +483,10 @@ void cStagePlayScene::RankingRegister() {
   } else {
     name = m_manager.lastRankingName;
     // A cancelled entry registers nothing: the play can still be registered afterwards.
-    if (!RunNameEntry(m_manager, name)) return;
+    if (!RunNameEntry(m_manager, name)) {
+      m_bSkipInput = 1;  // keys typed into the box do not act on the result
+      return;
+    }
     m_manager.lastRankingName = name;
   }
   SystemSound(16);

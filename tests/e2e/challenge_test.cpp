@@ -159,5 +159,32 @@ TEST_F(ChallengeTest, TheFreePlayListShowsEveryStageAndPlaysTheChosenOne) {
   EXPECT_EQ(memory.m_szName, "c01-1.stg4_960");
 }
 
+TEST_F(ChallengeTest, TheFreePlayListOpensOnTheRememberedFileOnlyWhileItLiesAtItsRow) {
+  struct Case {
+    int row;
+    const char* name;
+    int cursor;
+  } cases[] = {{4, "c02-1.stg4_960", 4}, {4, "c01-1.stg4_960", 0}, {9, "c02-1.stg4_960", 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(Demo() / "user_data" / "free");
+    {
+      ScopedCwd cwd(Demo());
+      cFreeData memory;
+      memory.m_nRow = c.row;
+      memory.m_szName = c.name;
+      ASSERT_TRUE(SaveFreeData(g_Path.m_szFree, memory));
+    }
+    const nlohmann::json d = PlayDemo(kToFreePlay, 58, "");
+    ASSERT_FALSE(d.is_discarded());
+    EXPECT_EQ(d["scene"]["menuCursor"][0]["row"], c.cursor);
+    // The memory is written again when the program ends (row 0 and no name after a mismatch).
+    ScopedCwd cwd(Demo());
+    cFreeData after;
+    ASSERT_TRUE(LoadFreeData(g_Path.m_szFree, after));
+    EXPECT_EQ(after.m_nRow, c.cursor);
+  }
+}
+
 }  // namespace
 }  // namespace zentrel

@@ -37,7 +37,7 @@ TEST(WholeProgram, DirectPlayRunsTheStageAndDumpsItsState) {
   ASSERT_EQ(RunHeadless(project, kLeadIn + 120, dump.string()), 0);
   const nlohmann::json j = ReadJson(dump);
   ASSERT_FALSE(j.is_discarded()) << ReadFile(dump);
-  EXPECT_EQ(j["format"], 4);
+  EXPECT_EQ(j["format"], 5);
   EXPECT_EQ(j["programFrames"], kLeadIn + 120);
   EXPECT_EQ(j["sceneState"], 2);
   EXPECT_EQ(j["attempt"], 1);

@@ -159,6 +159,50 @@ TEST_F(ChallengeTest, TheFreePlayListShowsEveryStageAndPlaysTheChosenOne) {
   EXPECT_EQ(memory.m_szName, "c01-1.stg4_960");
 }
 
+TEST_F(ChallengeTest, TheRegistrationModesTakeTheirNameAndTheirKey) {
+  // 1: F3 with the options' fixed name; 2: the result's decide key opens the name entry;
+  // 3: the decide key registers with the fixed name. The view is closed at frame 470.
+  struct Case {
+    int mode;
+    const char* keys;
+    const char* name;
+  } cases[] = {{1, "420 key:F3\n", "Zed"},
+               {2, "420 b1\n430 text:Amy\n440 key:RETURN\n", "Amy"},
+               {3, "420 b1\n", "Zed"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    {
+      ScopedCwd cwd(Demo());
+      cOptionData option;
+      option.m_nRankingMode = c.mode;
+      option.m_szRankingName = "Zed";
+      ASSERT_TRUE(option.SaveToFile(g_Path.m_szOption));
+    }
+    Run(std::string(kToChallenge) + kPlayFirstEntry + c.keys + "470 b1\n", 480);
+    ScopedCwd cwd(Demo());
+    cPlayState ps;
+    ps.SetStagePath("data\\stg4\\c01-1.stg4_960");
+    cRanking r;
+    ASSERT_TRUE(RankingLoad(r, 1, ps));
+    EXPECT_EQ(r.m_lstCategory[0].m_lstEntry[0].m_szName, c.name);
+    EXPECT_EQ(r.m_lstCategory[0].m_lstEntry[1].m_bValid, 0) << "registered once";
+  }
+  fs::remove(Demo() / "user_data" / "Option.dat");
+}
+
+TEST_F(ChallengeTest, TheRankingKeyOnTheWorldMapShowsAndHidesTheRanking) {
+  // A new game in slot 1 reaches the map at about frame 52; the ranking key twice.
+  fs::remove_all(Demo() / "user_data" / "story");
+  const nlohmann::json shown = Run("20 b1\n30 b1\n60 b3\n", 70);
+  ASSERT_FALSE(shown.is_discarded());
+  EXPECT_EQ(shown["scene"]["name"], "world map");
+  EXPECT_EQ(shown["playState"]["rankingShown"], true);
+  fs::remove_all(Demo() / "user_data" / "story");
+  const nlohmann::json hidden = Run("20 b1\n30 b1\n60 b3\n70 b3\n", 80);
+  EXPECT_EQ(hidden["playState"]["rankingShown"], false);
+  fs::remove_all(Demo() / "user_data" / "story");
+}
+
 TEST_F(ChallengeTest, TheFreePlayListOpensOnTheRememberedFileOnlyWhileItLiesAtItsRow) {
   struct Case {
     int row;

@@ -313,10 +313,28 @@ void cWorldMapScene::DrawPicture() {
     DrawMenuText(font, 16, 17, map.m_szName);
   }
   const MapPointHere here = PointAt(map, m_Cursor.x, m_Cursor.y, cond);
+  // The point's best value of the ranking page shown (system text 2 before it), under its name.
+  std::string best;
+  if (m_manager.rankingOn && m_bRankingPoint && here) {
+    int32_t page = ps.m_nRankingPage;
+    RankingNextPage(sys, 0, page, 0);
+    const auto& categories = m_manager.ranking.m_lstCategory;
+    if (page >= 0 && static_cast<size_t>(page) < categories.size() && categories[static_cast<size_t>(page)].m_lstEntry[0].m_bValid) {
+      const int32_t v = categories[static_cast<size_t>(page)].m_lstEntry[0].m_nValue;
+      best = (sys.m_lstText.size() > 2 ? sys.m_lstText[2] : std::string()) +
+             (page == cRanking::kPlayTime ? RankingTimeText(v) : std::to_string(v));
+    }
+  }
   if (here && !here.variant->m_szName.empty()) {
+    const int y = best.empty() ? 204 : 184;
     const int w = MenuTextWidth(font, here.variant->m_szName);
+    DrawMenuBox(304 - w / 2, y, w, 16);
+    DrawMenuText(font, 304 - w / 2, y, here.variant->m_szName);
+  }
+  if (!best.empty()) {
+    const int w = MenuTextWidth(font, best);
     DrawMenuBox(304 - w / 2, 204, w, 16);
-    DrawMenuText(font, 304 - w / 2, 204, here.variant->m_szName);
+    DrawMenuText(font, 304 - w / 2, 204, best);
   }
   // The ranking of the point under the cursor, when shown.
   if (m_manager.rankingOn && m_bRankingPoint && ps.m_bRankingShown != 0) {

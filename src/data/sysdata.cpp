@@ -222,6 +222,11 @@ int ChallengeEntries(const cSystemData& sys) {
   return n <= 0 ? 40 : std::min(n, 999);
 }
 
+const std::string& SystemTextOrEmpty(const cSystemData& sys, int n) {
+  static const std::string empty;
+  return n >= 0 && static_cast<size_t>(n) < sys.m_lstText.size() ? sys.m_lstText[static_cast<size_t>(n)] : empty;
+}
+
 bool RankingSwitch(const cSystemData& sys, int playKind) {
   if (playKind < 0 || static_cast<size_t>(playKind) >= sys.m_lstStageGroup.size()) return false;
   return sys.m_lstStageGroup[static_cast<size_t>(playKind)].m_nValue != 0;

@@ -115,6 +115,8 @@ enum SysEntry : int {
 };
 bool UnlimitedLives(const cSystemData& sys, int playKind);
 int StartingLives(const cSystemData& sys, int playKind);
+// System text n, or an empty text when the list has no such entry.
+const std::string& SystemTextOrEmpty(const cSystemData& sys, int n);
 // Entry 23, 40 when unset; at most 999.
 int ChallengeEntries(const cSystemData& sys);
 

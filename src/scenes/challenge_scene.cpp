@@ -26,11 +26,6 @@ const int kListSurfaces[2] = {SURF_MENU_WORK, SURF_MENU_SYSTEM};
 constexpr int kChallengeMusic = 2;
 constexpr int kPlayKind = 1;
 
-const std::string& SysText(const cSystemData& sys, int n) {
-  static const std::string empty;
-  return static_cast<size_t>(n) < sys.m_lstText.size() ? sys.m_lstText[static_cast<size_t>(n)] : empty;
-}
-
 // The cleared mark: the menu picture's cell (96, 0), a gold disc without one.
 void DrawClearedMark(int x, int y) {
   DDSURFACEDATA* pic = &g_SurfaceTable[SURF_MENU_SYSTEM];
@@ -96,14 +91,14 @@ void cChallengeScene::DrawPicture() {
   const std::string heading = sys.m_lstTitleMenu.size() > 2 ? sys.m_lstTitleMenu[2].m_szLabel : std::string();
   DrawMenuText(big, 320 - 16 * RankingCharCount(heading), 32, heading);
   if (ChallengeShowsTotal(sys) && ps.m_nChallengeTotal > 0) {
-    const std::string text = SysText(sys, 4), total = std::to_string(ps.m_nChallengeTotal);
+    const std::string text = SystemTextOrEmpty(sys, 4), total = std::to_string(ps.m_nChallengeTotal);
     DrawMenuText(small, 320 - 8 * (RankingCharCount(text) + static_cast<int>(total.size())), 88, text + total);
   }
   const bool rankingShown = RankingSwitch(sys, kPlayKind) && ps.m_bRankingShown != 0;
-  if (!rankingShown && ChallengeShowsBest(sys)) DrawMenuText(big, 32, 128, "         " + SysText(sys, 3));
+  if (!rankingShown && ChallengeShowsBest(sys)) DrawMenuText(big, 32, 128, "         " + SystemTextOrEmpty(sys, 3));
   const int count = ChallengeListLength(sys, ps);
   const int visible = std::min(kVisibleRows, count - m_nFirst);
-  const std::string& world = SysText(sys, 0);
+  const std::string& world = SystemTextOrEmpty(sys, 0);
   const int chars = RankingCharCount(world);
   for (int i = 0; i < visible; ++i) {
     const int e = m_nFirst + i, y = kRowsY + kRowStep * i;

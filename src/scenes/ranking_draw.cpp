@@ -13,11 +13,6 @@
 namespace zentrel {
 namespace {
 
-const std::string& SysText(const cSystemData& sys, int n) {
-  static const std::string empty;
-  return n >= 0 && static_cast<size_t>(n) < sys.m_lstText.size() ? sys.m_lstText[static_cast<size_t>(n)] : empty;
-}
-
 int Digits(long long v) {
   int n = v < 0 ? 2 : 1;
   for (v = v < 0 ? -v : v; v >= 10; v /= 10) ++n;
@@ -55,7 +50,7 @@ void RankingDraw(DDSURFACEDATA* dst, const RankingArt& art, const cRanking& rank
   Font* font = art.font;
   const int plain = sys.Entry(kSysRankingPlainNames) != 0 ? 1 : 0;
   if (font && font->ok()) font->DrawWindow(dst, x + 1, y + 1, 270, 350);
-  const std::string label = SysText(sys, category + 5);
+  const std::string label = SystemTextOrEmpty(sys, category + 5);
   if (art.english) Text(font, dst, x, y, Format("Ranking     %s", label.c_str()), plain);
   else Text(font, dst, x, y, Utf8ToCp932("ランキング    ") + label);
   const cRankingCategory& c = ranking.m_lstCategory[static_cast<size_t>(category)];
@@ -72,7 +67,7 @@ void RankingDraw(DDSURFACEDATA* dst, const RankingArt& art, const cRanking& rank
     else Text(font, dst, x + 16 * (width - Digits(e.m_nValue) + 9), ry, std::to_string(e.m_nValue));
   }
   if (RankingPages(sys, art.playKind) > 1) {
-    const std::string& hint = SysText(sys, 28);
+    const std::string& hint = SystemTextOrEmpty(sys, 28);
     Text(font, dst, x + 136 - 8 * RankingCharCount(hint), y + 336, hint);
   }
   if (highlight != -1) DrawPlaceMark(dst, x, y + 16 * highlight + 16);
@@ -88,7 +83,7 @@ void RankingResultBox(DDSURFACEDATA* dst, const RankingArt& art, const cStage& s
     const bool stageOn = static_cast<size_t>(i) < stage.m_vRanking.size() && stage.m_vRanking[static_cast<size_t>(i)] != 0;
     if (!stageOn || (!directPlay && !RankingCategorySwitch(sys, art.playKind, i))) continue;
     shown.push_back(i);
-    w = std::max(w, RankingCharCount(SysText(sys, i + 5)));
+    w = std::max(w, RankingCharCount(SystemTextOrEmpty(sys, i + 5)));
     v = std::max(v, i == cRanking::kPlayTime ? 8 : Digits(scores[static_cast<size_t>(i)]));
   }
   if (shown.empty()) return;
@@ -96,7 +91,7 @@ void RankingResultBox(DDSURFACEDATA* dst, const RankingArt& art, const cStage& s
     art.font->DrawWindow(dst, x, y, (v + w + 3) * 16, 16 * static_cast<int>(shown.size()));
   for (size_t r = 0; r < shown.size(); ++r) {
     const int i = shown[r], ry = y + 16 * static_cast<int>(r);
-    Text(art.font, dst, x + 16, ry, SysText(sys, i + 5));
+    Text(art.font, dst, x + 16, ry, SystemTextOrEmpty(sys, i + 5));
     const int value = scores[static_cast<size_t>(i)];
     Text(art.font, dst, x + 32 + 16 * w, ry, i == cRanking::kPlayTime ? RankingTimeText(value) : std::to_string(value));
   }

@@ -668,9 +668,7 @@ void cStagePlayScene::ResultState() {
     }
     // The manual modes: F3 registers (a new press; the hint shows until the play is registered).
     if ((mode == 0 || mode == 1) && m_bPlaceReached && !m_bRegistered) {
-      const std::string& hint = static_cast<size_t>(31) < project.m_SystemData.m_lstText.size()
-                                    ? project.m_SystemData.m_lstText[31]
-                                    : std::string();
+      const std::string& hint = SystemTextOrEmpty(project.m_SystemData, 31);
       if (font && font->ok() && !hint.empty()) font->Print(&g_BackBuffer, 320 - 8 * RankingCharCount(hint), 456, hint);
       const bool f3 = KeyHeld(kVkF3);
       if (f3 && !m_bF3Held) RankingRegister();

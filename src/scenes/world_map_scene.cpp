@@ -321,7 +321,7 @@ void cWorldMapScene::DrawPicture() {
     const auto& categories = m_manager.ranking.m_lstCategory;
     if (page >= 0 && static_cast<size_t>(page) < categories.size() && categories[static_cast<size_t>(page)].m_lstEntry[0].m_bValid) {
       const int32_t v = categories[static_cast<size_t>(page)].m_lstEntry[0].m_nValue;
-      best = (sys.m_lstText.size() > 2 ? sys.m_lstText[2] : std::string()) +
+      best = SystemTextOrEmpty(sys, 2) +
              (page == cRanking::kPlayTime ? RankingTimeText(v) : std::to_string(v));
     }
   }

@@ -33,6 +33,8 @@
 #include "render/png_write.h"
 #include "render/font.h"
 #include "render/surface_load.h"
+#include "scenes/challenge_scene.h"
+#include "scenes/free_play_scene.h"
 #include "scenes/placeholder_scene.h"
 #include "scenes/replay_list_scene.h"
 #include "scenes/scene_manager.h"
@@ -70,6 +72,7 @@ struct App {
   bool dumpWritten = false;      // the dump and the end-of-run screenshots are written
   bool limitReached = false;     // --frames stopped the run (maybe inside a modal loop)
   bool closeAccepted = false;    // a modal loop accepted the window's close
+  bool textInputOn = false;      // a text field (the name entry) is open: typed text goes to it
 
   App(const Options& o, Platform& p) : options(o), platform(p) {}
 };
@@ -144,6 +147,8 @@ std::unique_ptr<cScene> CreateScene(App& app, cSceneManager& manager, SceneType 
     case SceneType::WorldMap: return std::make_unique<cWorldMapScene>(manager, &app.fonts);
     case SceneType::StoryMenu: return std::make_unique<cStoryMenuScene>(manager, &app.fonts);
     case SceneType::ReplayList: return std::make_unique<cReplayListScene>(manager, &app.fonts, app.windowMode != 0);
+    case SceneType::Challenge: return std::make_unique<cChallengeScene>(manager, &app.fonts);
+    case SceneType::FreePlay: return std::make_unique<cFreePlayScene>(manager, &app.fonts);
     default: break;
   }
   // Scenes whose screens are not built yet show the test picture with their name.
@@ -290,7 +295,14 @@ bool AppInit(App& app) {
   services.pads = app.pads;
   services.pollInput = [&app](bool refresh) {
     InputUpdate(app.pads, refresh, app.scenes->frameRate, app.project.m_KeyConfig);
+    // What the input script types reaches an open text field.
+    if (app.textInputOn) app.scenes->typedText += InputScriptText();
   };
+  services.textInput = [&app](bool on) {
+    app.textInputOn = on;
+    app.platform.SetTextInput(on);
+  };
+  services.fonts = &app.fonts;
   services.modalEvents = [&app] { return ModalEvents(app); };
   services.modalFrameDone = [&app] { return AfterFrame(app); };
   services.prepareMenuInput = [&app](int keyMask) { PadMenuFilter(app.pads[0], static_cast<uint16_t>(keyMask)); };
@@ -367,6 +379,9 @@ bool AppInit(App& app) {
   // The user files: the replay list's memory and the options, which the replay keys of
   // System.ini then override; then music and sound effects.
   LoadReplayListData(g_Path.m_szReplay, app.scenes->replay.memory);
+  // The user files (the free-play list's memory and the options so far), then music and
+  // sound effects.
+  LoadFreeData(g_Path.m_szFree, app.scenes->freePlay);
   LoadOptionData(g_Path.m_szOption, project.m_Option);
   ApplyReplayOptionKeys(ini, project.m_Option);
   if (!StartSound(app)) return false;
@@ -442,6 +457,8 @@ void AppExit(App& app) {
   // program ends normally.
   if (app.ready && !g_bFatalError && app.scenes) SaveReplayListData(g_Path.m_szReplay, app.scenes->replay.memory);
   SetDesktopLauncher(nullptr);
+  // The free-play list's memory (the replay records join it when they exist).
+  if (app.scenes && app.ready && !g_bFatalError) SaveFreeData(g_Path.m_szFree, app.scenes->freePlay);
   if (app.scenes) app.scenes->DestroyAll();
   if (g_BackBuffer.HasPicture() && !g_bFatalError) {
     const long long frames = app.scenes ? app.scenes->frameCounter() : 0;
@@ -498,8 +515,14 @@ bool ServeEvents(App& app) {
   bool close = false, ask = true;
   for (const PlatformEvent& e : events) {
     switch (e.type) {
-      case WindowEvent::CloseRequest:
-      case WindowEvent::Escape: close = true; break;
+      case WindowEvent::CloseRequest: close = true; break;
+      case WindowEvent::Escape:
+        // An open text field takes Escape itself (it cancels the field).
+        if (!app.textInputOn) close = true;
+        break;
+      case WindowEvent::TextInput:
+        if (app.textInputOn && app.scenes) app.scenes->typedText += e.text;
+        break;
       case WindowEvent::Terminate:
         close = true;
         ask = false;

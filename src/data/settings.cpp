@@ -201,6 +201,14 @@ bool LoadSmallRecord(const std::string& path, T& record) {
 }
 }  // namespace
 
+void cFreeData::RegisterFields(int v) {
+  cRecord::RegisterFields(v);
+  AddField(m_nRow, "row");
+  AddText(m_szName, "name");
+}
+
+bool LoadFreeData(const std::string& path, cFreeData& free) { return LoadSmallRecord(path, free); }
+bool SaveFreeData(const std::string& path, cFreeData& free) { return free.SaveToFile(path); }
 bool LoadBootData(const std::string& path, cBootData& boot) { return LoadSmallRecord(path, boot); }
 bool LoadWindowData(const std::string& path, cWindowData& window) { return LoadSmallRecord(path, window); }
 bool LoadOptionData(const std::string& path, cOptionData& option) { return LoadSmallRecord(path, option); }

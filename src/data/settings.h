@@ -85,7 +85,19 @@ class cOptionData : public cRecord {
 // a file holds out of range are brought back into range.
 void ApplyReplayOptionKeys(const cSystemIni& ini, cOptionData& option);
 
+// The free-play list's memory ("user_data\Free.dat"): the row and the stage file name of the
+// entry played last, so that the list opens on it again. Read at start-up, written when a
+// stage is chosen and when the program ends.
+class cFreeData : public cRecord {
+ public:
+  int32_t m_nRow = 0;
+  std::string m_szName;  // CP932, the file name without its folder
+  void RegisterFields(int version) override;
+};
+
 // Loads a record file; a missing or unreadable file leaves the record as it was (false).
+bool LoadFreeData(const std::string& path, cFreeData& free);
+bool SaveFreeData(const std::string& path, cFreeData& free);
 bool LoadBootData(const std::string& path, cBootData& boot);
 bool LoadWindowData(const std::string& path, cWindowData& window);
 bool LoadOptionData(const std::string& path, cOptionData& option);

@@ -100,6 +100,8 @@ cSystemData::cSystemData() {
   m_lstText.assign(32, std::string());
   const std::pair<int, const char*> texts[] = {
       {0, "ワールド"},          {3, "ハイスコア"},      {4, "トータルスコア"},
+      {5, "スコア"},            {6, "残り時間"},        {7, "クリア時間"},
+      {8, "残りHP"},            {9, "残りSP"},
       {12, "セーブする"},       {13, "やっぱりやめる"}, {14, "オートセーブＯＮ"},
       {15, "オートセーブＯＦＦ"}, {16, "保存先が不明です！一度は「セーブ」して下さい！"},
       {17, "タイトルへ戻る"},   {18, "やっぱりやめる"}, {28, "Vキーでジャンルの切り替え"},
@@ -219,5 +221,31 @@ int ChallengeEntries(const cSystemData& sys) {
   const int n = sys.Entry(kSysChallengeEntries);
   return n <= 0 ? 40 : std::min(n, 999);
 }
+
+const std::string& SystemTextOrEmpty(const cSystemData& sys, int n) {
+  static const std::string empty;
+  return n >= 0 && static_cast<size_t>(n) < sys.m_lstText.size() ? sys.m_lstText[static_cast<size_t>(n)] : empty;
+}
+
+bool RankingSwitch(const cSystemData& sys, int playKind) {
+  if (playKind < 0 || static_cast<size_t>(playKind) >= sys.m_lstStageGroup.size()) return false;
+  return sys.m_lstStageGroup[static_cast<size_t>(playKind)].m_nValue != 0;
+}
+
+bool RankingCategorySwitch(const cSystemData& sys, int playKind, int category) {
+  if (playKind < 0 || static_cast<size_t>(playKind) >= sys.m_lstStageGroup.size() || category < 0) return false;
+  const std::vector<uint8_t>& bytes = sys.m_lstStageGroup[static_cast<size_t>(playKind)].m_lstBytes;
+  return static_cast<size_t>(category) < bytes.size() && bytes[static_cast<size_t>(category)] != 0;
+}
+
+namespace {
+bool ListSwitch(const cSystemData& sys, size_t i, bool absent) {
+  return i < sys.m_lstInts4.size() ? sys.m_lstInts4[i] != 0 : absent;
+}
+}  // namespace
+
+bool ChallengeAllOpen(const cSystemData& sys) { return ListSwitch(sys, 0, true); }
+bool ChallengeShowsBest(const cSystemData& sys) { return ListSwitch(sys, 1, false); }
+bool ChallengeShowsTotal(const cSystemData& sys) { return ListSwitch(sys, 2, false); }
 
 }  // namespace zentrel

@@ -115,7 +115,22 @@ enum SysEntry : int {
 };
 bool UnlimitedLives(const cSystemData& sys, int playKind);
 int StartingLives(const cSystemData& sys, int playKind);
+// System text n, or an empty text when the list has no such entry.
+const std::string& SystemTextOrEmpty(const cSystemData& sys, int n);
 // Entry 23, 40 when unset; at most 999.
 int ChallengeEntries(const cSystemData& sys);
+
+// The ranking switches of play kind k (0 story, 1 challenge, 2 free play) are stage group k
+// of the system data (tail list 6): its int is the ranking switch, its bytes 0-4 the switches
+// of the five ranking categories. A group or byte the file does not have is off.
+bool RankingSwitch(const cSystemData& sys, int playKind);
+bool RankingCategorySwitch(const cSystemData& sys, int playKind, int category);
+// The challenge list's switches, ints 0-2 of the system data's tail list 4: every entry
+// listed (1 when the list does not have it), best scores shown, the total shown (0 then).
+bool ChallengeAllOpen(const cSystemData& sys);
+bool ChallengeShowsBest(const cSystemData& sys);
+bool ChallengeShowsTotal(const cSystemData& sys);
+// Entry 6: the letter sheet is switched off while ranking names are drawn.
+inline constexpr int kSysRankingPlainNames = 6;
 
 }  // namespace zentrel

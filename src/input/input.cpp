@@ -297,6 +297,8 @@ void InputSetScript(const InputScript* script) {
   g_input.script = script;
 }
 
+std::string InputScriptText() { return g_input.script ? g_input.script->TextAt(g_input.readFrame) : std::string(); }
+
 int64_t InputFrameCount() { return g_input.frame; }
 
 }  // namespace zentrel

@@ -64,6 +64,8 @@ bool KeyHeld(int vk);
 // path); on failure it returns false with "FILE:LINE: reason" in error and installs nothing.
 bool InputLoadScript(const std::string& path, std::string& error);
 void InputSetScript(const InputScript* script);  // the caller keeps it alive; null removes
+// The text the script types on the frame read last (UTF-8; empty without a script).
+std::string InputScriptText();
 // Frames read since InputInit (the frame number the script is asked about next).
 int64_t InputFrameCount();
 

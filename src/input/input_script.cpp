@@ -26,6 +26,7 @@ struct Line {
   int64_t first = 0;
   int64_t last = -1;  // -1: to the end
   std::vector<int> slots;
+  std::string text;  // typed on the first frame
 };
 
 std::string Lower(std::string_view s) {
@@ -59,6 +60,7 @@ std::string Shown(std::string_view s) {
 
 bool InputScript::Parse(std::string_view text, std::string_view name, std::string& error) {
   segments_.clear();
+  texts_.clear();
   lines_ = 0;
   std::vector<Line> lines;
   int lineNo = 0;
@@ -66,6 +68,7 @@ bool InputScript::Parse(std::string_view text, std::string_view name, std::strin
   auto fail = [&](const std::string& reason) {
     error = Format("%.*s:%d: %s", static_cast<int>(name.size()), name.data(), lineNo, reason.c_str());
     segments_.clear();
+    texts_.clear();
     return false;
   };
 
@@ -117,6 +120,10 @@ bool InputScript::Parse(std::string_view text, std::string_view name, std::strin
         line.slots.push_back(kDirSlot + 3);
       } else if (tok.size() == 2 && tok[0] == 'b' && tok[1] >= '1' && tok[1] <= '8') {
         line.slots.push_back(kButtonSlot + (tok[1] - '1'));
+      } else if (tok.rfind("text:", 0) == 0) {
+        const std::string_view typed = std::string_view(tokens[t]).substr(5);
+        if (typed.empty()) return fail("no text after 'text:' (text:ABC types ABC)");
+        line.text += typed;
       } else if (tok.rfind("key:", 0) == 0) {
         const VirtualKey* k = FindVirtualKeyByName(std::string_view(tokens[t]).substr(4));
         if (!k)
@@ -124,11 +131,18 @@ bool InputScript::Parse(std::string_view text, std::string_view name, std::strin
                       "' (key names are virtual-key names without VK_, e.g. key:SPACE, key:F1, key:Z)");
         line.slots.push_back(kKeySlot + k->vk);
       } else {
-        return fail("unknown input '" + Shown(tokens[t]) + "' (left, right, up, down, b1 to b8, key:NAME or -)");
+        return fail("unknown input '" + Shown(tokens[t]) +
+                    "' (left, right, up, down, b1 to b8, key:NAME, text:TEXT or -)");
       }
     }
-    if (!line.slots.empty()) lines.push_back(std::move(line));
+    if (!line.slots.empty() || !line.text.empty()) lines.push_back(std::move(line));
   }
+
+  // Texts by frame; two lines typing on one frame type one after the other, in file order.
+  std::map<int64_t, std::string> typed;
+  for (const Line& l : lines)
+    if (!l.text.empty()) typed[l.first] += l.text;
+  texts_.assign(typed.begin(), typed.end());
 
   // Sweep the line starts and ends in frame order; between two such points nothing changes.
   std::map<int64_t, std::vector<std::pair<int, int>>> events;  // frame -> (slot, +1/-1)
@@ -158,6 +172,7 @@ bool InputScript::Parse(std::string_view text, std::string_view name, std::strin
 
 bool InputScript::Load(const std::string& path, std::string& error) {
   segments_.clear();
+  texts_.clear();
   lines_ = 0;
   std::FILE* f = std::fopen(path.c_str(), "rb");
   if (!f) {
@@ -186,6 +201,13 @@ bool InputScript::Load(const std::string& path, std::string& error) {
     return false;
   }
   return Parse(text, path, error);
+}
+
+const std::string& InputScript::TextAt(int64_t frame) const {
+  static const std::string none;
+  auto it = std::lower_bound(texts_.begin(), texts_.end(), frame,
+                             [](const std::pair<int64_t, std::string>& t, int64_t f) { return t.first < f; });
+  return it != texts_.end() && it->first == frame ? it->second : none;
 }
 
 const InputScript::Frame& InputScript::At(int64_t frame) const {

@@ -6,6 +6,7 @@
 //   60       right b1       one frame
 //   120-     b2             from frame 120 to the end
 //   200      key:F1         a keyboard key by its virtual-key name
+//   300      text:Bob       text typed on frame 300 (the first frame of the line's range)
 //
 // Frame 0 is the first frame read after start-up. Lines may overlap; what they hold adds up.
 #pragma once
@@ -14,6 +15,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace zentrel {
@@ -34,6 +36,9 @@ class InputScript {
 
   // What is held on a frame (nothing before the first line and after the last).
   const Frame& At(int64_t frame) const;
+  // Text typed on a frame (UTF-8; empty for most frames). It reaches the game only while a
+  // text field (the ranking name entry) is open.
+  const std::string& TextAt(int64_t frame) const;
   // Number of lines that hold something.
   size_t LineCount() const { return lines_; }
 
@@ -45,6 +50,7 @@ class InputScript {
     Frame state;
   };
   std::vector<Segment> segments_;  // sorted by start; each lasts until the next
+  std::vector<std::pair<int64_t, std::string>> texts_;  // sorted by frame, one entry per frame
   size_t lines_ = 0;
   Frame none_;
 };

@@ -30,6 +30,7 @@ const VirtualKey* FindVirtualKeyByName(std::string_view name);
 
 // Virtual-key codes the program itself uses.
 enum : int {
+  kVkBack = 0x08,
   kVkReturn = 0x0D,
   kVkEscape = 0x1B,
   kVkSpace = 0x20,

@@ -301,12 +301,21 @@ bool ListFiles(std::vector<std::string>& list, std::string_view folder, std::str
     g_dirCache.erase(native);  // listings must see files written by others
     names = ListFolderCached(native);
   }
+  // "ext*" matches every extension that starts with ext (stg4* finds name.stg4_960).
+  const bool prefix = !ext.empty() && ext.back() == '*';
   std::string suffix(1, '.');
-  suffix.append(Cp932ToUtf8(ext));
+  suffix.append(Cp932ToUtf8(prefix ? ext.substr(0, ext.size() - 1) : ext));
   std::vector<std::string> found;
   for (const std::string& name : names) {
-    if (name.size() < suffix.size()) continue;
-    if (!SameNameIgnoringCase(name.substr(name.size() - suffix.size()), suffix)) continue;
+    if (prefix) {
+      const size_t dot = name.rfind('.');
+      if (dot == std::string::npos || name.size() - dot < suffix.size() ||
+          !SameNameIgnoringCase(name.substr(dot, suffix.size()), suffix))
+        continue;
+    } else {
+      if (name.size() < suffix.size()) continue;
+      if (!SameNameIgnoringCase(name.substr(name.size() - suffix.size()), suffix)) continue;
+    }
     struct stat st;
     std::string full = native + "/" + name;
     if (::stat(full.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) continue;

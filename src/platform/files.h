@@ -57,7 +57,8 @@ bool ChangeExtension(std::string& dst, std::string_view src, const char* ext);
 bool RemoveExtension(std::string& path);
 bool GetExtension(std::string& dst, std::string_view path);
 // Appends folder + name for every file matching "*.ext" in folder (passed with its trailing
-// separator), sorted by name. False when nothing matches.
+// separator), sorted by name; "ext*" matches the extensions that start with ext. False when
+// nothing matches.
 bool ListFiles(std::vector<std::string>& list, std::string_view folder, std::string_view ext);
 // name.ext -> "name (n).ext". False when path has no extension.
 bool MakeNumberedName(std::string& dst, std::string_view path, int n);

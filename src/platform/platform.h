@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/audio_output.h"
@@ -33,11 +34,15 @@ enum class WindowEvent {
   KeyNo,   // N
   Click,   // left button; x, y in the 640×480 picture
   RightClick,  // right button (menus take it as cancel); x, y in the picture
+  TextInput,   // text typed while text input is on (SetTextInput); the UTF-8 text in text
 };
 
 struct PlatformEvent {
+  PlatformEvent(WindowEvent t, int px = 0, int py = 0, std::string typed = {})
+      : type(t), x(px), y(py), text(std::move(typed)) {}
   WindowEvent type;
   int x = 0, y = 0;
+  std::string text;
 };
 
 // The game window's place on the desktop (outer position, client size).
@@ -74,6 +79,9 @@ class Platform {
   virtual bool GetPlacement(WindowPlacement&) { return false; }
   // Moves the window (and resizes it when resize is set).
   virtual void SetPlacement(const WindowPlacement&, bool /*resize*/) {}
+  // Typed text arrives as TextInput events only while this is on (a text field is open);
+  // off by default. Headless runs type from the input script instead.
+  virtual void SetTextInput(bool /*on*/) {}
   // Opens the sound device for `rate` stereo float frames a second, at most maxFrames per
   // callback, and starts calling back. Null with the reason in error when there is none
   // (headless runs never open one).

@@ -138,6 +138,13 @@ void cPlayState::SetStagePath(const std::string& path) {
     base = dot == std::string::npos ? path + "." : path.substr(0, dot + 1);
   }
   m_szRankingBase = base;
+  // A story point with its own ranking: the base with the point's numbers.
+  if (m_bVariation != 0) {
+    if (!base.empty() && base.back() == '.') base.pop_back();
+    char suffix[48];
+    std::snprintf(suffix, sizeof suffix, "_c%03d_%d.", m_nVariationVar, m_nVariationValue);
+    m_szStoryRanking = base + suffix;
+  }
 }
 
 void cPlayState::ApplyLivesRule(const cSystemData& sys, int playKind) {

@@ -287,6 +287,7 @@ std::string StateDumpJson(const cStagePlay& play, const DumpHeader& header) {
                              {"firstRow", sc.replayFirstRow},
                              {"underCursor", sc.replayName.empty() ? ordered_json(nullptr) : ordered_json(sc.replayName)}};
     }
+    if (sc.list) scene["list"] = {{"count", sc.listCount}, {"firstVisible", sc.firstVisible}, {"entry", sc.listEntry}};
     j["scene"] = scene;
   }
   if (header.replay.present) {
@@ -308,6 +309,13 @@ std::string StateDumpJson(const cStagePlay& play, const DumpHeader& header) {
     ordered_json cleared = ordered_json::array();
     for (size_t i = 0; i < ps->m_lstStage.size(); ++i)
       if (ps->m_lstStage[i] != 0) cleared.push_back(static_cast<int>(i));
+    // The challenge entries cleared or with a best score, by entry number.
+    ordered_json challenges = ordered_json::array();
+    for (size_t i = 0; i < ps->m_lstChallenge.size(); ++i) {
+      const cChallengeRecord& c = ps->m_lstChallenge[i];
+      if (c.m_bCleared != 0 || c.m_nBest != 0)
+        challenges.push_back({{"entry", static_cast<int>(i) + 1}, {"cleared", c.m_bCleared != 0}, {"best", c.m_nBest}});
+    }
     j["playState"] = {{"lives", ps->m_nLives},
                       {"startLives", ps->m_nStartLives},
                       {"stageNumber", ps->m_nStageNumber},
@@ -328,7 +336,11 @@ std::string StateDumpJson(const cStagePlay& play, const DumpHeader& header) {
                       {"mapFacing", ps->m_nMapDir},
                       {"clearedStages", cleared},
                       {"lastSlot", ps->m_nLastSlot},
-                      {"autoSave", ps->m_bAutoSave != 0}};
+                      {"autoSave", ps->m_bAutoSave != 0},
+                      {"openedChallenges", ps->m_nOpenedChallenges},
+                      {"challenges", challenges},
+                      {"rankingShown", ps->m_bRankingShown != 0},
+                      {"rankingPage", ps->m_nRankingPage}};
   }
   if (!play.started()) {
     j["started"] = false;

@@ -29,6 +29,11 @@ struct DumpScene {
   int replayCount = 0;      // entries
   int replayFirstRow = 0;   // the first visible row
   std::string replayName;   // the entry under the cursor (UTF-8; empty: none)
+  // The challenge and free-play lists: the rows listed, the first one shown, the file of the
+  // row under the cursor (UTF-8).
+  bool list = false;
+  int listCount = 0, firstVisible = 0;
+  std::string listEntry;
 };
 
 // The replay side of the run (filled by the scene layer).

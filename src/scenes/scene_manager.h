@@ -11,9 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "data/settings.h"
 #include "input/pad.h"
 #include "platform/frame_timing.h"
 #include "play/play_state.h"
+#include "play/ranking.h"
 #include "play/replay.h"
 #include "play/state_dump.h"
 #include "scenes/menu_cursor.h"
@@ -24,6 +26,7 @@ namespace zentrel {
 class Clock;
 class Display;
 class Font;
+struct GameFonts;
 struct ProjectData;
 
 // Creates the scene object of a type (its constructor only sets up fields).
@@ -56,6 +59,9 @@ struct FrameServices {
   std::function<bool()> modalFrameDone;
   // The local time, for the save time of a save slot (empty: a zero time).
   std::function<SaveTime()> localTime;
+  // Text input for the name entry: on while it is open (empty: none); the project's fonts.
+  std::function<void(bool on)> textInput;
+  GameFonts* fonts = nullptr;
 };
 
 class cSceneManager {
@@ -97,6 +103,15 @@ class cSceneManager {
   MenuClick click;
   // The stage the next stage play scene loads when a menu scene chose it (project path).
   std::string stagePath;
+  // The ranking of the stage or challenge entry at hand (replaced by every RankingLoad) and
+  // the name last typed into the name entry (CP932).
+  cRanking ranking;
+  std::string lastRankingName;
+  // Text typed since the name entry last took it (UTF-8; filled while text input is on,
+  // from the keyboard or the input script).
+  std::string typedText;
+  // The free-play list's memory (user_data\Free.dat): the row and file name played last.
+  cFreeData freePlay;
 
   const ProjectData& project() const { return m_project; }
   // Player n's input record of this frame (a record with no input when there is none).

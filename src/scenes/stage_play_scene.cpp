@@ -14,10 +14,13 @@
 #include "platform/files.h"
 #include "platform/log.h"
 #include "play/project_data.h"
+#include "play/ranking.h"
 #include "play/state_dump.h"
 #include "render/dd.h"
 #include "render/font.h"
 #include "render/surface_load.h"
+#include "scenes/name_entry.h"
+#include "scenes/ranking_draw.h"
 #include "scenes/scene_manager.h"
 #include "script/commands.h"
 #include "script/conditions.h"
@@ -79,6 +82,11 @@ void cStagePlayScene::Init() {
       return;
     }
     m_Gfx.Load(m_Pristine, db, g_SurfaceTable);
+    // The ranking's place mark comes from the menu picture (optional).
+    if (m_manager.rankingOn) {
+      static const int kRankingPicture[1] = {SURF_MENU_SYSTEM};
+      DDLoadSurfaceTable(g_SurfaceTable, kRankingPicture, 1);
+    }
     ResetAttempt();
   } else {
     DDLoadSurfaceTable(g_SurfaceTable, kStageRestartSurfaces, 8);
@@ -101,8 +109,14 @@ void cStagePlayScene::ResetAttempt() {
     ps.m_nLives = ps.m_nStartLives = cPlayState::kUnlimitedLives;
   }
   if (ps.m_nStageNumber < 1) ps.m_nStageNumber = 1;
+  // The ranking this play may enter.
+  if (m_manager.rankingOn) RankingLoad(m_manager.ranking, RankingKind(), ps);
   // The copy a retry starts from.
   m_manager.retryState = ps;
+}
+
+int cStagePlayScene::RankingKind() const {
+  return m_manager.directPlay ? static_cast<int>(PlayKind::Direct) : static_cast<int>(m_manager.playKind);
 }
 
 bool cStagePlayScene::IsStoryMode() const {
@@ -439,8 +453,10 @@ void cStagePlayScene::StageClear() {
   ps.m_nNextStartY = clear.startY;
   ps.m_nNextStartDir = clear.startDir;
   ps.m_bReplayCleared = clear.replayCleared ? 1 : 0;
+  EnterRankingPlaces();
   m_nBanner = m_Play.Stage().m_bClearBanner ? 0 : 200;
   AutoSaveReplay();
+  m_bF3Held = true;
   SetState(kResult);
 }
 
@@ -454,6 +470,90 @@ std::string cStagePlayScene::NextStagePath() const {
   const size_t dash = m_szStagePath.rfind('-');
   if (dash == std::string::npos || (slash != std::string::npos && dash < slash)) return {};
   return m_szStagePath.substr(0, dash) + "-" + std::to_string(ps.m_nNextStage) + ".stg4";
+}
+
+bool cStagePlayScene::HasNextStageFile() const {
+  const std::string path = NextStagePath();
+  std::string found;
+  return !path.empty() && FindLatestVersion(found, path, "stg4");
+}
+
+void cStagePlayScene::EnterRankingPlaces() {
+  m_RankSlots.fill(-1);
+  m_bPlaceReached = m_bRegistered = false;
+  if (!m_manager.directPlay && !(m_manager.rankingOn && !HasNextStageFile())) return;
+  const cPlayState& ps = m_manager.playState;
+  m_RankScores = {ps.m_nTotalScore, ps.m_nTimeTotal, ps.m_nPlayTimeTotal, ps.m_nHpTotal, ps.m_nSpTotal};
+  if (m_manager.fromEditor) return;
+  const cSystemData& sys = m_manager.project().m_SystemData;
+  const cStage& stage = m_Play.Stage();
+  for (int i = 0; i < cRanking::kCategories; ++i) {
+    const bool stageOn = static_cast<size_t>(i) < stage.m_vRanking.size() && stage.m_vRanking[static_cast<size_t>(i)] != 0;
+    if (!stageOn || !RankingCategorySwitch(sys, RankingKind(), i)) continue;
+    m_RankSlots[static_cast<size_t>(i)] = RankingPlace(m_manager.ranking, i, m_RankScores[static_cast<size_t>(i)]);
+    if (m_RankSlots[static_cast<size_t>(i)] != -1) m_bPlaceReached = true;
+  }
+}
+
+void cStagePlayScene::RankingRegister() {
+  if (!m_manager.rankingOn || !m_bPlaceReached || m_bRegistered) return;
+  const ProjectData& project = m_manager.project();
+  const int mode = project.m_Option.m_nRankingMode;
+  std::string name;
+  if (mode == 1 || mode == 3) {
+    name = project.m_Option.m_szRankingName;
+  } else {
+    name = m_manager.lastRankingName;
+    // A cancelled entry registers nothing: the play can still be registered afterwards.
+    if (!RunNameEntry(m_manager, name)) {
+      m_bSkipInput = 1;  // keys typed into the box do not act on the result
+      return;
+    }
+    m_manager.lastRankingName = name;
+  }
+  SystemSound(16);
+  for (int i = 0; i < cRanking::kCategories; ++i)
+    if (m_RankSlots[static_cast<size_t>(i)] != -1)
+      RankingInsert(m_manager.ranking, i, name, m_RankScores[static_cast<size_t>(i)]);
+  RankingSave(m_manager.ranking, RankingKind(), m_manager.playState);
+  m_bRegistered = true;
+  RunRankingView();
+}
+
+void cStagePlayScene::RunRankingView() {
+  if (m_bClosing) return;
+  const ProjectData& project = m_manager.project();
+  const cSystemData& sys = project.m_SystemData;
+  const int kind = RankingKind();
+  int32_t& page = m_manager.playState.m_nRankingPage;
+  RankingNextPage(sys, kind, page, 0);
+  cPad& pad = m_manager.Pad(0);
+  const cPad saved = pad;
+  const RankingArt art{m_Config.fonts ? &m_Config.fonts->font[1] : nullptr, &sys, kind,
+                       project.m_SystemIni.m_nEnglish != 0};
+  bool over = false;
+  while (!over) {
+    const bool go = m_manager.ModalFrame([&] {
+      PadMenuFilter(pad, 0);
+      if (pad.m_wButton & 1) {
+        over = true;
+        SystemSound(1);
+      } else if ((pad.m_wButton & 8) && RankingPages(sys, kind) > 1) {
+        SystemSound(6);
+        RankingNextPage(sys, kind, page, 1);
+      }
+      DrawStageFrame(false, true);
+      const int highlight = page >= 0 && page < 5 ? m_RankSlots[static_cast<size_t>(page)] : -1;
+      RankingDraw(&g_BackBuffer, art, m_manager.ranking, 184, 64, page, highlight);
+    });
+    if (!go) {
+      m_bClosing = true;
+      m_Play.Env().bClosing = true;
+      break;
+    }
+  }
+  pad = saved;
+  m_bSkipInput = 1;
 }
 
 bool cStagePlayScene::LoadNextStage() {
@@ -586,10 +686,36 @@ void cStagePlayScene::ResultState() {
   if (m_nBanner < 200) m_nBanner = std::min(200, m_nBanner + 4);
   if (m_Play.Stage().m_bClearBanner) DrawBanner(0, 64, 128, 32, 256, 192);
   if (m_nBanner < 200) return;
-  // The decide key leaves the result.
+  const ProjectData& project = m_manager.project();
+  const int mode = project.m_Option.m_nRankingMode;
+  if (m_manager.rankingOn) {
+    Font* font = m_Config.fonts ? &m_Config.fonts->font[1] : nullptr;
+    if (m_Play.Stage().m_nS32 == 0) {
+      const RankingArt art{font, &project.m_SystemData, RankingKind(), project.m_SystemIni.m_nEnglish != 0};
+      RankingResultBox(&g_BackBuffer, art, m_Play.Stage(), m_manager.directPlay, 336, 224, m_RankSlots, m_RankScores);
+    }
+    // The manual modes: F3 registers (a new press; the hint shows until the play is registered).
+    if ((mode == 0 || mode == 1) && m_bPlaceReached && !m_bRegistered) {
+      const std::string& hint = SystemTextOrEmpty(project.m_SystemData, 31);
+      if (font && font->ok() && !hint.empty()) font->Print(&g_BackBuffer, 320 - 8 * RankingCharCount(hint), 456, hint);
+      const bool f3 = KeyHeld(kVkF3);
+      if (f3 && !m_bF3Held) RankingRegister();
+      m_bF3Held = f3;
+      if (m_bClosing) return;
+    }
+  }
+  // The decide key leaves the result (the automatic modes register first).
   cPad& pad = m_manager.Pad(0);
   PadPressFilter(pad, 1);
+  if (m_bSkipInput) {
+    if (pad.m_wButton == 0) m_bSkipInput = 0;
+    return;
+  }
   if (!(pad.m_wButton & 1)) return;
+  if ((mode == 2 || mode == 3) && m_bPlaceReached) {
+    RankingRegister();
+    if (m_bClosing) return;
+  }
   SystemSound(1);
   LeaveResult();
 }
@@ -623,6 +749,7 @@ void cStagePlayScene::LeaveResult() {
         ps.m_nOpenedChallenges = std::min(std::max(ps.m_nOpenedChallenges, static_cast<int32_t>(entry) + 2),
                                           static_cast<int32_t>(ps.m_lstChallenge.size()));
       }
+      SaveChallenge(ps, m_manager.LocalTime(), sys, m_manager.project().m_WorldMap);
       BeginFadeOut(SceneType::Challenge);
       return;
     }

@@ -6,6 +6,7 @@
 // stage-clear command named.
 #pragma once
 
+#include <array>
 #include <functional>
 #include <string>
 #include <vector>
@@ -84,6 +85,16 @@ class cStagePlayScene final : public cScene {
   // Set when a menu closed with the decide key: the key does not act in the first play frame.
   int m_bSkipInput = 0;
 
+  // The ranking of this play: the place reached in each category (-1 none), the values
+  // entered, whether a place was reached and whether the play was registered.
+  const std::array<int, 5>& rankingSlots() const { return m_RankSlots; }
+  bool rankingRegistered() const { return m_bRegistered; }
+  // Registers the play into the ranking (the name from the name entry or the options), saves
+  // it and shows it; only with rankings on, a place reached and not registered yet.
+  void RankingRegister();
+  // The ranking of the page shown over the standing stage, until the decide key.
+  void RunRankingView();
+
  protected:
   bool IsMenuScene() const override { return false; }
 
@@ -145,6 +156,12 @@ class cStagePlayScene final : public cScene {
   // waits for the key).
   int MessageProgressFrames() const;
   void DrawBanner(int sx, int sy, int w, int h, int dx, int dy);
+  // The play kind whose ranking and switches this play uses (direct play counts as free play).
+  int RankingKind() const;
+  // The places this play reached (after a clear that ends its chain).
+  void EnterRankingPlaces();
+  // The stage names a next stage that exists.
+  bool HasNextStageFile() const;
 
   StagePlayConfig m_Config;
   std::string m_szStagePath;  // the stage file being played (project path form)
@@ -157,6 +174,11 @@ class cStagePlayScene final : public cScene {
   int m_nAttempts = 0;
   int m_nMenuCursor = 0;  // pause menu item, continue menu item
   bool m_bClosing = false;  // a wait ended because the window is closing
+  std::array<int, 5> m_RankSlots{-1, -1, -1, -1, -1};
+  std::array<int, 5> m_RankScores{};
+  bool m_bPlaceReached = false;
+  bool m_bRegistered = false;
+  bool m_bF3Held = true;  // F3 registers on a new press only
 };
 
 }  // namespace zentrel

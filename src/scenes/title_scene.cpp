@@ -115,8 +115,9 @@ void cTitleScene::Choose(int item) {
   const ProjectData& project = m_manager.project();
   const cSystemData& sys = project.m_SystemData;
   m_manager.gameMode = static_cast<GameMode>(item);
-  // The ranking of a play kind is not kept yet: no play enters or shows one.
-  m_manager.rankingOn = 0;
+  // The play kind's ranking switch decides whether this play enters and shows a ranking.
+  const int kinds[] = {0, 0, 1, 2, 3};
+  m_manager.rankingOn = item >= kNewGame && item <= kReplay && RankingSwitch(sys, kinds[item]) ? 1 : 0;
   switch (item) {
     case kNewGame:
     case kContinue:
@@ -134,6 +135,7 @@ void cTitleScene::Choose(int item) {
       if (LoadChallenge(m_manager.playState, sys, project.m_WorldMap) != SaveRead::Ok) {
         m_manager.playState.Clear();
         m_manager.playState.Normalize(sys, project.m_WorldMap);
+        m_manager.playState.m_nOpenedChallenges = 1;  // a new challenge play has its first entry open
       }
       BeginFadeOut(SceneType::Challenge);
       return;

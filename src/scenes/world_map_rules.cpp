@@ -107,6 +107,10 @@ void StartNewStoryGame(cPlayState& ps, const cSystemData& sys, const cWorldMap& 
 
 void SetUpStoryStage(cPlayState& ps, const cSystemData& sys, const cMapVariant& v, const std::string& stagePath) {
   ps.m_nAfterClear = v.m_nAfterClear;
+  // The point's story ranking: its flag and numbers name the ranking file.
+  ps.m_bVariation = v.m_bRanking;
+  ps.m_nVariationVar = v.m_nRanking;
+  ps.m_nVariationValue = v.m_nRanking2;
   ps.SetStagePath(stagePath);
   ps.m_nStageNumber = 1;
   ps.m_nStageIndex = v.m_nStage;

@@ -15,6 +15,7 @@
 #include "render/font.h"
 #include "render/surface_load.h"
 #include "scenes/menu_draw.h"
+#include "scenes/ranking_draw.h"
 #include "scenes/scene_manager.h"
 
 namespace zentrel {
@@ -56,7 +57,23 @@ void cWorldMapScene::Init() {
       ShowErrorBox(Format("セーブに失敗しました！\n(the game could not be saved into %s)",
                           Cp932ToUtf8(StorySlotPath(ps.m_nLastSlot)).c_str()));
   }
+  PrepareRanking();
   m_fade.Reset();
+}
+
+void cWorldMapScene::PrepareRanking() {
+  m_bRankingPoint = false;
+  if (!m_manager.rankingOn) return;
+  const MapPointHere here = Here();
+  if (!here || here.variant->m_nKind != 0) return;
+  // The ranking of the point's stage (with its story suffix when the point has one).
+  cPlayState point;
+  point.SetStagePath(here.variant->m_szStagePath);
+  point.m_bVariation = here.variant->m_bRanking;
+  point.m_nVariationVar = here.variant->m_nRanking;
+  point.m_nVariationValue = here.variant->m_nRanking2;
+  RankingLoad(m_manager.ranking, 0, point);
+  m_bRankingPoint = true;
 }
 
 MapConditions cWorldMapScene::Conditions() const {
@@ -110,7 +127,9 @@ void cWorldMapScene::MapState() {
   cPad& pad = m_manager.Pad(0);
   const int oldDir = m_Cursor.dir;
   if (StepMapCursor(map, m_Cursor, pad.m_wDir, Conditions())) m_bDeclined = false;
-  if (m_Cursor.dir != oldDir || m_Cursor.x != ps.m_nMapX || m_Cursor.y != ps.m_nMapY) KeepCursor();
+  const bool moved = m_Cursor.x != ps.m_nMapX || m_Cursor.y != ps.m_nMapY;
+  if (m_Cursor.dir != oldDir || moved) KeepCursor();
+  if (moved) PrepareRanking();
   // A click on the hero stands for decide, the right button for cancel.
   int heroRow = 0;
   pad.m_wButton |= ClickButtons(m_manager.click, heroRow, kCursorX, kCursorY, 32, 32, 1);
@@ -128,6 +147,13 @@ void cWorldMapScene::MapState() {
   } else if (pad.m_wButton & kMenuCancel) {
     m_manager.PlaySound(4);
     BeginFadeOut(SceneType::StoryMenu);
+  } else if ((pad.m_wButton & kMenuRanking) && m_manager.rankingOn) {
+    // The ranking key shows or hides the ranking of the point under the cursor.
+    m_manager.PlaySound(6);
+    m_manager.playState.m_bRankingShown = m_manager.playState.m_bRankingShown != 0 ? 0 : 1;
+  } else if ((pad.m_wButton & kMenuPage) && RankingPages(m_manager.project().m_SystemData, 0) >= 2) {
+    m_manager.PlaySound(6);
+    RankingNextPage(m_manager.project().m_SystemData, 0, m_manager.playState.m_nRankingPage, 1);
   }
   DrawPicture();
 }
@@ -287,10 +313,35 @@ void cWorldMapScene::DrawPicture() {
     DrawMenuText(font, 16, 17, map.m_szName);
   }
   const MapPointHere here = PointAt(map, m_Cursor.x, m_Cursor.y, cond);
+  // The point's best value of the ranking page shown (system text 2 before it), under its name.
+  std::string best;
+  if (m_manager.rankingOn && m_bRankingPoint && here) {
+    int32_t page = ps.m_nRankingPage;
+    RankingNextPage(sys, 0, page, 0);
+    const auto& categories = m_manager.ranking.m_lstCategory;
+    if (page >= 0 && static_cast<size_t>(page) < categories.size() && categories[static_cast<size_t>(page)].m_lstEntry[0].m_bValid) {
+      const int32_t v = categories[static_cast<size_t>(page)].m_lstEntry[0].m_nValue;
+      best = SystemTextOrEmpty(sys, 2) +
+             (page == cRanking::kPlayTime ? RankingTimeText(v) : std::to_string(v));
+    }
+  }
   if (here && !here.variant->m_szName.empty()) {
+    const int y = best.empty() ? 204 : 184;
     const int w = MenuTextWidth(font, here.variant->m_szName);
+    DrawMenuBox(304 - w / 2, y, w, 16);
+    DrawMenuText(font, 304 - w / 2, y, here.variant->m_szName);
+  }
+  if (!best.empty()) {
+    const int w = MenuTextWidth(font, best);
     DrawMenuBox(304 - w / 2, 204, w, 16);
-    DrawMenuText(font, 304 - w / 2, 204, here.variant->m_szName);
+    DrawMenuText(font, 304 - w / 2, 204, best);
+  }
+  // The ranking of the point under the cursor, when shown.
+  if (m_manager.rankingOn && m_bRankingPoint && ps.m_bRankingShown != 0) {
+    const RankingArt art{font, &sys, 0, project.m_SystemIni.m_nEnglish != 0};
+    int32_t page = ps.m_nRankingPage;
+    RankingNextPage(sys, 0, page, 0);
+    RankingDraw(&g_BackBuffer, art, m_manager.ranking, kRankingX, kRankingY, page, -1);
   }
   if (m_nState == kStageMenu) {
     const std::vector<std::string> texts = {sys.m_lstText.size() > 10 ? sys.m_lstText[10] : std::string(),

@@ -18,6 +18,7 @@ class cWorldMapScene final : public cScene {
   static constexpr int kCursorX = 288, kCursorY = 224;  // where the cursor is drawn
   static constexpr int kViewColumns = 20, kViewRows = 15;
   static constexpr int kStageMenuY = 272;
+  static constexpr int kRankingX = 352, kRankingY = 56;  // the ranking of the point under the cursor
 
   cWorldMapScene(cSceneManager& manager, GameFonts* fonts);
   ~cWorldMapScene() override;
@@ -44,6 +45,8 @@ class cWorldMapScene final : public cScene {
   void EnterStage(const cMapVariant& v);
   // The cursor into the play state (saved with the game).
   void KeepCursor();
+  // With rankings on: the ranking of the stage point under the cursor is loaded.
+  void PrepareRanking();
 
   GameFonts* m_pFonts;
   MapCursor m_Cursor;
@@ -51,6 +54,7 @@ class cWorldMapScene final : public cScene {
   std::string m_szLoadedStage;     // the stage the stage menu loaded (empty: none)
   bool m_bForcedChoice = false;    // the stage menu opened because the point must be played
   bool m_bDeclined = false;        // the player declined that point and could not step back
+  bool m_bRankingPoint = false;    // the ranking of the point under the cursor is loaded
 };
 
 }  // namespace zentrel

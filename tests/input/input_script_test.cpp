@@ -47,6 +47,21 @@ TEST(InputScript, RangesOverlapsCommentsAndOpenEnds) {
   EXPECT_EQ(s.At(201).keys.count(), 0u);
 }
 
+TEST(InputScript, TextIsTypedOnTheFirstFrameOfItsLine) {
+  InputScript s;
+  std::string error;
+  // A range types once; two lines on one frame type one after the other; text may come with
+  // other inputs and is not held.
+  ASSERT_TRUE(s.Parse("10-20 text:Bob\n30 text:A b1\n30 TEXT:\xc3\xa9\n40 key:BACK\n", "t.txt", error)) << error;
+  EXPECT_EQ(s.TextAt(10), "Bob");
+  EXPECT_EQ(s.TextAt(11), "");
+  EXPECT_EQ(s.TextAt(9), "");
+  EXPECT_EQ(s.TextAt(30), "A\xc3\xa9");
+  EXPECT_EQ(s.At(30).wButton, 1);
+  EXPECT_EQ(s.At(10).wButton | s.At(10).wDir, 0) << "text holds nothing";
+  EXPECT_TRUE(s.At(40).keys.test(0x08));
+}
+
 TEST(InputScript, EmptyScriptHoldsNothing) {
   InputScript s;
   std::string error;
@@ -74,6 +89,7 @@ TEST(InputScript, BadLinesNameTheLineAndTheReason) {
       {"1 key:\n", "s.txt:1: unknown key ''"},
       {"1 left\x01\n", "s.txt:1: unknown input 'left?'"},
       {"1 \xff\xfe\n", "s.txt:1: unknown input '\xff\xfe'"},
+      {"1 text:\n", "s.txt:1: no text after 'text:'"},
   };
   for (const Case& c : cases) {
     InputScript s;
@@ -95,7 +111,7 @@ TEST(InputScript, LoadFromFileAndInstall) {
   EXPECT_FALSE(InputLoadScript((dir.path() / "missing.txt").string(), error));
   EXPECT_NE(error.find("missing.txt: cannot open the input script"), std::string::npos) << error;
   EXPECT_FALSE(InputLoadScript(bad.string(), error));
-  EXPECT_EQ(error, bad.string() + ":2: unknown input 'sideways' (left, right, up, down, b1 to b8, key:NAME or -)");
+  EXPECT_EQ(error, bad.string() + ":2: unknown input 'sideways' (left, right, up, down, b1 to b8, key:NAME, text:TEXT or -)");
   EXPECT_FALSE(InputLoadScript(dir.path().string(), error));  // a folder is no script
 
   std::array<cPad, 1> pads{};

@@ -98,6 +98,23 @@ TEST(Files, ListDeleteAndAtomicWrite) {
   EXPECT_FALSE(DeleteFolder("sub"));
 }
 
+TEST(Files, ListFilesWithAnExtensionPrefixFindsEveryVersion) {
+  TempDir dir;
+  ScopedCwd cwd(dir.path());
+  const std::string body = "x";
+  ASSERT_TRUE(CreateFolder("stg"));
+  for (const char* name : {"stg\\a.stg4_960", "stg\\a.stg4_950", "stg\\B.STG4_1", "stg\\c.stg4", "stg\\d.stg", "stg\\e.txt",
+                           "stg\\stg4.txt", "stg\\f.stg4_x.bak"})
+    ASSERT_TRUE(WriteFileAtomic(name, body.data(), body.size()));
+  std::vector<std::string> list;
+  EXPECT_TRUE(ListFiles(list, "stg\\", "stg4*"));
+  // Every extension that starts with stg4 (any letter case), sorted by name; not a name that
+  // only holds "stg4" before its last dot.
+  EXPECT_EQ(list, (std::vector<std::string>{"stg\\B.STG4_1", "stg\\a.stg4_950", "stg\\a.stg4_960", "stg\\c.stg4"}));
+  list.clear();
+  EXPECT_FALSE(ListFiles(list, "stg\\", "zip*"));
+}
+
 TEST(Files, AtomicWriteOfAnEmptyFile) {
   TempDir dir;
   ScopedCwd cwd(dir.path());

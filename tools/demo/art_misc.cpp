@@ -606,6 +606,23 @@ Canvas PaintMenuSystem() {
   c.FillPolygon({{66, 2}, {78, 8}, {66, 14}}, Shade(Ramp::Gold, 7));
   c.Line(66, 2, 78, 8, Ink());
   c.Line(66, 14, 78, 8, Ink());
+  // The cleared mark of the challenge list: a gold medal on a blue ribbon.
+  c.FillPolygon({{104, 2}, {110, 2}, {114, 12}, {108, 12}}, Shade(Ramp::Blue, 5));
+  c.FillPolygon({{118, 2}, {124, 2}, {120, 12}, {114, 12}}, Shade(Ramp::Blue, 4));
+  c.FillCircle(112, 20, 9, Shade(Ramp::Gold, 3));
+  c.FillCircle(112, 20, 7, Shade(Ramp::Gold, 6));
+  c.FillCircle(110, 18, 2, Shade(Ramp::Gold, 7));
+  // The scroll bar of lists: the thumb (a light bar) and the track (a dark groove).
+  c.FillRect(66, 16, 12, 16, Shade(Ramp::Cloud, 6));
+  c.VLine(66, 16, 31, Shade(Ramp::Cloud, 7));
+  c.VLine(77, 16, 31, Shade(Ramp::Steel, 3));
+  c.FillRect(84, 16, 8, 16, Shade(Ramp::Night, 2));
+  c.VLine(84, 16, 31, Shade(Ramp::Night, 1));
+  c.VLine(91, 16, 31, Shade(Ramp::Night, 4));
+  // The ranking's place mark: a small gold crown.
+  c.FillPolygon({{18, 52}, {21, 57}, {24, 51}, {27, 57}, {30, 52}, {29, 61}, {19, 61}}, Shade(Ramp::Gold, 6));
+  c.HLine(19, 29, 61, Shade(Ramp::Gold, 3));
+  c.Set(24, 50, Shade(Ramp::Red, 6));
   // The lives icon: a small heart.
   c.FillCircle(4, 53, 3, Shade(Ramp::Red, 5));
   c.FillCircle(10, 53, 3, Shade(Ramp::Red, 5));

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -590,6 +591,41 @@ StageBuilder ThirdStage() {
   return b;
 }
 
+// --- Challenge -----------------------------------------------------------------------------
+// Three short sprints, the challenge entries c01-c03 (each a chain of one stage): a flat
+// meadow, the same with a stone step and a slime, and with a narrow pit. Coins and the time
+// left give their rankings something to tell apart.
+StageBuilder ChallengeStage(int n) {
+  const int w = 24, h = 15, top = 12;
+  StageBuilder b(w, h);
+  static const char* const kNames[3] = {"C-1 Quick Meadow", "C-2 Stone Step", "C-3 Narrow Gap"};
+  b.Name(kNames[std::clamp(n, 1, 3) - 1]);
+  b.Edit([](cStage& s) {
+    DemoPalette(s);
+    s.m_nBgm = kBgmStage;
+    s.m_bTimeLimit = 1;
+    s.m_nTimeLimit = 60;
+    s.m_nHitLevel = 2;
+  });
+  if (n == 3) {
+    Ground(b, 0, 9, top, h);
+    Ground(b, 11, w - 1, top, h);  // the gap: column 10
+  } else {
+    Ground(b, 0, w - 1, top, h);
+  }
+  if (n == 2) {
+    b.Block(9, top - 1, kPalStone);
+    b.Chara(15, top - 1, kPalSlime);
+  }
+  b.Block(1, top - 1, kPalFlowers).Block(21, top - 1, kPalBush);
+  // The goal pole stands on the ground (no base to jump onto): running into it clears.
+  for (int y = top - 3; y < top; ++y) b.Block(18, y, kPalGoalPole).Item(18, y, kPalGoal);
+  b.Block(18, top - 4, kPalGoalFlag);
+  b.Hero(3, top - 1);
+  for (int x = 5; x < 5 + n + 1; ++x) b.Item(x, top - 1, kPalCoin);
+  return b;
+}
+
 // The story map: 20 × 15 cells (one screen) of the chips of bmp\MapChip.bmp. A path runs
 // from the start cell east over a bridge to the castle, with a branch north to a hill:
 //   (4, 7)  stage 1, the green hill: it must be played before walking on;
@@ -708,6 +744,16 @@ cSystemData DemoSystemData() {
   sys.m_lstText[30] = Utf8ToCp932("ダイレクトプレイ中 Direct play");
   sys.m_lstText[10] = Utf8ToCp932("ステージにはいる");
   sys.m_lstText[11] = Utf8ToCp932("やめる");
+  // Challenge: three entries opened one by one, best scores and the total shown; rankings
+  // in every mode, each with its five categories.
+  sys.SetEntry(kSysChallengeEntries, kDemoChallengeEntries);
+  sys.m_lstInts4 = {0, 1, 1};
+  sys.SetEntry(kSysRankingPlainNames, 1);  // names as typed, not from the letter sheet
+  sys.m_lstStageGroup.resize(3);
+  for (cStageGroup& g : sys.m_lstStageGroup) {
+    g.m_nValue = 1;
+    g.m_lstBytes = {1, 1, 1, 1, 1};
+  }
   return sys;
 }
 
@@ -738,6 +784,12 @@ bool WriteDemoProject(const std::string& dir, std::string& error) {
   if (!first.SaveTo(kDemoStage1)) return Fail(error, kDemoStage1);
   if (!second.SaveTo(kDemoStage2)) return Fail(error, kDemoStage2);
   if (!third.SaveTo(kDemoStage3)) return Fail(error, kDemoStage3);
+  for (int n = 1; n <= kDemoChallengeEntries; ++n) {
+    StageBuilder c = ChallengeStage(n);
+    c.Stage().Normalize(palette, db.m_lstBgm.size());
+    const std::string path = DemoChallengeStage(n);
+    if (!c.SaveTo(path)) return Fail(error, path);
+  }
   cWorldMap map = DemoWorldMap();
   if (!map.SaveToFile(g_Path.m_szWorldMap)) return Fail(error, "data\\WorldMap.dat");
 

@@ -16,6 +16,11 @@ inline constexpr const char* kDemoStage1 = "data\\stg4\\Stage1.stg4_960";
 inline constexpr const char* kDemoStage2 = "data\\stg4\\Stage2.stg4_960";
 // A meadow off the map's path: a signpost whose message stops the game, a picture, a tint.
 inline constexpr const char* kDemoStage3 = "data\\stg4\\Stage3.stg4_960";
+// The challenge entries: data\stg4\c01-1.stg4_960 … c03-1.
+inline constexpr int kDemoChallengeEntries = 3;
+inline std::string DemoChallengeStage(int n) {
+  return "data\\stg4\\c0" + std::to_string(n) + "-1.stg4_960";
+}
 
 // Animation sets of the demo's characters (entries of AnimeSet.dat).
 enum DemoAnimeSet : int { kSetNone = 0, kSetHero = 1, kSetSlime = 2, kSetBat = 3, kSetMushroom = 4, kSetCount = 5 };

@@ -4,6 +4,7 @@
 #include "data/database.h"
 #include "data/settings.h"
 #include "data/sysdata.h"
+#include "play/ranking.h"
 #include "play/replay.h"
 #include "json_view.h"
 #include "json_view_stage.h"
@@ -58,6 +59,9 @@ void InspectReplay(RecordReader& in, RecordVisitor& out) {
 }
 
 bool IsReplayFileName(const std::string& lowerName) { return lowerName.find(".rpl4_") != std::string::npos; }
+bool IsRankingFileName(const std::string& lowerName) {
+  return lowerName.size() > 4 && lowerName.compare(lowerName.size() - 4, 4, ".rkg") == 0;
+}
 
 #define ZT_NAME_IS(lit) [](const std::string& n) { return n == lit; }
 
@@ -82,6 +86,8 @@ const std::vector<InspectKind>& InspectKinds() {
       {"stage", "stage file (data\\stg4\\*.stg4_*)", IsStageFileName, InspectStage},
       {"commonpalette", "common palette (data\\CommonPalette.cplt4)", IsCommonPaletteFileName, InspectCommonPalette},
       {"worldmap", "world map (data\\WorldMap.dat)", IsWorldMapFileName, InspectWorldMap},
+      {"free", "free-play list memory (user_data\\Free.dat)", ZT_NAME_IS("free.dat"), InspectRecord<cFreeData>},
+      {"ranking", "ranking (user_data\\*\\*.rkg)", IsRankingFileName, InspectRecord<cRanking>},
       {"replay", "replay file (user_data\\rpl4\\*.rpl4_*)", IsReplayFileName, InspectReplay},
   };
   return kinds;

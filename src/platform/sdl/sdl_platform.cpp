@@ -74,6 +74,8 @@ class SdlPlatform final : public Platform {
       error = SDL_GetError();
       return false;
     }
+    // Text input events only while a text field is open (SDL starts with them on).
+    SDL_StopTextInput();
     input_ = CreateSdlInput();
     SetSdlEventHook(&SdlInputHandleEvent);
     SdlInputSetPresentationKeys({SDL_SCANCODE_F9});  // F9: fill or whole factors
@@ -102,6 +104,10 @@ class SdlPlatform final : public Platform {
     if (maximised) SDL_MaximizeWindow(display_.window());
   }
   void SetTitle(const std::string& utf8) override { display_.SetTitle(utf8); }
+  void SetTextInput(bool on) override {
+    if (on) SDL_StartTextInput();
+    else SDL_StopTextInput();
+  }
   Display* display() override { return &display_; }
   Clock& clock() override { return clock_; }
   DialogBackend& systemDialogs() override { return dialogs_; }
@@ -207,6 +213,12 @@ class SdlPlatform final : public Platform {
           }
         }
         break;
+      case SDL_TEXTINPUT: {
+        PlatformEvent t{WindowEvent::TextInput};
+        t.text = e.text.text;
+        out.push_back(std::move(t));
+        break;
+      }
       case SDL_MOUSEBUTTONDOWN:
         if (e.button.button == SDL_BUTTON_LEFT || e.button.button == SDL_BUTTON_RIGHT) {
           int px = 0, py = 0;

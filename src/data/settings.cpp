@@ -197,5 +197,12 @@ bool LoadWindowData(const std::string& path, cWindowData& window) { return LoadS
 bool LoadOptionData(const std::string& path, cOptionData& option) { return LoadSmallRecord(path, option); }
 bool SaveBootData(const std::string& path, cBootData& boot) { return boot.SaveToFile(path); }
 bool SaveWindowData(const std::string& path, cWindowData& window) { return window.SaveToFile(path); }
+bool SaveOptionData(const std::string& path, cOptionData& option) { return option.SaveToFile(path); }
+
+void ApplyReplayOptionKeys(const cSystemIni& ini, cOptionData& option) {
+  if (ini.m_bReplay_AutomaticSave) option.m_nReplayAutoSave = ini.m_nReplay_AutomaticSave;
+  if (ini.m_bReplay_PlaybackOrder) option.m_nReplayPlaybackOrder = ini.m_nReplay_PlaybackOrder;
+  if (ini.m_bReplay_AutomaticMessageProgress) option.m_nReplayMessageProgress = ini.m_nReplay_AutomaticMessageProgress;
+}
 
 }  // namespace zentrel

@@ -86,5 +86,11 @@ bool LoadWindowData(const std::string& path, cWindowData& window);
 bool LoadOptionData(const std::string& path, cOptionData& option);
 bool SaveBootData(const std::string& path, cBootData& boot);
 bool SaveWindowData(const std::string& path, cWindowData& window);
+// Writes the options (format 960, atomically); refused while the fatal-error flag is set.
+bool SaveOptionData(const std::string& path, cOptionData& option);
+
+// Replay_AutomaticSave, Replay_PlaybackOrder and Replay_AutomaticMessageProgress, when
+// present, overwrite the option values of the same meaning (after Option.dat is loaded).
+void ApplyReplayOptionKeys(const cSystemIni& ini, cOptionData& option);
 
 }  // namespace zentrel

@@ -33,11 +33,18 @@ enum class WindowEvent {
   KeyNo,   // N
   Click,   // left button; x, y in the 640×480 picture
   RightClick,  // right button (menus take it as cancel); x, y in the picture
+  // The text fields of dialogs drawn in the window.
+  Text,           // text typed (UTF-8 in `text`)
+  KeyBackspace,
+  KeyReturn,      // Return or keypad Enter (also reported as KeyConfirm)
+  Screenshot,     // F12: the picture is written to user_data/screenshots/
 };
 
 struct PlatformEvent {
+  PlatformEvent(WindowEvent t, int px = 0, int py = 0) : type(t), x(px), y(py) {}
   WindowEvent type;
   int x = 0, y = 0;
+  std::string text;  // Text: what was typed
 };
 
 // The game window's place on the desktop (outer position, client size).
@@ -74,6 +81,8 @@ class Platform {
   virtual bool GetPlacement(WindowPlacement&) { return false; }
   // Moves the window (and resizes it when resize is set).
   virtual void SetPlacement(const WindowPlacement&, bool /*resize*/) {}
+  // True while the fast-forward key (Tab) is held in the focused window.
+  virtual bool FastForwardHeld() { return false; }
   // Opens the sound device for `rate` stereo float frames a second, at most maxFrames per
   // callback, and starts calling back. Null with the reason in error when there is none
   // (headless runs never open one).

@@ -56,6 +56,7 @@ int cSceneManager::Frame() {
   }
   if (cScene* s = scene(currentType)) s->Frame();
   click = MenuClick{};
+  typed = TypedText{};
 
   m_fps.Count(clock, true);
   m_workTimer.Stop(clock);
@@ -137,6 +138,16 @@ void cSceneManager::DrawFps() {
 
 void cSceneManager::Present() {
   DDFinishFrame();
+  // Fast-forward: no pacing, and only every eighth picture is shown, so that a display
+  // that waits for the screen does not hold the frames back.
+  if (m_services.fastForward && m_services.fastForward()) {
+    m_displayPaced = false;
+    m_pacer.Reset();
+    if (m_services.display && g_BackBuffer.HasPicture() && m_frameCounter % 8 == 0)
+      m_services.display->Present(g_BackBuffer.lpDT->texels.data(), g_BackBuffer.width, g_BackBuffer.height,
+                                  g_BackBuffer.texWidth);
+    return;
+  }
   // The display's vsync paces only where it really shows the game's frame rate; otherwise
   // the pacer sleeps until the frame is due. Taking over from the display, the pacer starts
   // a fresh window, so the frames the display paced are not counted as late.

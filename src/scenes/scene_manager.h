@@ -24,6 +24,8 @@ namespace zentrel {
 class Clock;
 class Display;
 class Font;
+class cOptionData;
+struct KEYCONFIG;
 struct ProjectData;
 
 // Creates the scene object of a type (its constructor only sets up fields).
@@ -56,6 +58,25 @@ struct FrameServices {
   std::function<bool()> modalFrameDone;
   // The local time, for the save time of a save slot (empty: a zero time).
   std::function<SaveTime()> localTime;
+  // The options screen: the sound-effect volume level 0-10 applied at once, the music
+  // option applied when the screen is left.
+  std::function<void(int level)> setEffectVolume;
+  std::function<void(bool on)> setMusicOn;
+  // The player's own records the options screens change (the app's copies, which the
+  // rest of the program reads; null: the screens work on copies of the project's).
+  cOptionData* option = nullptr;
+  KEYCONFIG* keyConfig = nullptr;
+  // True while the fast-forward key is held: frames run without pacing (never recorded).
+  std::function<bool()> fastForward;
+};
+
+// What was typed on the keyboard this frame, for the text fields of dialogs drawn in the
+// game window (the app fills it before each frame; cleared after it). Never game input.
+struct TypedText {
+  std::string text;    // UTF-8 characters typed
+  int backspaces = 0;  // Backspace presses
+  bool enter = false;  // Return
+  bool escape = false; // Escape while a dialog is open (it cancels the dialog, not the game)
 };
 
 class cSceneManager {
@@ -97,6 +118,12 @@ class cSceneManager {
   MenuClick click;
   // The stage the next stage play scene loads when a menu scene chose it (project path).
   std::string stagePath;
+  // The replay the next stage play scene plays back when a menu chose it (project path).
+  std::string replayPath;
+  // This frame's typed text, and whether a dialog drawn in the window takes the keyboard
+  // (Escape then cancels the dialog instead of closing the game).
+  TypedText typed;
+  bool dialogOpen = false;
 
   const ProjectData& project() const { return m_project; }
   // Player n's input record of this frame (a record with no input when there is none).

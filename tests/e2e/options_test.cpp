@@ -1,0 +1,199 @@
+// Whole-program runs of the options screen, the key configuration screen, the file chooser of
+// the file-dialog mode and the window's own keys (F12 screenshot, Tab fast-forward) on the
+// demo project.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "data/paths.h"
+#include "data/sysdata.h"
+#include "demo/demo_project.h"
+#include "input/key_config.h"
+#include "run_util.h"
+
+namespace zentrel {
+namespace {
+
+namespace fs = std::filesystem;
+
+class OptionsE2eTest : public DemoSuite {
+ protected:
+  // Title (rows: new game, continue, challenge, free play, options, quit) to the options
+  // screen: four steps down and decide; the options list takes input from frame 70 on.
+  static std::string ToOptions() { return "20 down\n22 down\n24 down\n26 down\n30 b1\n"; }
+  static void Screenshot(const fs::path& shot, const std::string& golden) {
+    const fs::path want = fs::path(ZENTREL_SOURCE_DIR) / "tests" / "e2e" / "golden" / golden;
+    if (std::getenv("ZENTREL_UPDATE_GOLDEN")) {
+      fs::copy_file(shot, want, fs::copy_options::overwrite_existing);
+      return;
+    }
+    if (ReadText(shot) != ReadText(want)) {
+      const fs::path kept = fs::path(ZENTREL_BINARY_DIR) / ("failed_" + golden);
+      fs::copy_file(shot, kept, fs::copy_options::overwrite_existing);
+      ADD_FAILURE() << "the picture differs from tests/e2e/golden/" << golden << "; this run's: " << kept;
+    }
+  }
+  static std::vector<unsigned char> Bytes(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), {});
+  }
+  static int32_t IntAt(const std::vector<unsigned char>& b, size_t at) {
+    return static_cast<int32_t>(b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<uint32_t>(b[at + 3]) << 24);
+  }
+};
+
+// Colour down from 0 wraps to 23, the volume goes up twice, music is switched off; cancel
+// leaves the screen and writes Option.dat with exactly those values.
+TEST_F(OptionsE2eTest, OptionsAreEditedAndWrittenWhenTheScreenIsLeft) {
+  fs::remove(Demo() / "user_data" / "Option.dat");
+  const fs::path shot = Scratch() / "options.png";
+  const std::string input = ToOptions() +
+                            "70 b1\n72 down\n74 b1\n"                       // colour 0 -> 23
+                            "76 down\n78 down\n80 down\n82 b1\n84 up\n86 up\n88 b1\n"  // volume 7 -> 9
+                            "90 up\n92 b1\n94 up\n96 b1\n"                  // music on -> off
+                            "100 b2\n";                                     // back to the title
+  const nlohmann::json dump = PlayDemo(input, 98, "--screenshot " + Quote(shot.string() + "@97"));
+  ASSERT_TRUE(dump.is_object());
+  EXPECT_EQ(dump["scene"]["type"], 7);
+  // Nothing is written while the screen is open.
+  EXPECT_FALSE(fs::exists(Demo() / "user_data" / "Option.dat"));
+  Screenshot(shot, "options_screen.png");
+
+  const nlohmann::json after = PlayDemo(input, 140, "");
+  EXPECT_EQ(after["scene"]["type"], 0);
+  const std::vector<unsigned char> b = Bytes(Demo() / "user_data" / "Option.dat");
+  ASSERT_EQ(b.size(), 4u + 4 + 8 * 4 + 4 + 4 + 4);
+  EXPECT_EQ(IntAt(b, 0), 960);
+  EXPECT_EQ(IntAt(b, 4), 8);
+  EXPECT_EQ(IntAt(b, 8), 1);    // pad re-scan untouched
+  EXPECT_EQ(IntAt(b, 12), 23);  // colour
+  EXPECT_EQ(IntAt(b, 16), 0);   // music off
+  EXPECT_EQ(IntAt(b, 20), 9);   // volume
+  EXPECT_EQ(IntAt(b, 24), 0);
+  EXPECT_EQ(IntAt(b, 36), 21);  // message auto-progress default
+
+  // The next start reads them: the volume row shows 9 and goes on from there.
+  const std::string again = ToOptions() + "70 down\n72 down\n74 down\n76 b1\n78 up\n80 b1\n82 b2\n";
+  PlayDemo(again, 130, "");
+  const std::vector<unsigned char> b2 = Bytes(Demo() / "user_data" / "Option.dat");
+  ASSERT_EQ(b2.size(), b.size());
+  EXPECT_EQ(IntAt(b2, 20), 10);
+  EXPECT_EQ(IntAt(b2, 12), 23);
+}
+
+// The key configuration screen (the row before "back"): button 1 becomes Q, written to
+// KeyConfig.dat with the table switched on; under a real window the next start obeys it:
+// Q decides on the title (the new-game slot list opens).
+TEST_F(OptionsE2eTest, KeyConfigurationIsWrittenAndObeyedAfterARestart) {
+  fs::remove(Demo() / "user_data" / "KeyConfig.dat");
+  const std::string input = ToOptions() +
+                            "70 down\n72 down\n74 down\n76 down\n78 down\n80 down\n82 b1\n"  // the keys row
+                            "100 down\n102 down\n104 down\n106 down\n108 b1\n"              // button 1
+                            "120 key:Q\n"                                                   // the new key
+                            "130 b2\n140 b2\n";                                             // back, back
+  const nlohmann::json dump = PlayDemo(input, 180, "");
+  EXPECT_EQ(dump["scene"]["type"], 0);
+  const std::vector<unsigned char> b = Bytes(Demo() / "user_data" / "KeyConfig.dat");
+  ASSERT_EQ(b.size(), kKeyConfigFileSize);
+  KEYCONFIG k;
+  ASSERT_TRUE(KeyConfigFromBytes(b.data(), b.size(), k));
+  EXPECT_EQ(k.bUseKeyConfig, 1);
+  EXPECT_EQ(k.aEntry[4].nDevice, kKeyDeviceKeyboard);
+  EXPECT_EQ(k.aEntry[4].nCode, 'Q');
+  EXPECT_EQ(k.aEntry[0].nCode, 0x25);  // the rest as the fixed keys were
+  EXPECT_EQ(k.aEntry[5].nCode, 'X');
+
+  if (RunCommand("command -v Xvfb && command -v xdotool").exitCode != 0) GTEST_SKIP() << "Xvfb/xdotool missing";
+  const fs::path dumpFile = Scratch() / "keys.json";
+  fs::remove(dumpFile);
+  const std::string script =
+      "cd " + Quote(Demo().string()) + " && SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 " +
+      Quote(ProgramPath("zentrel4")) + " --frames 240 --dump " + Quote(dumpFile.string()) + " & pid=$!; " +
+      "for i in $(seq 1 100); do wid=$(xdotool search --class zentrel4 2>/dev/null | head -1); "
+      "[ -n \"$wid\" ] && break; sleep 0.1; done; [ -n \"$wid\" ] || { kill $pid; echo nowindow; exit 3; }; "
+      "xdotool windowfocus --sync $wid; sleep 1; xdotool keydown q; sleep 0.3; xdotool keyup q; wait $pid; echo rc=$?";
+  RunResult r = RunUnderXvfb(script, 60);
+  ASSERT_NE(r.output.find("rc=0"), std::string::npos) << r.output;
+  const nlohmann::json keys = nlohmann::json::parse(ReadText(dumpFile), nullptr, false);
+  ASSERT_TRUE(keys.is_object()) << r.output;
+  EXPECT_EQ(keys["scene"]["type"], 0);
+  EXPECT_EQ(keys["scene"]["state"], 2) << "Q did not decide on the title";
+}
+
+// With the file-dialog mode on (system data entry 14), free play opens the chooser over the
+// demo's stages; the second one is played at once.
+TEST_F(OptionsE2eTest, FileChooserListsTheStagesAndPlaysTheChosenOne) {
+  const fs::path copy = Scratch() / "dialogs";
+  fs::remove_all(copy);
+  fs::copy(Demo(), copy, fs::copy_options::recursive);
+  {
+    ScopedCwd cwd(copy);
+    cSystemData sys;
+    ASSERT_TRUE(sys.LoadFromFile(g_Path.m_szSystem));
+    sys.SetEntry(kSysFileDialogMode, 1);
+    ASSERT_TRUE(sys.SaveToFile(g_Path.m_szSystem));
+  }
+  const fs::path script = Scratch() / "chooser.txt";
+  std::ofstream(script) << "20 down\n22 down\n24 down\n30 b1\n"  // free play
+                           "40 down\n60 b1\n";                  // the second stage
+  const fs::path shot = Scratch() / "chooser.png", dump = Scratch() / "chooser.json";
+  RunResult r = RunCommand("cd " + Quote(copy.string()) + " && " + ProgramPath("zentrel4") + " --headless --input " +
+                           Quote(script.string()) + " --frames 150 --dump " + Quote(dump.string()) + " --screenshot " +
+                           Quote(shot.string() + "@50"));
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  Screenshot(shot, "file_chooser.png");
+  const nlohmann::json j = nlohmann::json::parse(ReadText(dump), nullptr, false);
+  ASSERT_TRUE(j.is_object());
+  EXPECT_EQ(j["scene"]["type"], 6);
+  EXPECT_NE(j["stage"].get<std::string>().find("Stage2"), std::string::npos) << j["stage"];
+  EXPECT_GT(j["frames"].get<int>(), 0);
+}
+
+// F12 writes the picture into user_data/screenshots/ (two presses, two files), and a replay
+// played back with Tab held runs faster than real time and still agrees with its recording.
+TEST_F(OptionsE2eTest, ScreenshotKeyAndFastForwardUnderAWindow) {
+  if (RunCommand("command -v Xvfb && command -v xdotool").exitCode != 0) GTEST_SKIP() << "Xvfb/xdotool missing";
+  const fs::path replay = Scratch() / "ff.rpl4_960";
+  const fs::path input = fs::path(ZENTREL_SOURCE_DIR) / "tests" / "e2e" / "golden" / "demo_play.input";
+  RunResult rec = RunCommand("cd " + Quote(Demo().string()) + " && " + ProgramPath("zentrel4") + " --headless --input " +
+                             Quote(input.string()) + " --frames 500 --record " + Quote(replay.string()) + " " +
+                             Quote(NativePathOf(demo::kDemoStage1)));
+  ASSERT_EQ(rec.exitCode, 0) << rec.output;
+  fs::remove_all(Demo() / "user_data" / "screenshots");
+  const fs::path dumpFile = Scratch() / "ff.json";
+  fs::remove(dumpFile);
+  const std::string script =
+      "cd " + Quote(Demo().string()) + " && SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 " +
+      Quote(ProgramPath("zentrel4")) + " --frames 1500 --replay " + Quote(replay.string()) + " --dump " +
+      Quote(dumpFile.string()) + " & pid=$!; start=$(date +%s%N); " +
+      "for i in $(seq 1 100); do wid=$(xdotool search --class zentrel4 2>/dev/null | head -1); "
+      "[ -n \"$wid\" ] && break; sleep 0.1; done; [ -n \"$wid\" ] || { kill $pid; echo nowindow; exit 3; }; "
+      "xdotool windowfocus --sync $wid; sleep 0.5; xdotool key F12; xdotool key F12; xdotool keydown Tab; "
+      "wait $pid; rc=$?; end=$(date +%s%N); xdotool keyup Tab; echo rc=$rc ms=$(( (end - start) / 1000000 ))";
+  RunResult r = RunUnderXvfb(script, 90);
+  ASSERT_NE(r.output.find("rc=0"), std::string::npos) << r.output;
+  // 1500 frames take 25 s at 60 a second; held Tab lets them run unpaced.
+  const size_t at = r.output.find("ms=");
+  ASSERT_NE(at, std::string::npos);
+  EXPECT_LT(std::stol(r.output.substr(at + 3)), 20000) << r.output;
+  const nlohmann::json j = nlohmann::json::parse(ReadText(dumpFile), nullptr, false);
+  ASSERT_TRUE(j.is_object()) << r.output;
+  EXPECT_TRUE(j["replay"]["mismatchFrame"].is_null()) << j["replay"];
+  EXPECT_GT(j["replay"]["checkpointsMatched"].get<int>(), 0) << j["replay"];
+  int pngs = 0;
+  for (const auto& e : fs::directory_iterator(Demo() / "user_data" / "screenshots")) {
+    EXPECT_EQ(e.path().extension(), ".png");
+    EXPECT_EQ(ReadText(e.path()).substr(1, 3), "PNG");
+    ++pngs;
+  }
+  EXPECT_EQ(pngs, 2);
+}
+
+}  // namespace
+}  // namespace zentrel

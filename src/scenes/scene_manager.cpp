@@ -4,6 +4,7 @@
 #include <exception>
 #include <new>
 
+#include "data/settings.h"
 #include "platform/clock.h"
 #include "platform/dev_log.h"
 #include "platform/dialog.h"
@@ -44,7 +45,9 @@ int cSceneManager::Frame() {
   if (m_services.pollInput) {
     const bool inMainPlay = stagePlayScene() && currentType == SceneType::StagePlay &&
                             stagePlayScene()->state() == 2;  // the play state
-    const bool refresh = m_frameCounter == 1 || (m_services.rescanDevicesEveryFrame && !inMainPlay);
+    // The pad re-scan option, as the options screen left it.
+    const bool everyFrame = m_services.option ? m_services.option->m_bPadRescan != 0 : m_services.rescanDevicesEveryFrame;
+    const bool refresh = m_frameCounter == 1 || (everyFrame && !inMainPlay);
     m_services.pollInput(refresh);
   }
 

@@ -40,7 +40,8 @@ struct FrameServices {
   std::function<void(bool refreshDevices)> pollInput;
   // Prepares the menu input of the first device with a scene's key mask.
   std::function<void(int keyMask)> prepareMenuInput;
-  // Refresh the device list every frame (the option for hot-plugging pads).
+  // Refresh the device list every frame (the option for hot-plugging pads; the option
+  // record's pad re-scan decides when one is given).
   bool rescanDevicesEveryFrame = false;
   int showFps = 0;  // the ShowFps setting
   Font* fpsFont = nullptr;  // the frame-rate text (null: not drawn)

@@ -360,6 +360,9 @@ TEST_F(Folders, CreateUserFoldersMakesEveryStartUpFolder) {
 }  // namespace
 }  // namespace zentrel
 
+namespace zentrel {
+namespace {
+
 // --- Option.dat ------------------------------------------------------------------------
 
 namespace {
@@ -436,3 +439,6 @@ TEST_F(SystemIni, ReplayKeysOverwriteTheirOptions) {
   EXPECT_EQ(o.m_nReplayPlaybackOrder, 1);
   EXPECT_EQ(o.m_nReplayMessageProgress, 21);
 }
+
+}  // namespace
+}  // namespace zentrel

@@ -87,6 +87,44 @@ TEST_F(OptionsE2eTest, OptionsAreEditedAndWrittenWhenTheScreenIsLeft) {
   EXPECT_EQ(IntAt(b2, 12), 23);
 }
 
+// With replays recorded (Replay_On=1) the replay options are shown: the auto-save option set
+// to "always" on the options screen makes the next start save the attempt that ended in a
+// miss; the ranking mode chosen is stored with it.
+TEST_F(OptionsE2eTest, ReplayAutoSaveOptionIsUsedByTheRecording) {
+  const fs::path copy = Scratch() / "replays";
+  fs::remove_all(copy);
+  fs::copy(Demo(), copy, fs::copy_options::recursive);
+  {
+    std::ofstream ini(copy / "System.ini", std::ios::binary);
+    ini << "Direct3D=1\nWindowMode=1\nBpp=0\nVSync=2\nShowFps=0\nReplay_On=1\nExit\n";
+  }
+  // Title rows now hold the replay item: options is the sixth. Option rows: 0-8, keys, back.
+  const fs::path script = Scratch() / "autosave.txt";
+  std::ofstream(script) << "20 down\n22 down\n24 down\n26 down\n28 down\n30 b1\n"
+                           "70 down\n72 down\n74 down\n76 down\n78 b1\n80 up\n82 b1\n"  // ranking mode 1
+                           "84 down\n86 down\n88 b1\n90 up\n92 up\n94 b1\n"             // auto-save 2
+                           "100 b2\n";
+  RunResult r = RunCommand("cd " + Quote(copy.string()) + " && " + ProgramPath("zentrel4") + " --headless --input " +
+                           Quote(script.string()) + " --frames 140");
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  const std::vector<unsigned char> b = Bytes(copy / "user_data" / "Option.dat");
+  ASSERT_GE(b.size(), 40u);
+  EXPECT_EQ(IntAt(b, 24), 1);  // ranking mode
+  EXPECT_EQ(IntAt(b, 28), 2);  // replay auto-save: always
+
+  auto replays = [&copy] {
+    int n = 0;
+    for (const auto& e : fs::directory_iterator(copy / "user_data" / "rpl4")) n += e.path().extension().string().rfind(".rpl4_", 0) == 0;
+    return n;
+  };
+  EXPECT_EQ(replays(), 0);
+  const fs::path input = fs::path(ZENTREL_SOURCE_DIR) / "tests" / "e2e" / "golden" / "demo_play.input";
+  RunResult play = RunCommand("cd " + Quote(copy.string()) + " && " + ProgramPath("zentrel4") + " --headless --input " +
+                              Quote(input.string()) + " --frames 600 " + Quote(NativePathOf(demo::kDemoStage1)));
+  ASSERT_EQ(play.exitCode, 0) << play.output;
+  EXPECT_GE(replays(), 1) << "the attempt that ended was not saved";
+}
+
 // The key configuration screen (the row before "back"): button 1 becomes Q, written to
 // KeyConfig.dat with the table switched on; under a real window the next start obeys it:
 // Q decides on the title (the new-game slot list opens).

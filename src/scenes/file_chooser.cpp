@@ -78,7 +78,9 @@ void DrawFileChooser(GameFonts* fonts, const FileChooserRequest& request, const 
   DDFillRectRGB(&g_BackBuffer, kBoxX + 1, kBoxY + 1, kBoxW - 2, kBoxH - 2, 0xFFF0F0F0u);
   DDFillRectRGB(&g_BackBuffer, kBoxX + 1, kBoxY + 1, kBoxW - 2, 22, 0xFF284880u);
   Print(font, kBoxX + 8, kBoxY + 5, request.title, 0xFFFFFFFFu);
-  Print(font, kBoxX + 8, kBoxY + 26, Cp932ToUtf8(request.folder), 0xFF404040u);
+  std::string folder = Cp932ToUtf8(request.folder);
+  std::replace(folder.begin(), folder.end(), '\\', '/');
+  Print(font, kBoxX + 8, kBoxY + 26, folder, 0xFF404040u);
   // The list with its scroll bar.
   DDFillRectRGB(&g_BackBuffer, kListX - 4, kListY - 2, kBoxW - 2 * (kListX - kBoxX) + 8, kRowH * kVisibleRows + 4, 0xFF808080u);
   DDFillRectRGB(&g_BackBuffer, kListX - 3, kListY - 1, kBoxW - 2 * (kListX - kBoxX) + 6, kRowH * kVisibleRows + 2, 0xFFFFFFFFu);

@@ -182,7 +182,7 @@ TEST_F(OptionsE2eTest, FileChooserListsTheStagesAndPlaysTheChosenOne) {
                            "40 down\n60 b1\n";                  // the second stage
   const fs::path shot = Scratch() / "chooser.png", dump = Scratch() / "chooser.json";
   RunResult r = RunCommand("cd " + Quote(copy.string()) + " && " + ProgramPath("zentrel4") + " --headless --input " +
-                           Quote(script.string()) + " --frames 150 --dump " + Quote(dump.string()) + " --screenshot " +
+                           Quote(script.string()) + " --frames 260 --dump " + Quote(dump.string()) + " --screenshot " +
                            Quote(shot.string() + "@50"));
   ASSERT_EQ(r.exitCode, 0) << r.output;
   Screenshot(shot, "file_chooser.png");

@@ -262,6 +262,9 @@ void cOptionsScene::DrawKeys() {
   const std::string help = Utf8ToCp932(m_pKeys->bUseKeyConfig == 1 ? "この設定で遊びます"
                                                                     : "いまは固定キーで遊びます（変更すると使われます）");
   DrawMenuText(items, 64, kListY + kRowStep * (kKeyRows + 1), help);
+  // The window's own keys, which are not configured here.
+  DrawMenuText(items, 64, kListY + kRowStep * (kKeyRows + 3), Utf8ToCp932("F10：ウインドウ拡大　F12：画面保存"));
+  DrawMenuText(items, 64, kListY + kRowStep * (kKeyRows + 4), Utf8ToCp932("TAB（押したまま）：早送り"));
   DrawSmallCursor(m_manager.menuCursor.current().x, m_manager.menuCursor.current().y);
 }
 

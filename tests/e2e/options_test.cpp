@@ -135,8 +135,10 @@ TEST_F(OptionsE2eTest, KeyConfigurationIsWrittenAndObeyedAfterARestart) {
                             "100 down\n102 down\n104 down\n106 down\n108 b1\n"              // button 1
                             "120 key:Q\n"                                                   // the new key
                             "130 b2\n140 b2\n";                                             // back, back
-  const nlohmann::json dump = PlayDemo(input, 180, "");
+  const fs::path shot = Scratch() / "keys.png";  // waiting for the key of button 1
+  const nlohmann::json dump = PlayDemo(input, 180, "--screenshot " + Quote(shot.string() + "@115"));
   EXPECT_EQ(dump["scene"]["type"], 0);
+  Screenshot(shot, "key_config_screen.png");
   const std::vector<unsigned char> b = Bytes(Demo() / "user_data" / "KeyConfig.dat");
   ASSERT_EQ(b.size(), kKeyConfigFileSize);
   KEYCONFIG k;

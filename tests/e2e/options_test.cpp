@@ -235,5 +235,30 @@ TEST_F(OptionsE2eTest, ScreenshotKeyAndFastForwardUnderAWindow) {
   EXPECT_EQ(pngs, 2);
 }
 
+// F10 on a 1600 × 1200 screen: 200 %, then (300 % does not fit) back to 100 %, then 200 %
+// again; the size is kept in Window.dat and the next start opens at it.
+TEST_F(OptionsE2eTest, ZoomKeyCyclesTheWindowSizeAndItIsKept) {
+  if (RunCommand("command -v Xvfb && command -v xdotool").exitCode != 0) GTEST_SKIP() << "Xvfb/xdotool missing";
+  fs::remove(Demo() / "user_data" / "Window.dat");
+  fs::remove(Demo() / "user_data" / "KeyConfig.dat");
+  const std::string start =
+      "SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 " + Quote(ProgramPath("zentrel4")) +
+      " & pid=$!; for i in $(seq 1 100); do wid=$(xdotool search --class zentrel4 2>/dev/null | head -1); "
+      "[ -n \"$wid\" ] && break; sleep 0.1; done; [ -n \"$wid\" ] || { kill $pid; echo nowindow; exit 3; }; "
+      "xdotool windowfocus --sync $wid; sleep 0.5; ";
+  const std::string size = "eval $(xdotool getwindowgeometry --shell $wid); echo \"$1=${WIDTH}x$HEIGHT\"";
+  const std::string quit = "xdotool key Escape; wait $pid; echo rc$1=$?; ";
+  const std::string script = "cd " + Quote(Demo().string()) + " || exit 2; geo() { " + size + "; }; " + start +
+                             "geo start1; xdotool key F10; sleep 0.5; geo zoom2; xdotool key F10; sleep 0.5; geo zoom1; "
+                             "xdotool key F10; sleep 0.5; geo again2; " + quit + start + "geo start2; " + quit;
+  RunResult r = RunCommand("XVFB_SCREEN=1600x1200x24 timeout -k 5 90 " +
+                           Quote(std::string(ZENTREL_SOURCE_DIR) + "/tests/e2e/with_xvfb.sh") + " sh -c " + Quote(script));
+  EXPECT_NE(r.output.find("start1=640x480"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("zoom2=1280x960"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("zoom1=640x480"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("again2=1280x960"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("start2=1280x960"), std::string::npos) << r.output;
+}
+
 }  // namespace
 }  // namespace zentrel

@@ -27,6 +27,7 @@
 #include "scenes/options_scene.h"
 #include "scenes/placeholder_scene.h"
 #include "scenes/scene_manager.h"
+#include "scenes/title_scene.h"
 #include "support/fresh_state.h"
 #include "support/temp_dir.h"
 
@@ -74,6 +75,7 @@ class OptionsSceneTest : public ::testing::Test {
         project_,
         [](cSceneManager& m, SceneType type) -> std::unique_ptr<cScene> {
           if (type == SceneType::Options) return std::make_unique<cOptionsScene>(m, nullptr);
+          if (type == SceneType::Title) return std::make_unique<cTitleScene>(m, nullptr);
           return std::make_unique<PlaceholderScene>(m, type, nullptr);
         },
         services);
@@ -278,6 +280,36 @@ TEST_F(OptionsSceneTest, FileChooserListsChoosesCancelsAndRefusesNames) {
   ASSERT_TRUE(RunFileChooser(*manager_, nullptr, ReplaySaveRequest("2026_0101_000000_S"), saved));
   EXPECT_EQ(saved, "user_data\\rpl4\\2026_0101_000000_S.rpl4_960");
   EXPECT_EQ(std::count(sounds_.begin(), sounds_.end(), 3), 1);
+}
+
+// The title's file-dialog mode: free play opens the chooser over the stages, the replay item
+// over the replays; what is chosen goes to the stage play scene, a cancel stays on the title.
+TEST_F(OptionsSceneTest, TitleFileDialogModeChoosesStagesAndReplays) {
+  project_.m_SystemData.SetEntry(kSysFileDialogMode, 1);
+  project_.m_SystemIni.m_bReplay_On = project_.m_SystemIni.m_nReplay_On = 1;  // the replay item is shown
+  fs::create_directories("user_data/rpl4");
+  std::ofstream("user_data/rpl4/2026_0101_000000_x.rpl4_960") << "r";
+  InvalidatePathCache();
+  manager_->currentType = SceneType::Title;
+  for (int i = 0; i < 20 && !(manager_->scene(SceneType::Title) && manager_->scene(SceneType::Title)->state() == cTitleScene::kMenu); ++i)
+    manager_->Frame();
+  auto& title = *static_cast<cTitleScene*>(manager_->scene(SceneType::Title));
+  ASSERT_EQ(title.shownItems(), (std::vector<int>{0, 1, 2, 3, 4, 5, 6}));
+  // Free play (row 3): cancel in the chooser keeps the title's menu.
+  Press({kDown, kDown, kDown});
+  input_[frame_ + 3] = kCancel;
+  Press({kDecide});
+  while (manager_->dialogOpen) manager_->Frame();
+  EXPECT_EQ(title.state(), cTitleScene::kMenu);
+  EXPECT_TRUE(manager_->stagePath.empty());
+  // The replay item (row 4): its one file is chosen and played.
+  Press({kDown});
+  input_[frame_ + 3] = kDecide;
+  Press({kDecide});
+  EXPECT_EQ(manager_->replayPath, "user_data\\rpl4\\2026_0101_000000_x.rpl4_960");
+  EXPECT_EQ(manager_->nextType, SceneType::StagePlay);
+  EXPECT_EQ(manager_->gameMode, GameMode::Replay);
+  EXPECT_EQ(title.state(), cTitleScene::kFadeOut);
 }
 
 }  // namespace

@@ -235,6 +235,43 @@ TEST_F(OptionsE2eTest, ScreenshotKeyAndFastForwardUnderAWindow) {
   EXPECT_EQ(pngs, 2);
 }
 
+// A project that records replays and has the file-dialog mode: F1 in a stage opens the
+// chooser in save mode with the replay's automatic name in its field; Backspace takes the
+// extension away, the name gets "mine" typed after it, and Return saves it (the extension
+// added again).
+TEST_F(OptionsE2eTest, SaveKeyOpensTheSaveDialogInTheFileDialogMode) {
+  if (RunCommand("command -v Xvfb && command -v xdotool").exitCode != 0) GTEST_SKIP() << "Xvfb/xdotool missing";
+  const fs::path copy = Scratch() / "savedialog";
+  fs::remove_all(copy);
+  fs::copy(Demo(), copy, fs::copy_options::recursive);
+  {
+    ScopedCwd cwd(copy);
+    cSystemData sys;
+    ASSERT_TRUE(sys.LoadFromFile(g_Path.m_szSystem));
+    sys.SetEntry(kSysReplayRecording, 1);
+    sys.SetEntry(12, 1);
+    sys.SetEntry(kSysFileDialogMode, 1);
+    ASSERT_TRUE(sys.SaveToFile(g_Path.m_szSystem));
+  }
+  fs::remove_all(copy / "user_data" / "rpl4");
+  fs::create_directories(copy / "user_data" / "rpl4");
+  const std::string script =
+      "cd " + Quote(copy.string()) + " || exit 2; SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 " +
+      Quote(ProgramPath("zentrel4")) + " --frames 420 " + Quote(NativePathOf(demo::kDemoStage1)) + " & pid=$!; " +
+      "for i in $(seq 1 100); do wid=$(xdotool search --class zentrel4 2>/dev/null | head -1); "
+      "[ -n \"$wid\" ] && break; sleep 0.1; done; [ -n \"$wid\" ] || { kill $pid; echo nowindow; exit 3; }; "
+      "xdotool windowfocus --sync $wid; sleep 2.5; xdotool keydown F1; sleep 0.3; xdotool keyup F1; sleep 0.7; "
+      "for i in 1 2 3 4 5 6 7 8 9; do xdotool key BackSpace; done; xdotool type mine; sleep 0.2; "
+      "xdotool key Return; wait $pid; echo rc=$?";
+  RunResult r = RunUnderXvfb(script, 60);
+  ASSERT_NE(r.output.find("rc=0"), std::string::npos) << r.output;
+  std::vector<std::string> saved;
+  for (const auto& e : fs::directory_iterator(copy / "user_data" / "rpl4")) saved.push_back(e.path().filename().string());
+  ASSERT_EQ(saved.size(), 1u) << r.output;
+  EXPECT_NE(saved[0].find("Green Hillsmine.rpl4_960"), std::string::npos) << saved[0];
+  EXPECT_EQ(saved[0].substr(saved[0].size() - 9), ".rpl4_960") << saved[0];
+}
+
 // F10 on a 1600 × 1200 screen: 200 %, then (300 % does not fit) back to 100 %, then 200 %
 // again; the size is kept in Window.dat and the next start opens at it.
 TEST_F(OptionsE2eTest, ZoomKeyCyclesTheWindowSizeAndItIsKept) {

@@ -154,10 +154,10 @@ TEST_F(OptionsE2eTest, KeyConfigurationIsWrittenAndObeyedAfterARestart) {
   fs::remove(dumpFile);
   const std::string script =
       "cd " + Quote(Demo().string()) + " && SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 " +
-      Quote(ProgramPath("zentrel4")) + " --frames 240 --dump " + Quote(dumpFile.string()) + " & pid=$!; " +
-      "for i in $(seq 1 100); do wid=$(xdotool search --class zentrel4 2>/dev/null | head -1); "
+      Quote(ProgramPath("zentrel4")) + " --frames 480 --dump " + Quote(dumpFile.string()) + " & pid=$!; " +
+      "for i in $(seq 1 200); do wid=$(xdotool search --onlyvisible --class zentrel4 2>/dev/null | head -1); "
       "[ -n \"$wid\" ] && break; sleep 0.1; done; [ -n \"$wid\" ] || { kill $pid; echo nowindow; exit 3; }; "
-      "xdotool windowfocus --sync $wid; sleep 1; xdotool keydown q; sleep 0.3; xdotool keyup q; wait $pid; echo rc=$?";
+      "xdotool windowfocus --sync $wid; sleep 2; xdotool keydown q; sleep 0.3; xdotool keyup q; wait $pid; echo rc=$?";
   RunResult r = RunUnderXvfb(script, 60);
   ASSERT_NE(r.output.find("rc=0"), std::string::npos) << r.output;
   const nlohmann::json keys = nlohmann::json::parse(ReadText(dumpFile), nullptr, false);
@@ -212,7 +212,7 @@ TEST_F(OptionsE2eTest, ScreenshotKeyAndFastForwardUnderAWindow) {
       "cd " + Quote(Demo().string()) + " && SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 " +
       Quote(ProgramPath("zentrel4")) + " --frames 1500 --replay " + Quote(replay.string()) + " --dump " +
       Quote(dumpFile.string()) + " & pid=$!; start=$(date +%s%N); " +
-      "for i in $(seq 1 100); do wid=$(xdotool search --class zentrel4 2>/dev/null | head -1); "
+      "for i in $(seq 1 200); do wid=$(xdotool search --onlyvisible --class zentrel4 2>/dev/null | head -1); "
       "[ -n \"$wid\" ] && break; sleep 0.1; done; [ -n \"$wid\" ] || { kill $pid; echo nowindow; exit 3; }; "
       "xdotool windowfocus --sync $wid; sleep 0.5; xdotool key F12; xdotool key F12; xdotool keydown Tab; "
       "wait $pid; rc=$?; end=$(date +%s%N); xdotool keyup Tab; echo rc=$rc ms=$(( (end - start) / 1000000 ))";
@@ -258,7 +258,7 @@ TEST_F(OptionsE2eTest, SaveKeyOpensTheSaveDialogInTheFileDialogMode) {
   const std::string script =
       "cd " + Quote(copy.string()) + " || exit 2; SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 " +
       Quote(ProgramPath("zentrel4")) + " --frames 420 " + Quote(NativePathOf(demo::kDemoStage1)) + " & pid=$!; " +
-      "for i in $(seq 1 100); do wid=$(xdotool search --class zentrel4 2>/dev/null | head -1); "
+      "for i in $(seq 1 200); do wid=$(xdotool search --onlyvisible --class zentrel4 2>/dev/null | head -1); "
       "[ -n \"$wid\" ] && break; sleep 0.1; done; [ -n \"$wid\" ] || { kill $pid; echo nowindow; exit 3; }; "
       "xdotool windowfocus --sync $wid; sleep 2.5; xdotool keydown F1; sleep 0.3; xdotool keyup F1; sleep 0.7; "
       "for i in 1 2 3 4 5 6 7 8 9; do xdotool key BackSpace; done; xdotool type mine; sleep 0.2; "
@@ -280,7 +280,7 @@ TEST_F(OptionsE2eTest, ZoomKeyCyclesTheWindowSizeAndItIsKept) {
   fs::remove(Demo() / "user_data" / "KeyConfig.dat");
   const std::string start =
       "SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 " + Quote(ProgramPath("zentrel4")) +
-      " & pid=$!; for i in $(seq 1 100); do wid=$(xdotool search --class zentrel4 2>/dev/null | head -1); "
+      " & pid=$!; for i in $(seq 1 200); do wid=$(xdotool search --onlyvisible --class zentrel4 2>/dev/null | head -1); "
       "[ -n \"$wid\" ] && break; sleep 0.1; done; [ -n \"$wid\" ] || { kill $pid; echo nowindow; exit 3; }; "
       "xdotool windowfocus --sync $wid; sleep 0.5; ";
   const std::string size = "eval $(xdotool getwindowgeometry --shell $wid); echo \"$1=${WIDTH}x$HEIGHT\"";

@@ -35,6 +35,7 @@
 #include "render/surface_load.h"
 #include "scenes/challenge_scene.h"
 #include "scenes/free_play_scene.h"
+#include "scenes/options_scene.h"
 #include "scenes/placeholder_scene.h"
 #include "scenes/replay_list_scene.h"
 #include "scenes/scene_manager.h"
@@ -73,6 +74,8 @@ struct App {
   bool limitReached = false;     // --frames stopped the run (maybe inside a modal loop)
   bool closeAccepted = false;    // a modal loop accepted the window's close
   bool textInputOn = false;      // a text field (the name entry) is open: typed text goes to it
+  int screenshotsWanted = 0;     // F12 presses not served yet: each writes the finished picture
+  int screenshotCount = 0;       // the screenshots this run wrote (a part of each name)
 
   App(const Options& o, Platform& p) : options(o), platform(p) {}
 };
@@ -120,6 +123,26 @@ void WriteScreenshot(App& app, size_t i) {
   if (!WriteSurfacePng(g_BackBuffer, file)) OutputFailed(app, "screenshot: cannot write " + file);
 }
 
+// F12: the picture as a PNG in user_data/screenshots/ (the folder is made when missing),
+// named after the local time and a counter, so that two in one second never meet. Never
+// part of the game's input or of a replay.
+void WriteUserScreenshot(App& app) {
+  --app.screenshotsWanted;
+  if (!g_BackBuffer.HasPicture()) return;
+  const std::string folder = "user_data\\screenshots\\";
+  CreateFolder(folder);
+  const SaveTime t = LocalSaveTime();
+  for (int attempt = 0; attempt < 1000; ++attempt) {
+    const std::string name = Format("%04d%02d%02d_%02d%02d%02d_%03d.png", t.year, t.month, t.day, t.hour, t.minute,
+                                    t.second, ++app.screenshotCount % 1000);
+    if (FileExists(folder + name)) continue;
+    const std::string native = NativePath(folder + name);
+    if (WriteSurfacePng(g_BackBuffer, native)) ReportPrintf("Screenshot : %s", native.c_str());
+    else ReportPrintf("Screenshot : %s cannot be written", native.c_str());
+    return;
+  }
+}
+
 std::unique_ptr<cScene> CreateScene(App& app, cSceneManager& manager, SceneType type) {
   if (type == SceneType::StagePlay) {
     StagePlayConfig config;
@@ -138,6 +161,11 @@ std::unique_ptr<cScene> CreateScene(App& app, cSceneManager& manager, SceneType 
     } else if (!app.options.replayFile.empty()) {
       config.replayPath = Utf8ToCp932(app.options.replayFile);
       config.replayEndsRun = app.platform.headless();
+    } else {
+      // A replay a menu chose (the title's open dialog) is played once it is taken.
+      config.replayPath = manager.replayPath;
+      manager.replayPath.clear();
+      if (config.replayPath.empty()) manager.replay.playback = false;
     }
     config.recordAlways = !app.options.recordFile.empty();
     return std::make_unique<cStagePlayScene>(manager, std::move(config));
@@ -149,6 +177,7 @@ std::unique_ptr<cScene> CreateScene(App& app, cSceneManager& manager, SceneType 
     case SceneType::ReplayList: return std::make_unique<cReplayListScene>(manager, &app.fonts, app.windowMode != 0);
     case SceneType::Challenge: return std::make_unique<cChallengeScene>(manager, &app.fonts);
     case SceneType::FreePlay: return std::make_unique<cFreePlayScene>(manager, &app.fonts);
+    case SceneType::Options: return std::make_unique<cOptionsScene>(manager, &app.fonts);
     default: break;
   }
   // Scenes whose screens are not built yet show the test picture with their name.
@@ -296,7 +325,7 @@ bool AppInit(App& app) {
   services.pollInput = [&app](bool refresh) {
     InputUpdate(app.pads, refresh, app.scenes->frameRate, app.project.m_KeyConfig);
     // What the input script types reaches an open text field.
-    if (app.textInputOn) app.scenes->typedText += InputScriptText();
+    if (app.textInputOn) app.scenes->typed.text += InputScriptText();
   };
   services.textInput = [&app](bool on) {
     app.textInputOn = on;
@@ -317,6 +346,15 @@ bool AppInit(App& app) {
     if (app.sound) app.sound->SlotMusic(command);
   };
   services.localTime = [] { return LocalSaveTime(); };
+  services.setEffectVolume = [&app](int level) {
+    if (app.sound) app.sound->SetEffectVolume(level);
+  };
+  services.setMusicOn = [&app](bool on) {
+    if (app.sound) app.sound->SetMusicOn(on);
+  };
+  services.option = &project.m_Option;
+  services.keyConfig = &project.m_KeyConfig;
+  services.fastForward = [&app] { return app.platform.FastForwardHeld(); };
   app.scenes = std::make_unique<cSceneManager>(
       project, [&app](cSceneManager& m, SceneType type) { return CreateScene(app, m, type); }, services);
   app.scenes->frameRate = 60;
@@ -339,8 +377,9 @@ bool AppInit(App& app) {
   if (app.windowMode && !app.platform.headless()) {
     cWindowData wd;
     if (LoadWindowData(g_Path.m_szWindow, wd)) {
+      // The window is always resizable here (free resizing, the zoom key): its size comes back too.
       app.platform.SetPlacement(WindowPlacement{wd.m_nLeft, wd.m_nTop, wd.m_nWidth, wd.m_nHeight, false, false},
-                                ini.m_nWindowMode == 2);
+                                wd.m_nWidth >= 160 && wd.m_nHeight >= 120);
       maximised = wd.m_bMaximized != 0;
     }
   }
@@ -517,12 +556,21 @@ bool ServeEvents(App& app) {
     switch (e.type) {
       case WindowEvent::CloseRequest: close = true; break;
       case WindowEvent::Escape:
-        // An open text field takes Escape itself (it cancels the field).
-        if (!app.textInputOn) close = true;
+        // A dialog drawn in the window (a file chooser, the name entry) takes Escape as its
+        // cancel.
+        if (app.scenes && (app.scenes->dialogOpen || app.textInputOn)) app.scenes->typed.escape = true;
+        else close = true;
         break;
       case WindowEvent::TextInput:
-        if (app.textInputOn && app.scenes) app.scenes->typedText += e.text;
+        if (app.textInputOn && app.scenes) app.scenes->typed.text += e.text;
         break;
+      case WindowEvent::KeyBackspace:
+        if (app.scenes) ++app.scenes->typed.backspaces;
+        break;
+      case WindowEvent::KeyReturn:
+        if (app.scenes) app.scenes->typed.enter = true;
+        break;
+      case WindowEvent::Screenshot: ++app.screenshotsWanted; break;
       case WindowEvent::Terminate:
         close = true;
         ask = false;
@@ -556,6 +604,7 @@ bool ServeEvents(App& app) {
 // frame, the screenshots due, the frame limit. False when the run stops.
 bool AfterFrame(App& app) {
   if (app.sound) app.sound->EndFrame(app.scenes->frameRate);
+  while (app.screenshotsWanted > 0) WriteUserScreenshot(app);
   // Frames count as they start (a frame that runs a modal loop counts before the loop's
   // frames), so frame N is the frame that read scripted input line N - 1.
   const long long frames = app.scenes->frameCounter();

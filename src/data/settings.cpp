@@ -214,5 +214,6 @@ bool LoadWindowData(const std::string& path, cWindowData& window) { return LoadS
 bool LoadOptionData(const std::string& path, cOptionData& option) { return LoadSmallRecord(path, option); }
 bool SaveBootData(const std::string& path, cBootData& boot) { return boot.SaveToFile(path); }
 bool SaveWindowData(const std::string& path, cWindowData& window) { return window.SaveToFile(path); }
+bool SaveOptionData(const std::string& path, cOptionData& option) { return option.SaveToFile(path); }
 
 }  // namespace zentrel

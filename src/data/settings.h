@@ -103,5 +103,7 @@ bool LoadWindowData(const std::string& path, cWindowData& window);
 bool LoadOptionData(const std::string& path, cOptionData& option);
 bool SaveBootData(const std::string& path, cBootData& boot);
 bool SaveWindowData(const std::string& path, cWindowData& window);
+// Writes the options (format 960, atomically); refused while the fatal-error flag is set.
+bool SaveOptionData(const std::string& path, cOptionData& option);
 
 }  // namespace zentrel

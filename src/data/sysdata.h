@@ -100,6 +100,7 @@ enum SysEntry : int {
   kSysPauseHidesStage = 5,    // the stage is hidden while the pause menu is open
   kSysReplayRecording = 11,   // attempts are recorded as replays
   kSysReplayNaming = 13,      // replays are named after the stage file (not the stage's name)
+  kSysFileDialogMode = 14,    // stages and replays are chosen and saved through file dialogs
   kSysLivesCarryOver = 19,    // a story stage starts with the lives left + 1
   kSysContinueMenu = 20,      // story: a miss with lives left offers the continue menu
   kSysStoryRetry = 21,        // story: the pause menu offers a retry on a cleared stage

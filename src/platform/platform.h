@@ -34,7 +34,11 @@ enum class WindowEvent {
   KeyNo,   // N
   Click,   // left button; x, y in the 640×480 picture
   RightClick,  // right button (menus take it as cancel); x, y in the picture
-  TextInput,   // text typed while text input is on (SetTextInput); the UTF-8 text in text
+  TextInput,     // text typed while text input is on (SetTextInput); the UTF-8 text in text
+  // The keys of the text fields of dialogs drawn in the window.
+  KeyBackspace,
+  KeyReturn,      // Return or keypad Enter (also reported as KeyConfirm)
+  Screenshot,     // F12: the picture is written to user_data/screenshots/
 };
 
 struct PlatformEvent {
@@ -82,6 +86,8 @@ class Platform {
   // Typed text arrives as TextInput events only while this is on (a text field is open);
   // off by default. Headless runs type from the input script instead.
   virtual void SetTextInput(bool /*on*/) {}
+  // True while the fast-forward key (Tab) is held in the focused window.
+  virtual bool FastForwardHeld() { return false; }
   // Opens the sound device for `rate` stereo float frames a second, at most maxFrames per
   // callback, and starts calling back. Null with the reason in error when there is none
   // (headless runs never open one).

@@ -165,3 +165,16 @@ ScreenRect PlaceOnDisplays(const ScreenRect& client, const FrameExtents& frame, 
 }
 
 }  // namespace zentrel
+
+namespace zentrel {
+
+int NextZoomFactor(int clientW, int clientH, int usableW, int usableH) {
+  // The factor the window shows now: the largest whole one its client area holds.
+  const int now = std::max(1, std::min(clientW / 640, clientH / 480));
+  const bool exact = clientW == 640 * now && clientH == 480 * now;
+  for (int f = exact ? now + 1 : now; f <= 5; ++f)
+    if (640 * f <= usableW && 480 * f <= usableH && (f > now || !exact)) return f;
+  return 1;
+}
+
+}  // namespace zentrel

@@ -42,6 +42,11 @@ PictureLayout LayoutPicture(int drawableW, int drawableH, int pictureW, int pict
 // Inverse of the layout: a drawable position to a picture position. False outside dest.
 bool DrawableToPicture(const PictureLayout& layout, int pictureW, int pictureH, int dx, int dy, int& px, int& py);
 
+// The zoom factor after the window's current client size: the next whole factor 1-5 of
+// 640 × 480 above the current size that fits the usable area (usableW × usableH), 1 after the
+// largest that fits.
+int NextZoomFactor(int clientW, int clientH, int usableW, int usableH);
+
 // The window manager's frame around a client area (0 without decorations).
 struct FrameExtents {
   int left = 0, top = 0, right = 0, bottom = 0;

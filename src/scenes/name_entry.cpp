@@ -79,14 +79,15 @@ bool RunNameEntry(cSceneManager& manager, std::string& name) {
   std::string entered = name;
   // Keys held as the box opens do not act until they are pressed again.
   bool heldBack = KeyHeld(kVkBack), heldReturn = KeyHeld(kVkReturn), heldEscape = KeyHeld(kVkEscape);
-  manager.typedText.clear();
+  manager.typed.text.clear();
+  manager.dialogOpen = true;
   if (services.textInput) services.textInput(true);
   enum class End { Open, Confirmed, Cancelled } end = End::Open;
   int frame = 0;
   while (end == End::Open) {
     const bool go = manager.ModalFrame([&] {
-      AppendTypedText(entered, manager.typedText, kNameEntryMaxChars);
-      manager.typedText.clear();
+      AppendTypedText(entered, manager.typed.text, kNameEntryMaxChars);
+      manager.typed.text.clear();
       const bool back = KeyHeld(kVkBack), ret = KeyHeld(kVkReturn), esc = KeyHeld(kVkEscape);
       if (back && !heldBack) RemoveLastChar(entered);
       if (ret && !heldReturn) end = End::Confirmed;
@@ -101,7 +102,8 @@ bool RunNameEntry(cSceneManager& manager, std::string& name) {
     if (!go && end == End::Open) end = End::Cancelled;
   }
   if (services.textInput) services.textInput(false);
-  manager.typedText.clear();
+  manager.dialogOpen = false;
+  manager.typed.text.clear();
   if (!behind.empty() && g_BackBuffer.HasPicture() && g_BackBuffer.lpDT->texels.size() == behind.size())
     g_BackBuffer.lpDT->texels = behind;
   // The game's input record as it was: nothing typed here acts in the game.

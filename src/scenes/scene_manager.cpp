@@ -4,6 +4,7 @@
 #include <exception>
 #include <new>
 
+#include "data/settings.h"
 #include "platform/clock.h"
 #include "platform/dev_log.h"
 #include "platform/dialog.h"
@@ -44,7 +45,9 @@ int cSceneManager::Frame() {
   if (m_services.pollInput) {
     const bool inMainPlay = stagePlayScene() && currentType == SceneType::StagePlay &&
                             stagePlayScene()->state() == 2;  // the play state
-    const bool refresh = m_frameCounter == 1 || (m_services.rescanDevicesEveryFrame && !inMainPlay);
+    // The pad re-scan option, as the options screen left it.
+    const bool everyFrame = m_services.option ? m_services.option->m_bPadRescan != 0 : m_services.rescanDevicesEveryFrame;
+    const bool refresh = m_frameCounter == 1 || (everyFrame && !inMainPlay);
     m_services.pollInput(refresh);
   }
 
@@ -56,6 +59,7 @@ int cSceneManager::Frame() {
   }
   if (cScene* s = scene(currentType)) s->Frame();
   click = MenuClick{};
+  typed = TypedText{};
 
   m_fps.Count(clock, true);
   m_workTimer.Stop(clock);
@@ -137,6 +141,16 @@ void cSceneManager::DrawFps() {
 
 void cSceneManager::Present() {
   DDFinishFrame();
+  // Fast-forward: no pacing, and only every eighth picture is shown, so that a display
+  // that waits for the screen does not hold the frames back.
+  if (m_services.fastForward && m_services.fastForward()) {
+    m_displayPaced = false;
+    m_pacer.Reset();
+    if (m_services.display && g_BackBuffer.HasPicture() && m_frameCounter % 8 == 0)
+      m_services.display->Present(g_BackBuffer.lpDT->texels.data(), g_BackBuffer.width, g_BackBuffer.height,
+                                  g_BackBuffer.texWidth);
+    return;
+  }
   // The display's vsync paces only where it really shows the game's frame rate; otherwise
   // the pacer sleeps until the frame is due. Taking over from the display, the pacer starts
   // a fresh window, so the frames the display paced are not counted as late.

@@ -27,6 +27,8 @@ class Clock;
 class Display;
 class Font;
 struct GameFonts;
+class cOptionData;
+struct KEYCONFIG;
 struct ProjectData;
 
 // Creates the scene object of a type (its constructor only sets up fields).
@@ -41,7 +43,8 @@ struct FrameServices {
   std::function<void(bool refreshDevices)> pollInput;
   // Prepares the menu input of the first device with a scene's key mask.
   std::function<void(int keyMask)> prepareMenuInput;
-  // Refresh the device list every frame (the option for hot-plugging pads).
+  // Refresh the device list every frame (the option for hot-plugging pads; the option
+  // record's pad re-scan decides when one is given).
   bool rescanDevicesEveryFrame = false;
   int showFps = 0;  // the ShowFps setting
   Font* fpsFont = nullptr;  // the frame-rate text (null: not drawn)
@@ -62,6 +65,25 @@ struct FrameServices {
   // Text input for the name entry: on while it is open (empty: none); the project's fonts.
   std::function<void(bool on)> textInput;
   GameFonts* fonts = nullptr;
+  // The options screen: the sound-effect volume level 0-10 applied at once, the music
+  // option applied when the screen is left.
+  std::function<void(int level)> setEffectVolume;
+  std::function<void(bool on)> setMusicOn;
+  // The player's own records the options screens change (the app's copies, which the
+  // rest of the program reads; null: the screens work on copies of the project's).
+  cOptionData* option = nullptr;
+  KEYCONFIG* keyConfig = nullptr;
+  // True while the fast-forward key is held: frames run without pacing (never recorded).
+  std::function<bool()> fastForward;
+};
+
+// What was typed on the keyboard this frame, for the text fields of dialogs drawn in the
+// game window (the app fills it before each frame; cleared after it). Never game input.
+struct TypedText {
+  std::string text;    // UTF-8 characters typed
+  int backspaces = 0;  // Backspace presses
+  bool enter = false;  // Return
+  bool escape = false; // Escape while a dialog is open (it cancels the dialog, not the game)
 };
 
 class cSceneManager {
@@ -107,11 +129,15 @@ class cSceneManager {
   // the name last typed into the name entry (CP932).
   cRanking ranking;
   std::string lastRankingName;
-  // Text typed since the name entry last took it (UTF-8; filled while text input is on,
-  // from the keyboard or the input script).
-  std::string typedText;
   // The free-play list's memory (user_data\Free.dat): the row and file name played last.
   cFreeData freePlay;
+  // The replay the next stage play scene plays back when a menu chose it (project path).
+  std::string replayPath;
+  // This frame's typed text (from the keyboard while text input is on, or the input script),
+  // and whether a dialog drawn in the window takes the keyboard (Escape then cancels the
+  // dialog instead of closing the game).
+  TypedText typed;
+  bool dialogOpen = false;
 
   const ProjectData& project() const { return m_project; }
   // Player n's input record of this frame (a record with no input when there is none).

@@ -17,6 +17,7 @@
 #include "platform/log.h"
 #include "play/project_data.h"
 #include "play/replay.h"
+#include "scenes/file_chooser.h"
 #include "scenes/scene_manager.h"
 #include "render/dd.h"
 #include "render/surface_load.h"
@@ -190,7 +191,7 @@ int cStagePlayScene::AutoSaveReplay() {
   return SaveAttempt(rs.current) ? 1 : 0;
 }
 
-bool cStagePlayScene::SaveAttempt(RecordedAttempt& attempt) {
+std::string cStagePlayScene::ReplayPathFor(const RecordedAttempt& attempt) const {
   const ProjectData& project = m_manager.project();
   ReplayNameParts parts;
   parts.stagePath = attempt.stagePath;
@@ -201,7 +202,11 @@ bool cStagePlayScene::SaveAttempt(RecordedAttempt& attempt) {
   parts.variationValue = attempt.start.m_nVariationValue;
   parts.clear = attempt.replay.m_bClear != 0;
   parts.time = m_manager.LocalTime();
-  const std::string path = MakeReplayName(parts, [](const std::string& p) { return FileExists(p); });
+  return MakeReplayName(parts, [](const std::string& p) { return FileExists(p); });
+}
+
+bool cStagePlayScene::SaveAttempt(RecordedAttempt& attempt, const std::string& chosenPath) {
+  const std::string path = chosenPath.empty() ? ReplayPathFor(attempt) : chosenPath;
   if (!WriteReplay(path, attempt.stage, attempt.replay, attempt.start, attempt.checkpoints)) {
     ReportPrintf("Replay : %s cannot be written", Cp932ToUtf8(path).c_str());
     FatalClose();
@@ -228,6 +233,17 @@ bool cStagePlayScene::CheckSaveKeys() {
     return false;
   }
   SystemSound(1);
+  if (m_manager.project().m_SystemData.Entry(kSysFileDialogMode) != 0) {
+    // The save dialog: the proposed name in the replay folder; a file that exists already
+    // is never written over (replays are kept read-only).
+    std::string path;
+    if (RunFileChooser(m_manager, m_Config.fonts, ReplaySaveRequest(Cp932ToUtf8(StripFolder(ReplayPathFor(attempt)))),
+                       path)) {
+      if (FileExists(path)) SystemSound(3);
+      else SaveAttempt(attempt, path);
+    }
+    return true;
+  }
   const bool english = m_manager.project().m_SystemIni.m_nEnglish != 0;
   const std::string question = english ? (f1 ? "Save the current play?" : "Save the previous play?")
                                        : (f1 ? "今回のプレイを保存しますか？" : "1つ前のプレイを保存しますか？");

@@ -145,7 +145,9 @@ class cStagePlayScene final : public cScene {
   bool CheckSaveKeys();
   // Writes a recorded attempt under its automatic name (false: it could not be written;
   // the program then closes).
-  bool SaveAttempt(RecordedAttempt& attempt);
+  bool SaveAttempt(RecordedAttempt& attempt, const std::string& chosenPath = std::string());
+  // The automatic name of a recorded attempt's replay (project path).
+  std::string ReplayPathFor(const RecordedAttempt& attempt) const;
   // The replay's input is exhausted (or its play ended): the next replay, or the run ends.
   void ReplayEnded();
   // Moves playback to another replay of the replay list (explicitStep: the pause menu's

@@ -10,6 +10,7 @@
 #include "render/dd.h"
 #include "render/font.h"
 #include "render/surface_load.h"
+#include "scenes/file_chooser.h"
 #include "scenes/menu_draw.h"
 #include "scenes/scene_manager.h"
 #include "scenes/world_map_rules.h"
@@ -141,10 +142,25 @@ void cTitleScene::Choose(int item) {
       return;
     case kFreePlay:
       m_manager.playKind = PlayKind::Direct;
+      if (sys.Entry(kSysFileDialogMode) != 0) {
+        // The file-dialog mode: a stage chosen in the open dialog is played at once.
+        std::string path;
+        if (!RunFileChooser(m_manager, m_pFonts, StageChooserRequest(), path)) return;
+        m_manager.stagePath = path;
+        BeginFadeOut(SceneType::StagePlay);
+        return;
+      }
       BeginFadeOut(SceneType::FreePlay);
       return;
     case kReplay:
       m_manager.playKind = PlayKind::Replay;
+      if (sys.Entry(kSysFileDialogMode) != 0) {
+        std::string path;
+        if (!RunFileChooser(m_manager, m_pFonts, ReplayChooserRequest(), path)) return;
+        m_manager.replayPath = path;
+        BeginFadeOut(SceneType::StagePlay);
+        return;
+      }
       BeginFadeOut(SceneType::ReplayList);
       return;
     case kOptions: BeginFadeOut(SceneType::Options); return;

@@ -41,6 +41,7 @@ bool SoundSystem::Init(const SoundSetup& setup, std::string& error) {
 
   // Music, when the option is on: the synthesiser is started once here.
   bgm_ = std::make_unique<cBgm>(device_.mixer.get());
+  soundFont_ = setup.soundFont;
   if (setup.musicOn && device_.ready())
     bgm_->BgmInit(1, DefaultOggTable(), DefaultMidiTable(), kBgmSlotCount, false, FindSoundFont(setup.soundFont));
 
@@ -60,6 +61,25 @@ bool SoundSystem::Init(const SoundSetup& setup, std::string& error) {
   SELoadAll(device_, table_, catalog_.soundFiles, volume);
   block_.resize(2048 * 2);
   return true;
+}
+
+void SoundSystem::SetEffectVolume(int level) {
+  if (!device_.ready()) return;
+  const int volume = SoundOptionVolume(level);
+  for (SESOUND& sound : table_)
+    for (int v = 0; v < sound.nVoices && v < static_cast<int>(sound.lpBuffers.size()); ++v)
+      SESetVolume(device_, sound, v, volume, false);
+}
+
+void SoundSystem::SetMusicOn(bool on) {
+  if (!bgm_) return;
+  if (bgm_->initialised() && !on) {
+    bgm_->BgmEnd();
+  } else if (!bgm_->initialised() && on && device_.ready()) {
+    bgm_->BgmInit(1, DefaultOggTable(), DefaultMidiTable(), kBgmSlotCount, false, FindSoundFont(soundFont_));
+  } else if (bgm_->initialised()) {
+    bgm_->BgmStop();
+  }
 }
 
 void SoundSystem::PlaySlot(int slot) {

@@ -59,6 +59,13 @@ class SoundSystem {
   // ("bgm\Title.ogg" / "bgm\Title.mid" …), looping, not restarted when it already plays.
   void SlotMusic(int command);
   void StopMusic();
+  // The sound-effect volume option 0–10: every voice of every sound takes its level at once.
+  void SetEffectVolume(int level);
+  // The music option switched when the options screen is left: off ends the music player,
+  // on starts it (with the title tunes as fallbacks). Either way nothing plays afterwards,
+  // so the next scene asks for its music again.
+  void SetMusicOn(bool on);
+  bool musicRunning() const { return bgm_ && bgm_->initialised(); }
 
   // After every frame (fps: the frame rate of that frame).
   void EndFrame(int fps);
@@ -83,6 +90,7 @@ class SoundSystem {
   std::vector<float> block_;
   long long sampleRemainder_ = 0;
   bool closed_ = false;
+  std::string soundFont_;
 };
 
 }  // namespace zentrel

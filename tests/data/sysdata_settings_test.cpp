@@ -395,3 +395,70 @@ TEST(Settings, TheReplayKeysOverrideTheOptionsLoadedBeforeThem) {
 
 }  // namespace
 }  // namespace zentrel
+
+namespace zentrel {
+namespace {
+
+// --- Option.dat ------------------------------------------------------------------------
+
+namespace {
+// A little-endian int32 appended to a byte string.
+void PutInt(std::vector<unsigned char>& b, int32_t v) {
+  for (int i = 0; i < 4; ++i) b.push_back(static_cast<unsigned char>(static_cast<uint32_t>(v) >> (8 * i)));
+}
+}  // namespace
+
+TEST_F(SystemIni, OptionFileHasTheLayoutOfItsTable) {
+  fs::create_directory(dir.path() / "user_data");
+  InvalidatePathCache();
+  // The table, in order: pad re-scan, colour, music, volume, ranking mode, replay auto-save,
+  // playback order, message auto-progress; then the ranking name as the one text.
+  cOptionData o;
+  o.m_bPadRescan = 0;
+  o.m_nColor = 23;
+  o.m_bMusic = 0;
+  o.m_nSoundVolume = 10;
+  o.m_nRankingMode = 3;
+  o.m_nReplayAutoSave = 2;
+  o.m_nReplayPlaybackOrder = 1;
+  o.m_nReplayMessageProgress = 3;
+  o.m_szRankingName = "xyz";
+  ASSERT_TRUE(SaveOptionData(g_Path.m_szOption, o));
+  std::vector<unsigned char> want;
+  for (int32_t v : {960, 8, 0, 23, 0, 10, 3, 2, 1, 3, 1, 4}) PutInt(want, v);
+  for (char c : std::string("xyz")) want.push_back(static_cast<unsigned char>(c));
+  want.push_back(0);
+  std::vector<unsigned char> got;
+  ASSERT_TRUE(ReadWholeFile(g_Path.m_szOption, got));
+  EXPECT_EQ(got, want);
+
+  // Round trip, and the defaults of the table for a missing file.
+  cOptionData back;
+  ASSERT_TRUE(LoadOptionData(g_Path.m_szOption, back));
+  EXPECT_EQ(back.m_nColor, 23);
+  EXPECT_EQ(back.m_nReplayMessageProgress, 3);
+  EXPECT_EQ(back.m_szRankingName, "xyz");
+  cOptionData fresh;
+  EXPECT_FALSE(LoadOptionData("user_data\\Missing.dat", fresh));
+  EXPECT_EQ(fresh.m_bPadRescan, 1);
+  EXPECT_EQ(fresh.m_bMusic, 1);
+  EXPECT_EQ(fresh.m_nSoundVolume, 7);
+  EXPECT_EQ(fresh.m_nReplayMessageProgress, 21);
+  EXPECT_EQ(fresh.m_szRankingName, "aaa");
+
+  // A file of version 951 has no pad re-scan field: it keeps its default 1.
+  std::vector<unsigned char> old;
+  for (int32_t v : {951, 7, 5, 1, 4, 2, 0, 0, 21, 1, 4}) PutInt(old, v);
+  for (char c : std::string("abc")) old.push_back(static_cast<unsigned char>(c));
+  old.push_back(0);
+  Write("user_data/Old.dat", std::string(old.begin(), old.end()));
+  cOptionData fromOld;
+  ASSERT_TRUE(LoadOptionData("user_data\\Old.dat", fromOld));
+  EXPECT_EQ(fromOld.m_bPadRescan, 1);
+  EXPECT_EQ(fromOld.m_nColor, 5);
+  EXPECT_EQ(fromOld.m_nSoundVolume, 4);
+  EXPECT_EQ(fromOld.m_szRankingName, "abc");
+}
+
+}  // namespace
+}  // namespace zentrel

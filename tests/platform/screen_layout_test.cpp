@@ -201,3 +201,27 @@ TEST(PlaceOnDisplays, StoredNonsenseEndsOnADisplay) {
 
 }  // namespace
 }  // namespace zentrel
+
+namespace zentrel {
+namespace {
+
+// The zoom key: 1× to 5× of 640 × 480 as far as the usable area holds them, then back to 1×;
+// a window of another size first snaps to the whole factor it holds.
+TEST(ZoomKey, CyclesTheWholeFactorsThatFit) {
+  struct Case {
+    int w, h, usableW, usableH, next;
+  } cases[] = {
+      {640, 480, 3840, 2160, 2},  {1280, 960, 3840, 2160, 3}, {1920, 1440, 3840, 2160, 4},
+      {2560, 1920, 3840, 2160, 1},  // 5× (2400 high) does not fit
+      {640, 480, 1920, 1040, 2},    // 2× needs 960 of height: 1040 holds it
+      {700, 500, 1920, 1080, 1},    // a resized window snaps to 1×
+      {1300, 1000, 1920, 1080, 2},  // … or to the factor it holds
+      {640, 480, 1280, 900, 1},     // 960 high does not fit into 900
+      {3200, 2400, 8000, 6000, 1},  // after 5× comes 1×
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(NextZoomFactor(c.w, c.h, c.usableW, c.usableH), c.next) << c.w << "x" << c.h << " in " << c.usableW << "x" << c.usableH;
+}
+
+}  // namespace
+}  // namespace zentrel

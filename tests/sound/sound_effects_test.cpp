@@ -5,6 +5,7 @@
 
 #include "sound/mixer.h"
 #include "sound/sound_effects.h"
+#include "sound/sound_system.h"
 #include "sound_fixture.h"
 
 namespace zentrel {
@@ -206,6 +207,47 @@ TEST(Mixer, ResamplingKeepsPitchAndLength) {
   double maxStep = 0;
   for (size_t i = 1000; i < 47000; ++i) maxStep = std::max(maxStep, std::abs(double(out[i * 2]) - out[i * 2 - 2]));
   EXPECT_LT(maxStep, 0.5 * 2 * M_PI * 1000 / 48000 * 1.05);
+}
+
+}  // namespace
+}  // namespace zentrel
+
+namespace zentrel {
+namespace {
+
+// The options screen's volume: every loaded sound takes the new level at once, and the mix
+// follows (level 0 is silent, 10 full); the music switch ends and restarts the player.
+TEST(SoundSystemOptions, EffectVolumeChangesEverySoundAtOnce) {
+  using namespace soundtest;
+  SoundFolder folder;
+  WriteFlat(folder.path() / "wave" / "Cursor.wav", 4000, 16384);
+  WriteFlat(folder.path() / "wave" / "a.wav", 4000, 16384);
+  SoundCatalog catalog;
+  catalog.soundFiles = {"", "wave\\a.wav"};
+  SoundSystem sound(catalog);
+  SoundSetup setup;
+  setup.effectVolume = 7;
+  setup.audioDump = (folder.path() / "out.wav").string();
+  std::string error;
+  ASSERT_TRUE(sound.Init(setup, error)) << error;
+  ASSERT_FALSE(sound.table()[0].empty());
+  ASSERT_FALSE(sound.table()[17].empty());
+  EXPECT_EQ(sound.table()[17].volume[0], SoundOptionVolume(7));
+  sound.SetEffectVolume(2);
+  EXPECT_EQ(sound.table()[0].volume[0], SoundOptionVolume(2));
+  EXPECT_EQ(sound.table()[17].volume[0], SoundOptionVolume(2));
+  sound.SetEffectVolume(0);
+  sound.PlaySlot(17);
+  EXPECT_EQ(RenderFrames(*sound.device().mixer, 1)[0], 0.0f);
+  sound.SetEffectVolume(10);
+  EXPECT_NEAR(RenderFrames(*sound.device().mixer, 1)[0], 0.5, 1e-3);
+  // Music: off ends the player, on starts it again.
+  EXPECT_TRUE(sound.musicRunning());
+  sound.SetMusicOn(false);
+  EXPECT_FALSE(sound.musicRunning());
+  sound.SetMusicOn(true);
+  EXPECT_TRUE(sound.musicRunning());
+  EXPECT_TRUE(sound.Close(error)) << error;
 }
 
 }  // namespace

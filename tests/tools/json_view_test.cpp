@@ -152,6 +152,22 @@ TEST_F(Inspect, OldVersionsShowTheirVersionAndUnreadBytesAreCounted) {
   EXPECT_EQ(j["unreadBytes"], 3);
 }
 
+TEST_F(Inspect, OptionFileShowsTheFieldsOfItsVersion) {
+  cOptionData o;
+  o.m_nSoundVolume = 3;
+  o.m_szRankingName = "zz";
+  ASSERT_TRUE(o.SaveToFile("Option.dat", 951));
+  const ToolRun r = Tool("inspect Option.dat");
+  ASSERT_EQ(r.code, 0) << r.err;
+  const auto j = nlohmann::json::parse(r.out);
+  EXPECT_EQ(j["kind"], "option");
+  EXPECT_EQ(j["formatVersion"], 951);
+  EXPECT_EQ(j["record"]["padRescan"], 1);  // stored from 952 on: the default
+  EXPECT_FALSE(j.contains("unreadBytes") && j["unreadBytes"] != 0) << r.out;
+  EXPECT_EQ(j["record"]["soundVolume"], 3);
+  EXPECT_EQ(j["record"]["rankingName"], "zz");
+}
+
 TEST_F(Inspect, OlderStagesAreReadToTheirLastByte) {
   // Stages of every format store the list of variable names before the end marker.
   StageBuilder b(25, 15);

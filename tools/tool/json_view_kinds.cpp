@@ -83,6 +83,7 @@ const std::vector<InspectKind>& InspectKinds() {
       {"boot", "start dialog choice (user_data\\Boot.dat)", ZT_NAME_IS("boot.dat"), InspectRecord<cBootData>},
       {"window", "window placement (user_data\\Window.dat)", ZT_NAME_IS("window.dat"), InspectRecord<cWindowData>},
       {"replaylist", "replay list memory (user_data\\Replay.dat)", ZT_NAME_IS("replay.dat"), InspectRecord<cReplayListData>},
+      {"option", "the player's options (user_data\\Option.dat)", ZT_NAME_IS("option.dat"), InspectRecord<cOptionData>},
       {"stage", "stage file (data\\stg4\\*.stg4_*)", IsStageFileName, InspectStage},
       {"commonpalette", "common palette (data\\CommonPalette.cplt4)", IsCommonPaletteFileName, InspectCommonPalette},
       {"worldmap", "world map (data\\WorldMap.dat)", IsWorldMapFileName, InspectWorldMap},

@@ -78,7 +78,8 @@ class SdlPlatform final : public Platform {
     SDL_StopTextInput();
     input_ = CreateSdlInput();
     SetSdlEventHook(&SdlInputHandleEvent);
-    SdlInputSetPresentationKeys({SDL_SCANCODE_F9});  // F9: fill or whole factors
+    // F9: fill or whole factors; F10: the window's zoom; F12: screenshot; Tab: fast-forward.
+    SdlInputSetPresentationKeys({SDL_SCANCODE_F9, SDL_SCANCODE_F10, SDL_SCANCODE_F12, SDL_SCANCODE_TAB});
     return true;
   }
 
@@ -160,6 +161,13 @@ class SdlPlatform final : public Platform {
     pendingResize_ = resize;
   }
 
+  bool FastForwardHeld() override {
+    SDL_Window* w = display_.window();
+    if (!w || !(SDL_GetWindowFlags(w) & SDL_WINDOW_INPUT_FOCUS)) return false;
+    const Uint8* keys = SDL_GetKeyboardState(nullptr);
+    return keys && keys[SDL_SCANCODE_TAB];
+  }
+
   DesktopInfo Desktop() override {
     DesktopInfo info;
     SDL_DisplayMode mode;
@@ -198,13 +206,21 @@ class SdlPlatform final : public Platform {
           display_.ToggleFullscreen();
         } else if (e.key.keysym.scancode == SDL_SCANCODE_F9) {
           display_.ToggleScaleMode();
+        } else if (e.key.keysym.scancode == SDL_SCANCODE_F10) {
+          CycleZoom();
+        } else if (e.key.keysym.scancode == SDL_SCANCODE_F12) {
+          out.push_back(PlatformEvent{WindowEvent::Screenshot});
         } else if (e.key.keysym.sym == SDLK_ESCAPE) {
           out.push_back(PlatformEvent{WindowEvent::Escape});
         } else {
           switch (e.key.keysym.sym) {
             case SDLK_RETURN:
             case SDLK_KP_ENTER:
+              out.push_back(PlatformEvent{WindowEvent::KeyReturn});
+              out.push_back(PlatformEvent{WindowEvent::KeyConfirm});
+              break;
             case SDLK_SPACE: out.push_back(PlatformEvent{WindowEvent::KeyConfirm}); break;
+            case SDLK_BACKSPACE: out.push_back(PlatformEvent{WindowEvent::KeyBackspace}); break;
             case SDLK_LEFT: out.push_back(PlatformEvent{WindowEvent::KeyLeft}); break;
             case SDLK_RIGHT: out.push_back(PlatformEvent{WindowEvent::KeyRight}); break;
             case SDLK_y: out.push_back(PlatformEvent{WindowEvent::KeyYes}); break;
@@ -230,6 +246,25 @@ class SdlPlatform final : public Platform {
       default:
         break;
     }
+  }
+
+  // F10: the window's client area becomes the next whole multiple of 640 × 480 (1× to 5×)
+  // that fits the usable area of its display, back to 1× after the largest; the window
+  // keeps its centre where it can. Not in full screen or while maximised.
+  void CycleZoom() {
+    SDL_Window* w = display_.window();
+    if (!w || display_.IsFullscreen() || (SDL_GetWindowFlags(w) & SDL_WINDOW_MAXIMIZED)) return;
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(std::max(0, SDL_GetWindowDisplayIndex(w)), &usable) != 0) return;
+    int cw = 0, ch = 0, x = 0, y = 0;
+    SDL_GetWindowSize(w, &cw, &ch);
+    SDL_GetWindowPosition(w, &x, &y);
+    const int factor = NextZoomFactor(cw, ch, usable.w, usable.h);
+    const ScreenRect want{x + cw / 2 - 320 * factor, y + ch / 2 - 240 * factor, 640 * factor, 480 * factor};
+    const ScreenRect place = PlaceOnDisplays(want, FrameExtents{}, {ScreenRect{usable.x, usable.y, usable.w, usable.h}});
+    SDL_SetWindowSize(w, place.w, place.h);
+    SDL_SetWindowPosition(w, place.x, place.y);
+    ReportPrintf("Zoom : %d00%% (%d*%d)", factor, place.w, place.h);
   }
 
   // The client area a stored place gets on the displays there are now (see PlaceOnDisplays).

@@ -6,7 +6,7 @@
 # Builds the fuzz targets with clang, AddressSanitizer and UBSan (build-fuzz/), then runs each
 # target (all of fuzz/*.cpp, or the ones named) for SECONDS (default 1800) on its corpus
 # fuzz/corpus/<target>/. New inputs collect in build-fuzz/fuzz/corpus_<target>/; at the end
-# the corpus in the sources is minimised with -merge=1 over both. Findings (crashes, leaks,
+# the ones that add coverage are merged into the corpus in the sources (-merge=1). Findings (crashes, leaks,
 # timeouts, out-of-memory) are written to build-fuzz/fuzz/findings/<target>/. Prints the
 # executions and findings per target; exits with 1 when any target found something.
 set -euo pipefail
@@ -51,14 +51,9 @@ for t in "${targets[@]}"; do
   execs=$(grep -E 'stat::number_of_executed_units|^#[0-9]+' "$log" | tail -1 |
           sed -E 's/.*stat::number_of_executed_units: *([0-9]+).*/\1/; s/^#([0-9]+).*/\1/')
   found=$(find "$findings" -type f | wc -l)
-  # Minimise the corpus in the sources over what it held and what this campaign found.
-  tmp=$(mktemp -d)
-  "$bin" -merge=1 -timeout=10 -rss_limit_mb=2048 "$tmp" "$seeds" "$work" >"$log.merge" 2>&1 || true
-  if [ -n "$(ls -A "$tmp")" ]; then
-    rm -f "$seeds"/*
-    cp "$tmp"/* "$seeds"/
-  fi
-  rm -rf "$tmp"
+  # Into the corpus in the sources go only the inputs of this campaign that reach something
+  # it does not (-merge=1); the seeds already there, hand-made ones included, stay.
+  "$bin" -merge=1 -timeout=10 -rss_limit_mb=2048 "$seeds" "$work" >"$log.merge" 2>&1 || true
   summary+=("$(printf '%-22s executions %-12s findings %s' "$t" "${execs:-?}" "$found")")
   [ "$found" -eq 0 ] || failed=1
 done

@@ -6,9 +6,9 @@
 # Builds the fuzz targets with clang, AddressSanitizer and UBSan (build-fuzz/), then runs each
 # target (all of fuzz/*.cpp, or the ones named) for SECONDS (default 1800) on its corpus
 # fuzz/corpus/<target>/. New inputs collect in build-fuzz/fuzz/corpus_<target>/; at the end
-# the ones that add coverage are merged into the corpus in the sources (-merge=1). Findings (crashes, leaks,
-# timeouts, out-of-memory) are written to build-fuzz/fuzz/findings/<target>/. Prints the
-# executions and findings per target; exits with 1 when any target found something.
+# the ones that add coverage are merged into the corpus in the sources (-merge=1). Findings
+# (crashes, leaks, timeouts, out-of-memory) are written to build-fuzz/fuzz/findings/<target>/.
+# Prints the executions and findings per target; exits with 1 when any target found something.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-1800}"

@@ -1,4 +1,6 @@
-// Fuzz target: the record-stream reader over every record class of the project data.
+// Fuzz target: the record-stream reader over every record class of the project and user
+// data (system data, databases, Boot.dat, Window.dat, Option.dat, the world map, the play
+// state of the save slots).
 // The first input byte chooses the class, the rest is a whole file (version header
 // included). A file that loads must save, and its saved form must load and save to the
 // same bytes again.
@@ -10,6 +12,8 @@
 #include "data/record.h"
 #include "data/settings.h"
 #include "data/sysdata.h"
+#include "data/world_map.h"
+#include "play/play_state.h"
 
 namespace {
 
@@ -68,12 +72,24 @@ void CheckList(const Bytes& file) {
   if (SaveList(second) != saved) std::abort();
 }
 
+// A save slot as the game reads it: loaded, then kept within the project's map and rules.
+void CheckPlayState(const Bytes& file) {
+  CheckRoot<cPlayState>(file);
+  cPlayState state;
+  if (!LoadRoot(file, state)) return;
+  static const cSystemData sys;
+  static const cWorldMap map;
+  state.Normalize(sys, map);
+  state.ApplyLivesRule(sys, 0);
+  (void)SaveRoot(state);
+}
+
 using Check = void (*)(const Bytes&);
 const Check kChecks[] = {
     CheckRoot<cSystemData>,     CheckList<cDbAnimeSet>,  CheckList<cDbAnime>,   CheckList<cDbCharaBmp>,
     CheckList<cDbSwordType>,    CheckList<cDbEffect>,    CheckList<cDbCharaEffect>, CheckList<cDbScrEffect>,
     CheckList<cDbPicture>,      CheckList<cDbSound>,     CheckList<cDbBgm>,     CheckRoot<cBootData>,
-    CheckRoot<cWindowData>,
+    CheckRoot<cWindowData>,     CheckRoot<cOptionData>,  CheckRoot<cWorldMap>,  CheckPlayState,
 };
 
 }  // namespace

@@ -371,6 +371,10 @@ bool AppInit(App& app) {
     TraceWrite("DDInit失敗");
     return false;
   }
+  // A headless run that takes no screenshot needs no pixels: the screen becomes a null
+  // render target (the drawing step's timers, random draws and measuring all still run, so
+  // dumps and replays do not change).
+  if (app.platform.headless() && app.options.screenshots.empty()) DDDropScreenPixels();
   // In a window: the place the window had when the game was last closed (Window.dat); a
   // resizable window also gets its size back.
   bool maximised = false;

@@ -179,6 +179,14 @@ bool DDInit(int bD3D, int width, int height, int bpp, int vsync, int windowMode,
   return true;
 }
 
+void DDDropScreenPixels() {
+  for (DDSURFACEDATA* sd : {&g_BackBuffer, &g_VirBackBuffer}) {
+    if (!sd->lpDT) continue;
+    sd->lpDT->texels.clear();
+    sd->lpDT->texels.shrink_to_fit();
+  }
+}
+
 void DDEnd() {
   if (g_DDGlobal.surfaceTable) {
     for (int i = 0; i < g_DDGlobal.surfaceCount; ++i) DDReleaseSurface(&g_DDGlobal.surfaceTable[i]);

@@ -83,6 +83,10 @@ bool DDInit(int bD3D, int width, int height, int bpp, int vsync, int windowMode,
             int useRefreshRate, DDSURFACEDATA* surfaceTable, const DDSURFACEDESC_* surfaceDescTable,
             int surfaceCount);
 void DDEnd();
+// Runs that want no picture (headless, no screenshot): the back buffer and the virtual back
+// buffer keep their size but hold no pixels, so every draw to the screen is skipped while
+// everything the drawing step counts, steps, measures and removes still happens. Until DDEnd.
+void DDDropScreenPixels();
 void DDSetVirBackBuffer(int on);
 // Finishes the frame's picture in "BackBuffer" (the virtual back buffer is composed onto it
 // and the scene ends). Pacing and showing it on a display are the presenting loop's job.

@@ -387,7 +387,7 @@ bool Font::BracketShift(std::string_view ch) const {
 }
 
 void Font::Print(DDSURFACEDATA* dst, int x, int y, std::string_view text, int noLetterSheet) {
-  if (!face_ || !dst || g_bFatalError) return;
+  if (!face_ || !DDDrawTarget(dst) || g_bFatalError) return;  // nothing to draw into
   PrintLines(dst, x, y, text, noLetterSheet, m_bUseCache != 0 && m_lpFastFont_Half != nullptr);
 }
 

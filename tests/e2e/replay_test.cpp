@@ -49,7 +49,8 @@ class ReplayRunTest : public ::testing::Test {
   }
   // Plays a stage with scripted input for `frames` program frames, recording the last
   // attempt into `replay`; returns the dump.
-  static json Record(const std::string& stage, const std::string& input, int frames, const fs::path& replay) {
+  static json Record(const std::string& stage, const std::string& input, int frames, const fs::path& replay,
+                     const std::string& extra = "") {
     const fs::path script = Out("input.txt");
     std::ofstream(script) << input;
     const fs::path dump = Out("record.json");
@@ -58,16 +59,18 @@ class ReplayRunTest : public ::testing::Test {
     RunResult r = RunCommand("cd " + Quote(Demo().string()) + " && " + ProgramPath("zentrel4") +
                              " --headless --input " + Quote(script.string()) + " --frames " + std::to_string(frames) +
                              " --record " + Quote(replay.string()) + " --dump " + Quote(dump.string()) + " " +
-                             Quote(NativePathOf(stage)));
+                             extra + " " + Quote(NativePathOf(stage)));
     EXPECT_EQ(r.exitCode, 0) << r.output;
     return ReadDump(dump);
   }
   // Plays a replay back headless; the exit code goes to *code.
-  static json Playback(const fs::path& replay, int* code = nullptr, std::string* output = nullptr) {
+  static json Playback(const fs::path& replay, int* code = nullptr, std::string* output = nullptr,
+                       const std::string& extra = "") {
     const fs::path dump = Out("playback.json");
     fs::remove(dump);
     RunResult r = RunCommand("cd " + Quote(Demo().string()) + " && " + ProgramPath("zentrel4") +
-                             " --headless --replay " + Quote(replay.string()) + " --dump " + Quote(dump.string()));
+                             " --headless --replay " + Quote(replay.string()) + " --dump " + Quote(dump.string()) +
+                             " " + extra);
     if (code) *code = r.exitCode;
     else EXPECT_EQ(r.exitCode, 0) << r.output;
     if (output) *output = r.output;
@@ -138,6 +141,53 @@ TEST_F(ReplayRunTest, ScriptedPlaysOfEveryDemoStageReplayExactly) {
   // Most plays end in the recorded attempt (the others missed and restarted the stage).
   EXPECT_GE(sameEnd, 3 * kPlaysPerStage / 2);
   EXPECT_GE(checkpoints, 3 * kPlaysPerStage * 2);
+}
+
+// A headless run without a screenshot draws no pixels, but every timer and random draw of
+// the drawing step still runs: the same plays with and without pixels leave the same dumps and
+// the same replay files (checkpoint hashes included), and each plays the other's replay back.
+TEST_F(ReplayRunTest, RunsWithAndWithoutPixelsPlayTheSame) {
+  struct Play {
+    const char* stage;
+    std::string input;
+    int frames;
+  };
+  const int frames = kLeadIn + 600;
+  const std::vector<Play> plays = {
+      {demo::kDemoStage1, VariedInput(11, frames), frames},
+      {demo::kDemoStage2, VariedInput(12, frames), frames},
+      {demo::kDemoStage3, VariedInput(13, frames), frames},
+      // The third stage's signpost: a message that stops the game, its picture and tint.
+      {demo::kDemoStage3, std::to_string(kLeadIn) + "-900 right\n" + std::to_string(kLeadIn + 125) + " b1\n" +
+                              std::to_string(kLeadIn + 200) + "-" + std::to_string(kLeadIn + 400) + " left b1\n",
+       kLeadIn + 600},
+  };
+  auto bytes = [](const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::vector<char>((std::istreambuf_iterator<char>(in)), {});
+  };
+  const std::string pixels = "--screenshot " + Quote(Out("end.png").string());
+  for (size_t i = 0; i < plays.size(); ++i) {
+    const Play& p = plays[i];
+    const std::string what = std::string(p.stage) + " play " + std::to_string(i);
+    const fs::path withPixels = Out("pixels.rpl4_960"), without = Out("nopixels.rpl4_960");
+    fs::remove(Out("end.png"));
+    const json drawn = Record(p.stage, p.input, p.frames, withPixels, pixels);
+    EXPECT_TRUE(fs::exists(Out("end.png"))) << what;
+    const json headless = Record(p.stage, p.input, p.frames, without);
+    ASSERT_FALSE(drawn.is_discarded()) << what;
+    ASSERT_FALSE(headless.is_discarded()) << what;
+    EXPECT_EQ(headless.dump(1), drawn.dump(1)) << what;
+    EXPECT_GE(drawn["replay"]["checkpoints"].get<int>(), 1) << what;
+    EXPECT_EQ(bytes(without), bytes(withPixels)) << what << ": the replays (and their checkpoint hashes) differ";
+    // Cross playback: the replay recorded without pixels, played with them, and the reverse.
+    for (const auto& [replay, extra] : {std::pair{without, pixels}, std::pair{withPixels, std::string()}}) {
+      const json played = Playback(replay, nullptr, nullptr, extra);
+      ASSERT_FALSE(played.is_discarded()) << what;
+      EXPECT_EQ(played["replay"]["checkpointsMatched"], played["replay"]["checkpoints"]) << what;
+      EXPECT_TRUE(played["replay"]["mismatchFrame"].is_null()) << what;
+    }
+  }
 }
 
 TEST_F(ReplayRunTest, AMessageThatStopsTheGameIsReplayedWithItsKey) {

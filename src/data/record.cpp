@@ -281,27 +281,12 @@ void RecordTail::DescribeElement(cRecord& r) {
 // --- cRecord ------------------------------------------------------------------------------
 
 void cRecord::RegisterFields(int) { ClearFields(); }
-
-void cRecord::Register(int version) {
-  // The registration is made in scratch lists of ample capacity and kept as a copy of exact
-  // size: a record of many fields costs one allocation per list (none when its lists already
-  // fit) instead of one per doubling. Registering never registers another record.
-  thread_local std::vector<FieldEntry> fieldScratch;
-  thread_local std::vector<TextEntry> textScratch;
-  fields_.swap(fieldScratch);
-  texts_.swap(textScratch);
-  RegisterFields(version);
-  fieldScratch.assign(fields_.begin(), fields_.end());
-  textScratch.assign(texts_.begin(), texts_.end());
-  fields_.swap(fieldScratch);
-  texts_.swap(textScratch);
-}
 void cRecord::Tail(RecordTail&) {}
 void cRecord::FixUp(int) {}
 
 bool cRecord::Load(RecordReader& in) {
   const int version = in.Version();
-  Register(version);
+  RegisterFields(version);
   int32_t n = 0;
   if (!in.ReadInt(n)) return false;
   if (n != static_cast<int32_t>(fields_.size()))
@@ -315,7 +300,7 @@ bool cRecord::Load(RecordReader& in) {
   for (const TextEntry& t : texts_)
     if (!in.ReadText(*t.text)) return false;
   // The tail and the fix-ups work on the members of the current layout.
-  if (version != kFormatVersion) Register(kFormatVersion);
+  if (version != kFormatVersion) RegisterFields(kFormatVersion);
   RecordTail io(in);
   Tail(io);
   if (in.Failed()) return false;
@@ -324,7 +309,7 @@ bool cRecord::Load(RecordReader& in) {
 }
 
 bool cRecord::Save(RecordWriter& out) {
-  Register(out.Version());
+  RegisterFields(out.Version());
   out.WriteInt(static_cast<int32_t>(fields_.size()));
   for (const FieldEntry& f : fields_) out.WriteBytes(f.data, static_cast<size_t>(f.count) * static_cast<size_t>(f.size));
   out.WriteInt(static_cast<int32_t>(texts_.size()));
@@ -352,15 +337,15 @@ bool cRecord::SaveToFile(const std::string& path, int version) {
 }
 
 void cRecord::Reset() {
-  Register(kFormatVersion);
+  RegisterFields(kFormatVersion);
   for (const FieldEntry& f : fields_) std::memset(f.data, 0, static_cast<size_t>(f.count) * static_cast<size_t>(f.size));
   for (const TextEntry& t : texts_) t.text->clear();
 }
 
 void cRecord::CopyFrom(cRecord& other) {
   if (&other == this) return;
-  Register(kFormatVersion);
-  other.Register(kFormatVersion);
+  RegisterFields(kFormatVersion);
+  other.RegisterFields(kFormatVersion);
   const size_t nf = std::min(fields_.size(), other.fields_.size());
   for (size_t i = 0; i < nf; ++i) {
     const FieldEntry& d = fields_[i];
@@ -373,7 +358,7 @@ void cRecord::CopyFrom(cRecord& other) {
 }
 
 void cRecord::Describe(RecordVisitor& visitor) {
-  Register(kFormatVersion);
+  RegisterFields(kFormatVersion);
   for (const FieldEntry& f : fields_) visitor.Field(f);
   for (const TextEntry& t : texts_) visitor.Text(t.name, *t.text);
   RecordTail io(visitor);

@@ -274,9 +274,6 @@ class cRecord {
   void AddText(std::string& member, const char* name) { texts_.push_back({&member, name}); }
 
  private:
-  // RegisterFields(version) with lists of exact size.
-  void Register(int version);
-
   std::vector<FieldEntry> fields_;
   std::vector<TextEntry> texts_;
 };

@@ -32,20 +32,7 @@ class ChallengeTest : public DemoSuite {
     return PlayDemo(input, frames, extra);
   }
 
-  static void CheckGolden(const std::string& name) {
-    const fs::path golden = fs::path(ZENTREL_SOURCE_DIR) / "tests" / "e2e" / "golden" / name;
-    const fs::path shot = Scratch() / name;
-    ASSERT_TRUE(fs::exists(shot)) << name;
-    if (std::getenv("ZENTREL_UPDATE_GOLDEN") != nullptr) {
-      fs::copy_file(shot, golden, fs::copy_options::overwrite_existing);
-      return;
-    }
-    if (ReadText(shot) != ReadText(golden)) {
-      const fs::path kept = fs::path(ZENTREL_BINARY_DIR) / ("failed_" + name);
-      fs::copy_file(shot, kept, fs::copy_options::overwrite_existing);
-      ADD_FAILURE() << "differs from tests/e2e/golden/" << name << "; this run's picture: " << kept;
-    }
-  }
+  static void CheckGolden(const std::string& name) { CheckGoldenScreenshot(Scratch() / name, name); }
 
   static std::string Shot(const std::string& name, int frame) {
     return " --screenshot " + Quote((Scratch() / name).string() + "@" + std::to_string(frame));

@@ -143,22 +143,12 @@ TEST_F(DemoMessageTest, TheMessageWindowAndThePictureMatchTheGoldenPictures) {
     int frame;
     const char* golden;
   } cases[] = {{At(120), "demo_message.png"}, {At(170), "demo_picture.png"}};
-  const fs::path goldenDir = fs::path(ZENTREL_SOURCE_DIR) / "tests" / "e2e" / "golden";
-  const bool update = std::getenv("ZENTREL_UPDATE_GOLDEN") != nullptr;
   const std::string decide = Right() + Line(150, 150, "b1");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.golden);
     const fs::path shot = Scratch() / c.golden;
     Play(decide, c.frame, "--screenshot " + Quote(shot.string()));
-    if (update) {
-      fs::copy_file(shot, goldenDir / c.golden, fs::copy_options::overwrite_existing);
-      continue;
-    }
-    if (ReadText(shot) != ReadText(goldenDir / c.golden)) {
-      const fs::path kept = fs::path(ZENTREL_BINARY_DIR) / (std::string("failed_") + c.golden);
-      fs::copy_file(shot, kept, fs::copy_options::overwrite_existing);
-      ADD_FAILURE() << "differs from tests/e2e/golden/" << c.golden << "; this run's picture: " << kept;
-    }
+    CheckGoldenScreenshot(shot, c.golden);
   }
 }
 

@@ -80,24 +80,13 @@ TEST_F(DemoTest, FirstFramesOfEachStageMatchTheGoldenPictures) {
     const char* stage;
     const char* golden;
   } cases[] = {{demo::kDemoStage1, "demo_stage1.png"}, {demo::kDemoStage2, "demo_stage2.png"}};
-  const fs::path goldenDir = fs::path(ZENTREL_SOURCE_DIR) / "tests" / "e2e" / "golden";
-  const bool update = std::getenv("ZENTREL_UPDATE_GOLDEN") != nullptr;
   for (const Case& c : cases) {
     const fs::path shot = Scratch() / c.golden;
     RunResult r = RunCommand("cd " + Quote(Demo().string()) + " && " + ProgramPath("zentrel4") +
                              " --headless --frames 30 --screenshot " + Quote(shot.string()) + " " +
                              Quote(NativePathOf(c.stage)));
     ASSERT_EQ(r.exitCode, 0) << r.output;
-    if (update) {
-      fs::copy_file(shot, goldenDir / c.golden, fs::copy_options::overwrite_existing);
-      continue;
-    }
-    const std::string got = ReadText(shot), want = ReadText(goldenDir / c.golden);
-    if (got != want) {
-      const fs::path kept = fs::path(ZENTREL_BINARY_DIR) / (std::string("failed_") + c.golden);
-      fs::copy_file(shot, kept, fs::copy_options::overwrite_existing);
-      ADD_FAILURE() << c.stage << " differs from tests/e2e/golden/" << c.golden << "; this run's picture: " << kept;
-    }
+    CheckGoldenScreenshot(shot, c.golden);
   }
 }
 

@@ -28,18 +28,6 @@ class OptionsE2eTest : public DemoSuite {
   // Title (rows: new game, continue, challenge, free play, options, quit) to the options
   // screen: four steps down and decide; the options list takes input from frame 70 on.
   static std::string ToOptions() { return "20 down\n22 down\n24 down\n26 down\n30 b1\n"; }
-  static void Screenshot(const fs::path& shot, const std::string& golden) {
-    const fs::path want = fs::path(ZENTREL_SOURCE_DIR) / "tests" / "e2e" / "golden" / golden;
-    if (std::getenv("ZENTREL_UPDATE_GOLDEN")) {
-      fs::copy_file(shot, want, fs::copy_options::overwrite_existing);
-      return;
-    }
-    if (ReadText(shot) != ReadText(want)) {
-      const fs::path kept = fs::path(ZENTREL_BINARY_DIR) / ("failed_" + golden);
-      fs::copy_file(shot, kept, fs::copy_options::overwrite_existing);
-      ADD_FAILURE() << "the picture differs from tests/e2e/golden/" << golden << "; this run's: " << kept;
-    }
-  }
   static std::vector<unsigned char> Bytes(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
     return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), {});
@@ -64,7 +52,7 @@ TEST_F(OptionsE2eTest, OptionsAreEditedAndWrittenWhenTheScreenIsLeft) {
   EXPECT_EQ(dump["scene"]["type"], 7);
   // Nothing is written while the screen is open.
   EXPECT_FALSE(fs::exists(Demo() / "user_data" / "Option.dat"));
-  Screenshot(shot, "options_screen.png");
+  CheckGoldenScreenshot(shot, "options_screen.png");
 
   const nlohmann::json after = PlayDemo(input, 140, "");
   EXPECT_EQ(after["scene"]["type"], 0);
@@ -155,7 +143,7 @@ TEST_F(OptionsE2eTest, KeyConfigurationIsWrittenAndObeyedAfterARestart) {
   const fs::path shot = Scratch() / "keys.png";  // waiting for the key of button 1
   const nlohmann::json dump = PlayDemo(input, 180, "--screenshot " + Quote(shot.string() + "@115"));
   EXPECT_EQ(dump["scene"]["type"], 0);
-  Screenshot(shot, "key_config_screen.png");
+  CheckGoldenScreenshot(shot, "key_config_screen.png");
   const std::vector<unsigned char> b = Bytes(Demo() / "user_data" / "KeyConfig.dat");
   ASSERT_EQ(b.size(), kKeyConfigFileSize);
   KEYCONFIG k;
@@ -204,7 +192,7 @@ TEST_F(OptionsE2eTest, FileChooserListsTheStagesAndPlaysTheChosenOne) {
                            Quote(script.string()) + " --frames 260 --dump " + Quote(dump.string()) + " --screenshot " +
                            Quote(shot.string() + "@50"));
   ASSERT_EQ(r.exitCode, 0) << r.output;
-  Screenshot(shot, "file_chooser.png");
+  CheckGoldenScreenshot(shot, "file_chooser.png");
   const nlohmann::json j = nlohmann::json::parse(ReadText(dump), nullptr, false);
   ASSERT_TRUE(j.is_object());
   EXPECT_EQ(j["scene"]["type"], 6);

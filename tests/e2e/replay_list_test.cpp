@@ -104,14 +104,7 @@ TEST_F(ReplayListTest, TheListShowsTheRecordedReplaysSortedAndTheSortKeyChangesT
   EXPECT_EQ(refreshed["scene"]["replayList"]["count"], 3);
 
   // The list as the player sees it.
-  const fs::path golden = fs::path(ZENTREL_SOURCE_DIR) / "tests" / "e2e" / "golden" / "replay_list.png";
-  if (std::getenv("ZENTREL_UPDATE_GOLDEN")) {
-    fs::copy_file(shot, golden, fs::copy_options::overwrite_existing);
-  } else if (ReadText(shot) != ReadText(golden)) {
-    const fs::path kept = fs::path(ZENTREL_BINARY_DIR) / "failed_replay_list.png";
-    fs::copy_file(shot, kept, fs::copy_options::overwrite_existing);
-    ADD_FAILURE() << "differs from tests/e2e/golden/replay_list.png; this run's picture: " << kept;
-  }
+  CheckGoldenScreenshot(shot, "replay_list.png");
 }
 
 TEST_F(ReplayListTest, AReplayPlaysAndTheNextFollowsByThePlaybackOrder) {

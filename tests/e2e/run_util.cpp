@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -47,6 +48,21 @@ std::string Quote(const std::string& s) {
       out += c;
   }
   return out + "'";
+}
+
+void CheckGoldenScreenshot(const std::filesystem::path& shot, const std::string& name) {
+  namespace fs = std::filesystem;
+  const fs::path golden = fs::path(ZENTREL_SOURCE_DIR) / "tests" / "e2e" / "golden" / name;
+  ASSERT_TRUE(fs::exists(shot)) << "no picture was written for " << name;
+  if (std::getenv("ZENTREL_UPDATE_GOLDEN") != nullptr) {
+    fs::copy_file(shot, golden, fs::copy_options::overwrite_existing);
+    return;
+  }
+  if (ReadText(shot) != ReadText(golden)) {
+    const fs::path kept = fs::path(ZENTREL_BINARY_DIR) / ("failed_" + name);
+    fs::copy_file(shot, kept, fs::copy_options::overwrite_existing);
+    ADD_FAILURE() << "the picture differs from tests/e2e/golden/" << name << "; this run's: " << kept;
+  }
 }
 
 RunResult RunUnderXvfb(const std::string& script, int seconds) {

@@ -26,6 +26,11 @@ std::string ReadText(const std::filesystem::path& p);
 std::string NativePathOf(const std::string& projectPath);
 // Quotes a string for the shell.
 std::string Quote(const std::string& s);
+// Compares the screenshot `shot` (a PNG the program wrote) byte for byte with
+// tests/e2e/golden/<name>; on a difference the picture is kept as failed_<name> in the build
+// folder and the test fails. ZENTREL_UPDATE_GOLDEN=1 rewrites the golden file instead (look
+// at it before committing).
+void CheckGoldenScreenshot(const std::filesystem::path& shot, const std::string& name);
 // Runs a shell script under a private virtual X server (800x600x24, no window manager),
 // killed after `seconds`.
 RunResult RunUnderXvfb(const std::string& script, int seconds);

@@ -214,8 +214,6 @@ TEST_F(StoryTest, TheTitleLeadsToEveryModeAndItsMenusMatchTheGoldenPictures) {
     EXPECT_EQ(back["scene"]["menuCursor"][0]["row"], m.downs);
   }
   // The title and the map, as a player first sees them.
-  const fs::path goldenDir = fs::path(ZENTREL_SOURCE_DIR) / "tests" / "e2e" / "golden";
-  const bool update = std::getenv("ZENTREL_UPDATE_GOLDEN") != nullptr;
   struct Shot {
     const char* name;
     int frame;
@@ -223,18 +221,7 @@ TEST_F(StoryTest, TheTitleLeadsToEveryModeAndItsMenusMatchTheGoldenPictures) {
   std::string extra;
   for (const Shot& s : shots) extra += " --screenshot " + Quote((Scratch() / s.name).string() + "@" + std::to_string(s.frame));
   Run(std::string(kNewGameInSlot1) + "62 right\n", 72, extra);
-  for (const Shot& s : shots) {
-    const fs::path shot = Scratch() / s.name;
-    if (update) {
-      fs::copy_file(shot, goldenDir / s.name, fs::copy_options::overwrite_existing);
-      continue;
-    }
-    if (ReadText(shot) != ReadText(goldenDir / s.name)) {
-      const fs::path kept = fs::path(ZENTREL_BINARY_DIR) / (std::string("failed_") + s.name);
-      fs::copy_file(shot, kept, fs::copy_options::overwrite_existing);
-      ADD_FAILURE() << "differs from tests/e2e/golden/" << s.name << "; this run's picture: " << kept;
-    }
-  }
+  for (const Shot& s : shots) CheckGoldenScreenshot(Scratch() / s.name, s.name);
 }
 
 }  // namespace

@@ -180,7 +180,7 @@ std::unique_ptr<cScene> CreateScene(App& app, cSceneManager& manager, SceneType 
     case SceneType::Options: return std::make_unique<cOptionsScene>(manager, &app.fonts);
     default: break;
   }
-  // Scenes whose screens are not built yet show the test picture with their name.
+  // A scene number that names no screen shows the test picture with its name.
   return std::make_unique<PlaceholderScene>(manager, type, &app.fonts.text);
 }
 

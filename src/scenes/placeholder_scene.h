@@ -1,7 +1,7 @@
-// The scene shown for a scene type whose screen is not built yet: a test picture (colour
-// bars, a grey ramp and a checkerboard) with the scene's name, with the normal fades, and
-// the music of the scene's slot. Decide or cancel (or a click) goes back to the title, so
-// that a player who chose a mode still to come is never stuck.
+// The scene shown for a scene number that names no screen (and a stand-in in the scene
+// tests): a test picture (colour bars, a grey ramp and a checkerboard) with the scene's name,
+// with the normal fades, and the music of the scene's slot. Decide or cancel (or a click)
+// goes back to the title, so that a player is never stuck.
 #pragma once
 
 #include "scenes/scene.h"

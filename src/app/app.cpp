@@ -17,6 +17,7 @@
 #include "platform/clock.h"
 #include "platform/cp932.h"
 #include "platform/desktop.h"
+#include "platform/dev_log.h"
 #include "platform/dialog.h"
 #include "platform/display.h"
 #include "platform/fatal.h"
@@ -612,6 +613,9 @@ bool AfterFrame(App& app) {
   // Frames count as they start (a frame that runs a modal loop counts before the loop's
   // frames), so frame N is the frame that read scripted input line N - 1.
   const long long frames = app.scenes->frameCounter();
+  // Once a minute of game time: the resident memory, for long runs that watch for growth.
+  if (frames % 3600 == 0)
+    ZLOG(App, Info, "frame %lld: resident memory %ld KiB", frames, ResidentMemoryKiB());
   for (size_t i = 0; i < app.options.screenshots.size(); ++i)
     if (!app.shotTaken[i] && app.options.screenshots[i].frame == frames) WriteScreenshot(app, i);
   if (app.options.frames >= 0 && frames >= app.options.frames) {

@@ -2,6 +2,7 @@
 
 #include <sys/sysinfo.h>
 #include <sys/utsname.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -93,6 +94,17 @@ void ReportSystem(int displayWidth, int displayHeight) {
     ReportPrintf("System Font : %s (%d,%d) %u", font.family.c_str(), 0, 12, 128u);
   else
     ReportPrintf("System Font : %s (%d,%d) %u", "none", 0, 0, 0u);
+}
+
+long ResidentMemoryKiB() {
+  // statm: total program size, then resident pages.
+  std::FILE* f = std::fopen("/proc/self/statm", "r");
+  if (!f) return 0;
+  long size = 0, resident = 0;
+  const bool ok = std::fscanf(f, "%ld %ld", &size, &resident) == 2;
+  std::fclose(f);
+  const long page = ::sysconf(_SC_PAGESIZE);
+  return ok && page > 0 ? resident * (page / 1024) : 0;
 }
 
 }  // namespace zentrel

@@ -12,5 +12,7 @@ std::string GetOSVersionText();
 void GetCpuText(std::string& brand, std::string& vendor, int& mhz);
 // Appends the OS, CPU, memory, disk, display and system font lines.
 void ReportSystem(int displayWidth, int displayHeight);
+// The process's resident memory in KiB (/proc/self/statm), 0 when it cannot be read.
+long ResidentMemoryKiB();
 
 }  // namespace zentrel

@@ -103,6 +103,15 @@ void ListCursor(MenuCursorRecord& c, uint16_t dir, bool vertical, int& firstVisi
   other = otherCoord;
 }
 
+void MenuColumnStep(MenuCursorRecord& c, uint16_t dir, uint16_t& buttons, const MenuClick& click, int x, int y,
+                    int w, int rowH, int rows, const std::function<void(int)>& play) {
+  GridCursor(c, dir, x, y, 0, rowH, 1, rows);
+  CursorSound(dir, 2, 0, play);
+  const uint16_t clicked = ClickButtons(click, c.row, x, y, w, rowH, rows);
+  if (clicked & kMenuDecide) GridCursor(c, 0, x, y, 0, rowH, 1, rows);  // the drawing position of the clicked row
+  buttons |= clicked;
+}
+
 void CursorSound(uint16_t dir, int which, int sound, const std::function<void(int)>& play) {
   if (!play) return;
   if ((which & 1) && (dir & (kDirLeft | kDirRight))) play(sound);

@@ -72,6 +72,12 @@ void GridCursor(MenuCursorRecord& c, uint16_t dir, int x0, int y0, int dx, int d
 void ListCursor(MenuCursorRecord& c, uint16_t dir, bool vertical, int& firstVisible, int pos0, int step,
                 int otherCoord, int visibleRows, int count, bool pageJump, bool wrap);
 
+// One frame of a menu of one column of rows rowH high from (x, y), w wide: the directions
+// move c (wrapping around) with the cursor sound 0, and a click chooses the row under it or
+// cancels; the buttons the click gives are added to buttons.
+void MenuColumnStep(MenuCursorRecord& c, uint16_t dir, uint16_t& buttons, const MenuClick& click, int x, int y,
+                    int w, int rowH, int rows, const std::function<void(int)>& play);
+
 // Plays sound when which has bit 0 and left or right is pressed, and when it has bit 1 and
 // up or down is pressed (each on its own, so both can play).
 void CursorSound(uint16_t dir, int which, int sound, const std::function<void(int)>& play);

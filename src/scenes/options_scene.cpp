@@ -280,11 +280,8 @@ void cOptionsScene::ListState() {
   }
   if (m_nSubState == kChoose) {
     MenuCursorRecord& c = cursor.current();
-    GridCursor(c, pad.m_wDir, kListX, kListY, 0, kRowStep, 1, rows);
-    CursorSound(pad.m_wDir, 2, 0, [this](int s) { m_manager.PlaySound(s); });
-    const uint16_t clicked = ClickButtons(m_manager.click, c.row, kListX, kListY, 560, kRowStep, rows);
-    if (clicked & kMenuDecide) GridCursor(c, 0, kListX, kListY, 0, kRowStep, 1, rows);
-    pad.m_wButton |= clicked;
+    MenuColumnStep(c, pad.m_wDir, pad.m_wButton, m_manager.click, kListX, kListY, 560, kRowStep, rows,
+                   [this](int s) { m_manager.PlaySound(s); });
     DrawPicture();
     if (pad.m_wButton & kMenuDecide) {
       const int item = m_vRows[static_cast<size_t>(std::clamp(c.row, 0, rows - 1))];
@@ -404,11 +401,8 @@ void cOptionsScene::KeysState() {
     DrawPicture();
     return;
   }
-  GridCursor(c, pad.m_wDir, kListX, kListY, 0, kRowStep, 1, kKeyRows);
-  CursorSound(pad.m_wDir, 2, 0, [this](int s) { m_manager.PlaySound(s); });
-  const uint16_t clicked = ClickButtons(m_manager.click, c.row, kListX, kListY, 560, kRowStep, kKeyRows);
-  if (clicked & kMenuDecide) GridCursor(c, 0, kListX, kListY, 0, kRowStep, 1, kKeyRows);
-  pad.m_wButton |= clicked;
+  MenuColumnStep(c, pad.m_wDir, pad.m_wButton, m_manager.click, kListX, kListY, 560, kRowStep, kKeyRows,
+                 [this](int s) { m_manager.PlaySound(s); });
   DrawPicture();
   if (pad.m_wButton & kMenuDecide) {
     m_manager.PlaySound(1);

@@ -108,10 +108,8 @@ void cStoryMenuScene::MenuState() {
   cPad& pad = m_manager.Pad(0);
   MenuCursorRecord& c = m_manager.menuCursor.current();
   const int rows = static_cast<int>(m_vItems.size());
-  GridCursor(c, pad.m_wDir, kMenuX, kMenuY, 0, 16, 1, rows);
-  CursorSound(pad.m_wDir, 2, 0, [this](int s) { m_manager.PlaySound(s); });
-  pad.m_wButton |= ClickButtons(m_manager.click, c.row, kMenuX, kMenuY, MenuWidth(), 16, rows);
-  GridCursor(c, 0, kMenuX, kMenuY, 0, 16, 1, rows);
+  MenuColumnStep(c, pad.m_wDir, pad.m_wButton, m_manager.click, kMenuX, kMenuY, MenuWidth(), 16, rows,
+                 [this](int s) { m_manager.PlaySound(s); });
   if (pad.m_wButton & kMenuDecide) {
     m_manager.PlaySound(1);
     const int item = m_vItems[static_cast<size_t>(std::clamp(c.row, 0, static_cast<int>(m_vItems.size()) - 1))];

@@ -97,14 +97,8 @@ void cTitleScene::MenuState() {
   cPad& pad = m_manager.Pad(0);
   MenuCursorRecord& c = m_manager.menuCursor.current();
   const int rows = static_cast<int>(m_vItems.size());
-  GridCursor(c, pad.m_wDir, m_nMenuX, kMenuY, 0, kRowStep, 1, rows);
-  CursorSound(pad.m_wDir, 2, 0, [this](int s) { m_manager.PlaySound(s); });
-  // A click on an item chooses it.
-  const uint16_t clicked = ClickButtons(m_manager.click, c.row, m_nMenuX, kMenuY, 56 + m_nItemsWidth, kRowStep, rows);
-  if (clicked & kMenuDecide) {
-    GridCursor(c, 0, m_nMenuX, kMenuY, 0, kRowStep, 1, rows);
-    pad.m_wButton |= kMenuDecide;
-  }
+  MenuColumnStep(c, pad.m_wDir, pad.m_wButton, m_manager.click, m_nMenuX, kMenuY, 56 + m_nItemsWidth, kRowStep, rows,
+                 [this](int s) { m_manager.PlaySound(s); });
   DrawPicture();
   if (pad.m_wButton & kMenuDecide) {
     m_manager.PlaySound(1);

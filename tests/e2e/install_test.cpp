@@ -55,14 +55,19 @@ bool HaveCommand(const std::string& name) { return RunCommand("command -v " + na
 // its own, so the whole install is checked in one test (one install, one demo written).
 class Install : public ::testing::Test {
  protected:
-  // The install writes install_manifest.txt into the build folder: the one of a real install
-  // made from this build is put back afterwards.
+  // The install writes install_manifest.txt into the build folder: the build folder is left
+  // as it was (the list of a real install made from this build is put back).
   void SetUp() override {
     manifest_ = fs::path(ZENTREL_BINARY_DIR) / "install_manifest.txt";
     if (fs::exists(manifest_)) savedManifest_ = ReadText(manifest_);
   }
   void TearDown() override {
-    if (savedManifest_) std::ofstream(manifest_, std::ios::binary) << *savedManifest_;
+    if (savedManifest_) {
+      std::ofstream(manifest_, std::ios::binary) << *savedManifest_;
+    } else {
+      std::error_code ec;
+      fs::remove(manifest_, ec);
+    }
   }
 
   fs::path Root() const { return dir_.path() / "root"; }

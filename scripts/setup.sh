@@ -12,6 +12,7 @@ PACKAGES=(
   libpng-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev libpixman-1-dev
   xvfb xauth xdotool
+  desktop-file-utils  # desktop-file-validate, for the install test
 )
 
 missing=()

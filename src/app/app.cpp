@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/installed_demo.h"
 #include "app/project_load.h"
 #include "app/version.h"
 #include "app/window_dialogs.h"
@@ -57,6 +58,7 @@ struct App {
   std::array<cPad, kPadRecords> pads{};  // the input records, filled every frame
   bool fromEditor = false;               // started by the editor for a test play
   bool directPlay = false;               // a stage is played directly (command line or FreeStage)
+  bool sharedProject = false;            // the installed demo: its folder is never changed
   bool ready = false;                    // start-up finished, frames are running
   bool active = true;                    // frames run only while the window is active
   std::string title = "Zentrel4";
@@ -273,7 +275,7 @@ bool AppInit(App& app) {
     ReportErrorPrintf("%s", kDataFolderFailedMessage);
     return false;
   }
-  CreateUserFolders();
+  CreateUserFolders(!app.sharedProject);
 
   // Databases, then the system data, then System.ini over its defaults.
   if (!LoadProjectDatabases(project)) return false;
@@ -695,11 +697,13 @@ std::filesystem::path XdgFolder(const char* name, const char* fallback) {
 
 // Opens the report log in the project folder, or, when that folder cannot be written, in
 // $XDG_STATE_HOME/zentrel4/<game>/ with the user data in $XDG_DATA_HOME/zentrel4/<game>/.
-Storage ChooseStorage(std::string& error) {
+// A shared project (the installed demo) always takes the user's folders: it may well be
+// writable (a run as root), but it belongs to every user of the machine.
+Storage ChooseStorage(bool sharedProject, std::string& error) {
   namespace fs = std::filesystem;
   Storage s;
   const fs::path project = fs::current_path();
-  if (::access(".", W_OK) == 0 && ReportOpen((project / "Report_Game.txt").string())) {
+  if (!sharedProject && ::access(".", W_OK) == 0 && ReportOpen((project / "Report_Game.txt").string())) {
     s.ok = true;
     s.state = project.string();
     return s;
@@ -741,6 +745,8 @@ int RunGame(const Options& given, Platform& platform) {
   const Options options = WithAbsolutePaths(given);
   const std::string stageInStartFolder = options.stage.empty() ? "" : std::filesystem::absolute(options.stage).string();
 
+  std::error_code startEc;
+  const std::string startFolder = std::filesystem::current_path(startEc).string();
   // The project folder becomes the working folder; every project path is relative to it.
   if (!options.project.empty()) {
     std::error_code ec;
@@ -754,19 +760,45 @@ int RunGame(const Options& given, Platform& platform) {
     }
   }
   InvalidatePathCache();
+  // Started with no game at all (from a desktop menu, or a shell in any folder): the demo
+  // that comes installed with the program.
+  std::string installedDemo;
+  if (options.demo) {
+    installedDemo = InstalledDemoFolder();
+    if (installedDemo.empty() || ::chdir(installedDemo.c_str()) != 0) {
+      ProjectError(platform, "デモが見つかりません！\n(no installed demo beside this program (" +
+                                 std::string(InstalledDemoRelativePath()) +
+                                 " from its folder); name a game with --project DIR)");
+      return 1;
+    }
+    InvalidatePathCache();
+  } else if (options.project.empty() && options.stage.empty() && !IsFolder("data") && !IsFolder("default")) {
+    installedDemo = InstalledDemoFolder();
+    if (!installedDemo.empty()) {
+      if (::chdir(installedDemo.c_str()) == 0) {
+        std::fprintf(stderr, "zentrel4: no game in %s; playing the installed demo %s (give --project DIR to play a game)\n",
+                     startFolder.c_str(), installedDemo.c_str());
+        InvalidatePathCache();
+      } else {
+        installedDemo.clear();
+      }
+    }
+  }
   // Nothing is written into a folder that is not a project.
   if (!IsFolder("data") && !IsFolder("default")) {
     ProjectError(platform, "「" + std::filesystem::current_path().string() +
                                "」はプロジェクトフォルダではありません（data も default もありません）！\n"
-                               "(not a project folder: it has neither data nor default)");
+                               "(not a project folder: it has neither data nor default; start zentrel4 in a "
+                               "game's project folder or name it with --project DIR)");
     return 1;
   }
+  const bool sharedProject = !installedDemo.empty() || IsInstalledDemo(std::filesystem::current_path().string());
 
   // The report log and the player's files: in the project folder, or, when it cannot be
   // written (an installed game), in the user's state and data folders.
   TraceSetup(false, "EC_Game.txt");
   std::string error;
-  const Storage storage = ChooseStorage(error);
+  const Storage storage = ChooseStorage(sharedProject, error);
   if (!storage.ok) {
     std::fprintf(stderr, "zentrel4: %s\n", error.c_str());
     return 1;
@@ -776,8 +808,12 @@ int RunGame(const Options& given, Platform& platform) {
   ReportSystem(desktop.width, desktop.height);
   if (!storage.userData.empty()) {
     SetUserDataRoot(storage.userData);
-    ReportPrintf("Storage : the project folder cannot be written; report log in %s, user data in %s",
-                 storage.state.c_str(), storage.userData.c_str());
+    if (sharedProject)
+      ReportPrintf("Storage : the installed demo %s is shared and never written; report log in %s, user data in %s",
+                   std::filesystem::current_path().string().c_str(), storage.state.c_str(), storage.userData.c_str());
+    else
+      ReportPrintf("Storage : the project folder cannot be written; report log in %s, user data in %s",
+                   storage.state.c_str(), storage.userData.c_str());
   }
 
   // A stage named on the command line: from the start folder, else from the project folder.
@@ -799,6 +835,7 @@ int RunGame(const Options& given, Platform& platform) {
   App app(options, platform);
   app.shotTaken.assign(options.screenshots.size(), false);
   app.fromEditor = options.editor;
+  app.sharedProject = sharedProject;
   app.freeStage = stage;
 
   // One running game per project folder.

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app/version.h"
+
 namespace zentrel {
 
 const char* UsageText() {
@@ -11,6 +13,7 @@ const char* UsageText() {
          "  (paths are relative to the current folder; a STAGE not found there is looked up\n"
          "   in the project folder)\n"
          "  --project DIR              the game's project folder (default: the current folder)\n"
+         "  --demo                     play the installed demo, whatever the current folder\n"
          "  --headless                 no window, no sound device, frames back to back\n"
          "  --frames N                 stop after N frames\n"
          "  --input FILE               scripted input\n"
@@ -28,8 +31,17 @@ const char* UsageText() {
          "  --answer yes|no            headless: the answer to questions (default yes)\n"
          "  --log CATEGORY[:LEVEL],... developer log on standard error (categories: app data stage\n"
          "                             script play input render sound replay all; levels: error warn\n"
-         "                             info debug trace off; default debug); overrides ZENTREL_LOG\n";
+         "                             info debug trace off; default debug); overrides ZENTREL_LOG\n"
+         "  -h, --help                 show this help and end\n"
+         "  --version                  show the program's version and end\n"
+         "With no --project and no STAGE in a folder that holds no game, the installed demo is\n"
+         "played (its report log and saves go to $XDG_STATE_HOME and $XDG_DATA_HOME).\n"
+         "Exit codes: 0 normal close; 1 start-up failed, a fatal error, or an output could not be\n"
+         "written; 2 bad command line; 3 headless --replay whose play differed from its recording.\n"
+         "More: man 6 zentrel4\n";
 }
+
+std::string VersionText() { return std::string("zentrel4 ") + kVersionText + "\n"; }
 
 static bool ParseCount(const char* s, long long& out) {
   if (!s || !*s) return false;
@@ -56,10 +68,15 @@ bool ParseOptions(int argc, char** argv, Options& out, std::string& error, bool&
     if (a == "--help" || a == "-h") {
       help = true;
       return true;
+    } else if (a == "--version") {
+      out.version = true;
+      return true;
     } else if (a == "--project") {
       const char* v = value("--project");
       if (!v) return false;
       out.project = v;
+    } else if (a == "--demo") {
+      out.demo = true;
     } else if (a == "--headless") {
       out.headless = true;
     } else if (a == "--frames") {
@@ -144,6 +161,10 @@ bool ParseOptions(int argc, char** argv, Options& out, std::string& error, bool&
       }
       out.stage = a;
     }
+  }
+  if (out.demo && !out.project.empty()) {
+    error = "--demo and --project cannot be given together";
+    return false;
   }
   return true;
 }

@@ -11,6 +11,7 @@ namespace zentrel {
 
 struct Options {
   std::string project;       // --project DIR (empty: the current folder)
+  bool demo = false;         // --demo: the installed demo, whatever the current folder
   std::string stage;         // a stage to play directly (native path as given)
   bool headless = false;     // --headless
   long long frames = -1;     // --frames N (-1: no limit)
@@ -29,10 +30,14 @@ struct Options {
   std::string editorNotify;  // --editor-notify FILE
   bool answerYes = true;     // --answer yes|no (headless boxes)
   std::optional<DevLogLevels> log;  // --log CATEGORY[:LEVEL][,...] (unset: ZENTREL_LOG decides)
+  bool version = false;      // --version: print the program's version and end
 };
 
-// Parses argv. False with a message in error for bad options; help set for --help.
+// Parses argv. False with a message in error for bad options; help set for --help (or -h),
+// version for --version (either ends the parse).
 bool ParseOptions(int argc, char** argv, Options& out, std::string& error, bool& help);
 const char* UsageText();
+// "zentrel4 VERSION\n".
+std::string VersionText();
 
 }  // namespace zentrel

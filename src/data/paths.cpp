@@ -1,6 +1,7 @@
 #include "data/paths.h"
 
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 
 #include "platform/dialog.h"
@@ -67,9 +68,11 @@ cPathTable::cPathTable() {
 
 const std::array<const char*, 22>& StartupFolders() { return kStartupFolders; }
 
-void CreateUserFolders() {
-  for (const char* folder : kStartupFolders)
-    if (!IsFolder(folder)) CreateFolder(folder);
+void CreateUserFolders(bool projectFolders) {
+  for (const char* folder : kStartupFolders) {
+    const bool userFolder = std::string_view(folder).starts_with("user_data");
+    if ((projectFolders || userFolder) && !IsFolder(folder)) CreateFolder(folder);
+  }
 }
 
 bool EnsureDataFolder() {

@@ -47,8 +47,10 @@ inline constexpr const char* kDataFolderFailedMessage =
     "「data」フォルダの作成に失敗…\n「default」フォルダに問題がある可能性があります。";
 
 // Creates, in order and ignoring failures, the user folders and the project folders the
-// runtime and the editor expect ("user_data", ..., "bmp\hbt", "wave", "bgm").
-void CreateUserFolders();
+// runtime and the editor expect ("user_data", ..., "bmp\hbt", "wave", "bgm"). Without
+// projectFolders only the user folders (under user_data): a project shared by every user
+// (the installed demo) is never changed.
+void CreateUserFolders(bool projectFolders = true);
 // The folders CreateUserFolders creates, in its order.
 const std::array<const char*, 22>& StartupFolders();
 

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <vector>
 
+#include "app/installed_demo.h"
 #include "app/options.h"
+#include "support/temp_dir.h"
 
 namespace zentrel {
 namespace {
@@ -62,6 +65,7 @@ TEST(Options, RejectsBadInputWithAMessage) {
       {{"--log", "scirpt"}, "unknown log category 'scirpt'"},
       {{"--log", "script:loud"}, "unknown log level 'loud'"},
       {{"--log", ""}, "--log: the log selection is empty"},
+      {{"--demo", "--project", "game"}, "--demo and --project cannot be given together"},
   };
   for (const Case& c : cases) {
     Options o;
@@ -69,6 +73,43 @@ TEST(Options, RejectsBadInputWithAMessage) {
     EXPECT_FALSE(Parse(c.args, o, error)) << c.message;
     EXPECT_NE(error.find(c.message), std::string::npos) << error;
   }
+}
+
+TEST(Options, HelpAndVersionEndTheParse) {
+  struct Case {
+    std::vector<const char*> args;
+    bool help, version;
+  } cases[] = {
+      {{"--help"}, true, false},
+      {{"-h", "--bogus"}, true, false},
+      {{"--version", "--frames", "x"}, false, true},
+      {{"--demo", "--headless"}, false, false},
+  };
+  for (const Case& c : cases) {
+    std::vector<const char*> args = c.args;
+    args.insert(args.begin(), "zentrel4");
+    Options o;
+    std::string error;
+    bool help = false;
+    EXPECT_TRUE(ParseOptions(static_cast<int>(args.size()), const_cast<char**>(args.data()), o, error, help))
+        << error;
+    EXPECT_EQ(help, c.help) << c.args[0];
+    EXPECT_EQ(o.version, c.version) << c.args[0];
+  }
+  EXPECT_EQ(VersionText(), "zentrel4 960\n");
+}
+
+TEST(InstalledDemo, IsFoundBesideTheProgramWhereverItIsInstalled) {
+  TempDir dir;
+  const std::filesystem::path usr = dir.path() / "usr";
+  std::filesystem::create_directories(usr / "bin");
+  std::filesystem::create_directories(usr / "share/zentrel4/demo/data");
+  std::filesystem::create_directories(usr / "share/zentrel4/empty");
+  const std::string exe = (usr / "bin/zentrel4").string();
+  EXPECT_EQ(InstalledDemoFolderFor(exe, "../share/zentrel4/demo"), (usr / "share/zentrel4/demo").string());
+  EXPECT_EQ(InstalledDemoFolderFor(exe, "../share/zentrel4/empty"), "") << "a folder without data/ is no project";
+  EXPECT_EQ(InstalledDemoFolderFor(exe, "../share/zentrel4/missing"), "");
+  EXPECT_EQ(InstalledDemoFolderFor("", "../share/zentrel4/demo"), "");
 }
 
 }  // namespace

@@ -357,6 +357,16 @@ TEST_F(Folders, CreateUserFoldersMakesEveryStartUpFolder) {
   EXPECT_EQ(StartupFolders().size(), 22u);
 }
 
+TEST_F(Folders, ASharedProjectGetsOnlyTheUserFolders) {
+  CreateUserFolders(false);
+  for (const char* f : StartupFolders()) {
+    std::string native(f);
+    std::replace(native.begin(), native.end(), '\\', '/');
+    const bool user = native.rfind("user_data", 0) == 0;
+    EXPECT_EQ(fs::is_directory(dir.path() / native), user) << f;
+  }
+}
+
 TEST(Settings, TheReplayKeysOverrideTheOptionsLoadedBeforeThem) {
   struct Case {
     const char* ini;

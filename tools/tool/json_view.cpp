@@ -101,11 +101,13 @@ class JsonVisitor : public RecordVisitor {
   std::vector<Json*> stack_;
 };
 
-int Usage() {
-  std::fprintf(stderr,
+// The usage with the kinds --as takes: on standard error after a mistake, on standard
+// output when asked for with --help.
+int Usage(FILE* out = stderr) {
+  std::fprintf(out,
                "usage: zentrel4-tool inspect [--as KIND] FILE\n"
                "       zentrel4-tool inspect --project DIR   what start-up loads from a project\nkinds:\n");
-  for (const InspectKind& k : InspectKinds()) std::fprintf(stderr, "  %-12s %s\n", k.name, k.description);
+  for (const InspectKind& k : InspectKinds()) std::fprintf(out, "  %-12s %s\n", k.name, k.description);
   return 2;
 }
 
@@ -148,7 +150,7 @@ int RunInspect(int argc, char** argv) {
       project = argv[++i];
       projectGiven = true;
     } else if (a == "--help" || a == "-h") {
-      Usage();
+      Usage(stdout);
       return 0;
     } else if (path.empty() && (a.empty() || a[0] != '-' || a == "-")) {
       path = a;

@@ -25,7 +25,11 @@ int RunMakeDemo(int argc, char** argv) {
   bool force = false;
   const char* dir = nullptr;
   for (int i = 0; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--force") == 0) {
+    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+      std::printf("usage: zentrel4-tool make-demo [--force] DIR\n"
+                  "  --force  write the demo over a folder that already holds a project\n");
+      return 0;
+    } else if (std::strcmp(argv[i], "--force") == 0) {
       force = true;
     } else if (dir == nullptr && argv[i][0] != '-') {
       dir = argv[i];

@@ -24,6 +24,10 @@ int main(int argc, char** argv) {
     std::fputs(zentrel::UsageText(), stdout);
     return 0;
   }
+  if (options.version) {
+    std::fputs(zentrel::VersionText().c_str(), stdout);
+    return 0;
+  }
   // The system's message boxes take UTF-8 text: the character type must be UTF-8 whatever
   // the user's locale (only LC_CTYPE changes; the game decodes its own texts).
   if (!std::setlocale(LC_CTYPE, "") || std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0)

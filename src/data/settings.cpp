@@ -4,6 +4,7 @@
 #include <climits>
 
 #include "data/sysdata.h"
+#include "platform/fatal.h"
 #include "platform/files.h"
 #include "platform/log.h"
 
@@ -199,6 +200,14 @@ bool LoadSmallRecord(const std::string& path, T& record) {
   record = loaded;
   return true;
 }
+
+// Writes a small record file; a failure goes to the report log (nothing is written, and
+// nothing reported, once a fatal error has closed the game).
+bool SaveSmallRecord(const std::string& path, cRecord& record) {
+  if (record.SaveToFile(path)) return true;
+  if (!g_bFatalError) ReportSaveFailure(path);
+  return false;
+}
 }  // namespace
 
 void cFreeData::RegisterFields(int v) {
@@ -208,12 +217,12 @@ void cFreeData::RegisterFields(int v) {
 }
 
 bool LoadFreeData(const std::string& path, cFreeData& free) { return LoadSmallRecord(path, free); }
-bool SaveFreeData(const std::string& path, cFreeData& free) { return free.SaveToFile(path); }
+bool SaveFreeData(const std::string& path, cFreeData& free) { return SaveSmallRecord(path, free); }
 bool LoadBootData(const std::string& path, cBootData& boot) { return LoadSmallRecord(path, boot); }
 bool LoadWindowData(const std::string& path, cWindowData& window) { return LoadSmallRecord(path, window); }
 bool LoadOptionData(const std::string& path, cOptionData& option) { return LoadSmallRecord(path, option); }
-bool SaveBootData(const std::string& path, cBootData& boot) { return boot.SaveToFile(path); }
-bool SaveWindowData(const std::string& path, cWindowData& window) { return window.SaveToFile(path); }
-bool SaveOptionData(const std::string& path, cOptionData& option) { return option.SaveToFile(path); }
+bool SaveBootData(const std::string& path, cBootData& boot) { return SaveSmallRecord(path, boot); }
+bool SaveWindowData(const std::string& path, cWindowData& window) { return SaveSmallRecord(path, window); }
+bool SaveOptionData(const std::string& path, cOptionData& option) { return SaveSmallRecord(path, option); }
 
 }  // namespace zentrel

@@ -92,7 +92,9 @@ std::array<unsigned char, kKeyConfigFileSize> KeyConfigToBytes(const KEYCONFIG& 
 bool KeyConfigSave(std::string_view path, const KEYCONFIG& config) {
   if (g_bFatalError) return false;
   const auto bytes = KeyConfigToBytes(config);
-  return WriteFileAtomic(path, bytes.data(), bytes.size());
+  if (WriteFileAtomic(path, bytes.data(), bytes.size())) return true;
+  ReportSaveFailure(path);
+  return false;
 }
 
 }  // namespace zentrel

@@ -12,6 +12,7 @@
 #include <mutex>
 
 #include "platform/cp932.h"
+#include "platform/log.h"
 
 namespace zentrel {
 namespace {
@@ -19,6 +20,15 @@ namespace {
 std::mutex g_cacheMutex;
 std::map<std::string, std::vector<std::string>> g_dirCache;  // native folder -> entry names
 std::string g_userDataRoot;  // native folder holding "user_data" ("": the current folder)
+FileFaultPlan* g_faultPlan = nullptr;  // the armed plan of a test, or none
+std::string g_lastWriteError;          // why the last write or folder creation failed
+
+// True when a test's plan makes this step fail (errno then says why, as a real failure would).
+bool StepFails(FileStep step) {
+  if (!g_faultPlan || !g_faultPlan->Fail(step)) return false;
+  errno = step == FileStep::Write ? ENOSPC : EIO;
+  return true;
+}
 
 bool IsSep(char c) { return c == '\\' || c == '/'; }
 
@@ -159,7 +169,8 @@ std::FILE* OpenFile(std::string_view path, const char* mode) {
 
 bool CreateFolder(std::string_view path) {
   std::string native = NativePath(path);
-  bool ok = ::mkdir(native.c_str(), 0755) == 0;
+  bool ok = !StepFails(FileStep::CreateFolder) && ::mkdir(native.c_str(), 0755) == 0;
+  if (!ok) g_lastWriteError = std::strerror(errno);
   if (ok) InvalidateFolderOf(native);
   return ok;
 }
@@ -369,18 +380,71 @@ bool ReadWholeFile(std::string_view path, std::vector<unsigned char>& bytes) {
 }
 
 bool WriteFileAtomic(std::string_view path, const void* data, size_t size) {
-  std::string native = NativePath(path);
-  std::string tmp = native + ".tmp" + std::to_string(::getpid());
-  std::FILE* f = std::fopen(tmp.c_str(), "wb");
-  if (!f) return false;
-  bool ok = size == 0 || std::fwrite(data, 1, size, f) == size;  // an empty file needs no data pointer
-  ok = std::fflush(f) == 0 && ok;
-  ok = ::fsync(fileno(f)) == 0 && ok;
-  ok = std::fclose(f) == 0 && ok;
-  if (ok) ok = std::rename(tmp.c_str(), native.c_str()) == 0;
-  if (!ok) ::unlink(tmp.c_str());
+  return WriteNativeFileAtomic(NativePath(path), data, size);
+}
+
+bool WriteNativeFileAtomic(const std::string& native, const void* data, size_t size) {
+  const std::string tmp = native + ".tmp" + std::to_string(::getpid());
+  std::FILE* f = StepFails(FileStep::OpenTemporary) ? nullptr : std::fopen(tmp.c_str(), "wb");
+  if (!f) {
+    g_lastWriteError = std::strerror(errno);
+    return false;
+  }
+  // In chunks, each a step of its own; an empty file needs no data pointer.
+  const unsigned char* bytes = static_cast<const unsigned char*>(data);
+  bool ok = true;
+  for (size_t done = 0; ok && done < size;) {
+    const size_t chunk = std::min(kWriteChunkBytes, size - done);
+    if (StepFails(FileStep::Write)) {
+      std::fwrite(bytes + done, 1, chunk / 2, f);  // a full disk takes part of a write
+      ok = false;
+    } else {
+      ok = std::fwrite(bytes + done, 1, chunk, f) == chunk;
+    }
+    done += chunk;
+  }
+  ok = ok && !StepFails(FileStep::Flush) && std::fflush(f) == 0;
+  ok = ok && !StepFails(FileStep::Sync) && ::fsync(fileno(f)) == 0;
+  // The file is closed whatever happened before; a failing close still loses the file.
+  const bool closeFails = ok && StepFails(FileStep::Close);
+  ok = std::fclose(f) == 0 && !closeFails && ok;
+  ok = ok && !StepFails(FileStep::Rename) && std::rename(tmp.c_str(), native.c_str()) == 0;
+  if (!ok) {
+    g_lastWriteError = std::strerror(errno);
+    ::unlink(tmp.c_str());
+  }
   InvalidateFolderOf(native);
   return ok;
+}
+
+std::string LastWriteError() { return g_lastWriteError; }
+
+void ReportSaveFailure(std::string_view path) {
+  ReportReason(Cp932ToUtf8(path) + " could not be written (" + g_lastWriteError + "); the previous one is kept");
+}
+
+const char* FileStepName(FileStep step) {
+  switch (step) {
+    case FileStep::CreateFolder: return "create folder";
+    case FileStep::OpenTemporary: return "open temporary file";
+    case FileStep::Write: return "write";
+    case FileStep::Flush: return "flush";
+    case FileStep::Sync: return "sync";
+    case FileStep::Close: return "close";
+    case FileStep::Rename: return "rename";
+  }
+  return "?";
+}
+
+FileFaultPlan::FileFaultPlan(int failAt) : failAt_(failAt) { g_faultPlan = this; }
+
+FileFaultPlan::~FileFaultPlan() {
+  if (g_faultPlan == this) g_faultPlan = nullptr;
+}
+
+bool FileFaultPlan::Fail(FileStep step) {
+  taken_.push_back(step);
+  return failAt_ > 0 && steps() == failAt_;
 }
 
 }  // namespace zentrel

@@ -70,8 +70,47 @@ int64_t GetDiskFree();
 
 // Reads a whole file; false when it cannot be opened or read.
 bool ReadWholeFile(std::string_view path, std::vector<unsigned char>& bytes);
-// Writes a whole file safely: a temporary file in the same folder, flushed, then renamed
-// over the old one, so a failure never destroys what was there.
+// Writes a whole file safely: a temporary file in the same folder, written, flushed, synced
+// and closed, then renamed over the old one. A failure at any step removes the temporary
+// file and returns false, so the previous file stays as it was.
 bool WriteFileAtomic(std::string_view path, const void* data, size_t size);
+// The same for a path that is already a Linux path (UTF-8, "/"), such as one given on the
+// command line.
+bool WriteNativeFileAtomic(const std::string& nativePath, const void* data, size_t size);
+// Why the last failed write or folder creation failed ("No space left on device"), for the
+// report log.
+std::string LastWriteError();
+// Tells the report log (and the terminal while its echo is on) that the file at path (a
+// project path) could not be saved and why; the previous file is kept.
+void ReportSaveFailure(std::string_view path);
+
+// --- fault injection (tests) -----------------------------------------------------
+// The steps on disk that saving takes: every step of WriteFileAtomic (a file larger than
+// kWriteChunkBytes is written in several writes) and CreateFolder.
+enum class FileStep { CreateFolder, OpenTemporary, Write, Flush, Sync, Close, Rename };
+const char* FileStepName(FileStep step);
+inline constexpr size_t kWriteChunkBytes = 65536;
+
+// While a plan lives, every file step is counted, and the step numbered failAt (1 for the
+// first) fails as the disk would make it fail (a write fails after writing part of its
+// bytes). failAt 0 only counts: the dry run that tells a test how many steps a save takes.
+// Without a plan the steps run unobserved. One plan at a time, on the thread that saves.
+class FileFaultPlan {
+ public:
+  explicit FileFaultPlan(int failAt = 0);
+  ~FileFaultPlan();
+  FileFaultPlan(const FileFaultPlan&) = delete;
+  FileFaultPlan& operator=(const FileFaultPlan&) = delete;
+
+  int steps() const { return static_cast<int>(taken_.size()); }
+  const std::vector<FileStep>& taken() const { return taken_; }
+  bool injected() const { return failAt_ > 0 && steps() >= failAt_; }
+  // Counts a step; true when this one is to fail.
+  bool Fail(FileStep step);
+
+ private:
+  int failAt_;
+  std::vector<FileStep> taken_;
+};
 
 }  // namespace zentrel

@@ -361,7 +361,9 @@ bool LoadReplayListData(const std::string& path, cReplayListData& memory) {
 
 bool SaveReplayListData(const std::string& path, cReplayListData& memory) {
   if (g_bFatalError) return false;
-  return memory.SaveToFile(path);
+  if (memory.SaveToFile(path)) return true;
+  ReportSaveFailure(path);
+  return false;
 }
 
 }  // namespace zentrel

@@ -2,8 +2,9 @@
 
 #include <png.h>
 
-#include <cstdio>
 #include <vector>
+
+#include "platform/files.h"
 
 namespace zentrel {
 
@@ -24,16 +25,13 @@ bool WriteSurfacePng(const DDSURFACEDATA& sd, const std::string& nativePath) {
   image.width = static_cast<png_uint_32>(sd.width);
   image.height = static_cast<png_uint_32>(sd.height);
   image.format = PNG_FORMAT_RGB;
-  const std::string tmp = nativePath + ".part";
-  if (!png_image_write_to_file(&image, tmp.c_str(), 0, rgb.data(), sd.width * 3, nullptr)) {
-    std::remove(tmp.c_str());
-    return false;
-  }
-  if (std::rename(tmp.c_str(), nativePath.c_str()) != 0) {
-    std::remove(tmp.c_str());
-    return false;
-  }
-  return true;
+  // Encoded in memory, then written like every other file the program writes (a failure
+  // keeps a picture of the same name as it was and leaves no partial file).
+  png_alloc_size_t size = 0;
+  if (!png_image_write_get_memory_size(image, size, 0, rgb.data(), sd.width * 3, nullptr)) return false;
+  std::vector<unsigned char> png(size);
+  if (!png_image_write_to_memory(&image, png.data(), &size, 0, rgb.data(), sd.width * 3, nullptr)) return false;
+  return WriteNativeFileAtomic(nativePath, png.data(), size);
 }
 
 }  // namespace zentrel

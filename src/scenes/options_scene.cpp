@@ -424,8 +424,8 @@ void cOptionsScene::KeysState() {
 }
 
 void cOptionsScene::LeaveKeys() {
-  if (m_bKeysChanged && !KeyConfigSave(g_Path.m_szKeyConfig, *m_pKeys))
-    ReportPrintf("%s cannot be written", Cp932ToUtf8(g_Path.m_szKeyConfig).c_str());
+  // A failure is in the report log (the previous file is kept).
+  if (m_bKeysChanged) KeyConfigSave(g_Path.m_szKeyConfig, *m_pKeys);
   m_bKeysChanged = false;
   m_manager.menuCursor.Pop(1);
   SetState(kList);
@@ -438,8 +438,7 @@ void cOptionsScene::FadeOutState() {
     DDFillSurface(&g_BackBuffer, 16);
     // The music switch, then the options file (never after a fatal error).
     if (m_manager.services().setMusicOn) m_manager.services().setMusicOn(m_pOption->m_bMusic != 0);
-    if (!g_bFatalError && !SaveOptionData(g_Path.m_szOption, *m_pOption))
-      ReportPrintf("%s cannot be written", Cp932ToUtf8(g_Path.m_szOption).c_str());
+    if (!g_bFatalError) SaveOptionData(g_Path.m_szOption, *m_pOption);
     m_manager.menuCursor.Reset();
     m_manager.previousType = m_Type;
     m_manager.currentType = m_manager.nextType;

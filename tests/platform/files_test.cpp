@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
+#include <string>
+#include <vector>
 #include <filesystem>
 #include <fstream>
 
@@ -132,6 +136,80 @@ TEST(Files, AtomicWriteFailureKeepsTheOldFile) {
   std::vector<unsigned char> bytes;
   ASSERT_TRUE(ReadWholeFile("keep.dat", bytes));
   EXPECT_EQ(bytes.size(), 3u);
+}
+
+// The names in a folder, sorted.
+std::vector<std::string> FolderNames(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(folder)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::vector<unsigned char> BytesOf(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A failure at every step of an atomic write (a file of three chunks: three writes) keeps the
+// previous file byte for byte, or keeps a new file from appearing at all, leaves no
+// temporary file, says why, and counts as failed; after it the next write works.
+TEST(FileFaults, EveryStepOfAnAtomicWriteCanFailWithoutHarm) {
+  TempDir dir;
+  ScopedCwd cwd(dir.path());
+  const std::vector<unsigned char> previous = {'o', 'l', 'd', 0, 1, 2};
+  std::vector<unsigned char> next(2 * kWriteChunkBytes + 100);
+  for (size_t i = 0; i < next.size(); ++i) next[i] = static_cast<unsigned char>(i * 7);
+
+  int steps = 0;
+  {
+    FileFaultPlan dryRun;
+    ASSERT_TRUE(WriteFileAtomic("save.dat", next.data(), next.size()));
+    steps = dryRun.steps();
+    std::vector<FileStep> writes;
+    for (FileStep s : dryRun.taken())
+      if (s == FileStep::Write) writes.push_back(s);
+    EXPECT_EQ(writes.size(), 3u);
+    EXPECT_EQ(dryRun.taken().front(), FileStep::OpenTemporary);
+    EXPECT_EQ(dryRun.taken().back(), FileStep::Rename);
+  }
+  ASSERT_EQ(steps, 8);
+  for (bool hadPrevious : {true, false}) {
+    for (int failAt = 1; failAt <= steps; ++failAt) {
+      std::filesystem::remove(dir.path() / "save.dat");
+      if (hadPrevious) {
+        ASSERT_TRUE(WriteFileAtomic("save.dat", previous.data(), previous.size()));
+      }
+      FileFaultPlan plan(failAt);
+      EXPECT_FALSE(WriteFileAtomic("save.dat", next.data(), next.size())) << "step " << failAt;
+      EXPECT_TRUE(plan.injected());
+      SCOPED_TRACE("failed at step " + std::to_string(failAt) + " (" + FileStepName(plan.taken().back()) + ")");
+      EXPECT_FALSE(LastWriteError().empty());
+      if (hadPrevious) {
+        EXPECT_EQ(FolderNames(dir.path()), std::vector<std::string>{"save.dat"});
+        EXPECT_EQ(BytesOf(dir.path() / "save.dat"), previous);
+      } else {
+        EXPECT_TRUE(FolderNames(dir.path()).empty());
+      }
+    }
+  }
+  ASSERT_TRUE(WriteFileAtomic("save.dat", next.data(), next.size()));
+  EXPECT_EQ(BytesOf(dir.path() / "save.dat"), next);
+}
+
+TEST(FileFaults, AFolderCreationCanFailAndNothingIsCountedWithoutAPlan) {
+  TempDir dir;
+  ScopedCwd cwd(dir.path());
+  {
+    FileFaultPlan plan(1);
+    EXPECT_FALSE(CreateFolder("made"));
+    EXPECT_EQ(plan.taken(), std::vector<FileStep>{FileStep::CreateFolder});
+    EXPECT_TRUE(CreateFolder("made"));  // only the armed step fails
+  }
+  EXPECT_TRUE(IsFolder("made"));
+  EXPECT_TRUE(CreateFolder("made\\inner"));
+  const std::string body = "x";
+  EXPECT_TRUE(WriteFileAtomic("made\\inner\\a.dat", body.data(), body.size()));
 }
 
 }  // namespace

@@ -397,6 +397,28 @@ PickedCell cChara::PickCell(double x1, double y1, double x2, [[maybe_unused]] do
   x1 = clampTo(x1, gw);
   x2 = clampTo(x2, gw);
   y1 = clampTo(y1, gh);
+  if (samples == 2) {
+    // Size factor 1, nearly every character: the two samples of a one-cell side without
+    // the loop (the same choice as the loop below makes).
+    if (x1 == x2) {
+      const int column = static_cast<int>(x1) >> 5;
+      const int top = static_cast<int>(y1);
+      const int c0 = ((top >> 5) << shift) + column;
+      const int c1 = ((std::min(top + 31, gh) >> 5) << shift) + column;
+      const int k0 = CellKind(hits, w, *this, c0);
+      const int k1 = CellKind(hits, w, *this, c1);
+      return k1 > k0 ? PickedCell{c1, k1} : PickedCell{c0, k0};
+    }
+    const int rowBase = (static_cast<int>(y1) >> 5) << shift;
+    const double xb = std::min(x1 + 31.0, static_cast<double>(gw));
+    const int c0 = rowBase + (static_cast<int>(x1) >> 5);
+    const int c1 = rowBase + (static_cast<int>(xb) >> 5);
+    const int k0 = CellKind(hits, w, *this, c0);
+    const int k1 = CellKind(hits, w, *this, c1);
+    const double mid = (x1 + x2) / 2;
+    const bool second = k1 > k0 || (k1 == k0 && std::fabs(xb - mid) < std::fabs(x1 - mid));
+    return second ? PickedCell{c1, k1} : PickedCell{c0, k0};
+  }
   if (x1 == x2) {
     // Down a vertical side, 31 dots apart: the first sample of the greatest kind.
     const int column = static_cast<int>(x1) >> 5;

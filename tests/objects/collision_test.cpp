@@ -2,6 +2,9 @@
 // landing and head contact with their events, grid-edge codes and squeeze checks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include <vector>
 
 #include "objects/fixture.h"
@@ -236,6 +239,66 @@ TEST(PickCell, SamplesAlongSidesAndPrefersTheMiddle) {
   EXPECT_EQ(p.index, -1);
   EXPECT_EQ(p.kind, 0);
   EXPECT_EQ(c.m_nWidth, 32);
+}
+
+// The sampling rule written out plainly, for the sizes that take the short path and the
+// loop alike: n + 1 samples 31 dots apart from the side's start, clamped into the grid.
+PickedCell PickCellByTheRule(const cChara& c, const cObjectWorld& w, double x1, double y1, double x2) {
+  const int gw = w.GridWidthDots() - 1, gh = w.GridHeightDots() - 1;
+  auto clampTo = [](double v, int hi) { return std::clamp(v, 0.0, static_cast<double>(hi)); };
+  x1 = clampTo(x1, gw);
+  x2 = clampTo(x2, gw);
+  y1 = clampTo(y1, gh);
+  const int n = std::min(c.m_nSize, 10);
+  const int shift = w.CellShift();
+  PickedCell best;
+  double bestDist = 0;
+  for (int i = 0; i <= n; ++i) {
+    const bool vertical = x1 == x2;
+    const double x = vertical ? x1 : std::min(x1 + 31.0 * i, static_cast<double>(gw));
+    const double y = vertical ? std::min(static_cast<double>(static_cast<int>(y1) + 31 * i), static_cast<double>(gh)) : y1;
+    const int cell = ((static_cast<int>(y) >> 5) << shift) + (static_cast<int>(x) >> 5);
+    const int kind = c.HitKind(cell);
+    const double dist = std::fabs(x - (x1 + x2) / 2);
+    if (i == 0 || kind > best.kind || (!vertical && kind == best.kind && dist < bestDist)) {
+      best = {cell, kind};
+      bestDist = dist;
+    }
+  }
+  return best;
+}
+
+TEST(PickCell, EverySizeAgreesWithTheSamplingRuleOnARandomMap) {
+  // Blocks of kinds 1 and 2 and a block the character's side passes, scattered over the map.
+  StageBuilder b = Empty(24, 16);
+  b.Edit([](cStage& s) {
+    s.m_vBlockPal.resize(4, s.m_vBlockPal[1]);
+    s.m_vBlockPal[2].m_nHitKind = 2;
+    s.m_vBlockPal[3].m_nPassSide = 2;
+  });
+  uint32_t seed = 99;
+  auto next = [&seed](uint32_t range) {
+    seed = seed * 1664525u + 1013904223u;
+    return (seed >> 8) % range;
+  };
+  for (int i = 0; i < 150; ++i) b.Block(static_cast<int>(next(24)), static_cast<int>(next(16)), 1 + static_cast<int>(next(3)));
+  ObjectHarness h(b.Stage());
+  cChara& c = AddCpu(h, 0, 0);
+  for (int size : {1, 2, 3}) {
+    c.SetSizeFactor(size);
+    for (int i = 0; i < 4000; ++i) {
+      // Sides that start anywhere, also outside the grid and on cell edges.
+      const double x = static_cast<double>(next(24 * 32 + 80)) - 40 + (next(4) == 0 ? 0.0 : 0.25 * next(4));
+      const double y = static_cast<double>(next(16 * 32 + 80)) - 40 + (next(4) == 0 ? 0.0 : 0.5);
+      const double len = 32.0 * size - (next(2) ? 0.1 : 1.0);
+      const bool vertical = next(2) == 0;
+      const double x2 = vertical ? x : x + len;
+      const PickedCell got = c.PickCell(x, y, x2, vertical ? y + len : y);
+      const PickedCell want = PickCellByTheRule(c, h.World(), x, y, x2);
+      ASSERT_EQ(got.index, want.index) << "size " << size << " at " << x << ", " << y << (vertical ? " down" : " across");
+      ASSERT_EQ(got.kind, want.kind);
+    }
+  }
 }
 
 TEST(Airborne, CounterReachesTheThresholdAndSetsTheHeroFallFlag) {

@@ -19,33 +19,20 @@
 #include "scenes/story_menu_scene.h"
 #include "scenes/title_scene.h"
 #include "scenes/world_map_scene.h"
+#include "scene_fixture.h"
 #include "support/fresh_state.h"
 #include "support/temp_dir.h"
 
 namespace zentrel {
 namespace {
 
-class MenuScenesTest : public ::testing::Test {
+class MenuScenesTest : public SceneFixture {
  protected:
   void SetUp() override {
-    cwd_ = std::make_unique<ScopedCwd>(dir_.path());
-    std::string error;
-    ASSERT_TRUE(demo::WriteDemoProject(".", error)) << error;
-    ASSERT_TRUE(LoadProjectDatabases(project_));
-    ASSERT_TRUE(LoadProjectSystemData(project_));
-    ASSERT_TRUE(LoadProjectWorldMap(project_));
-    ASSERT_TRUE(LoadProjectCommonPalette(project_));
-    ASSERT_TRUE(DDInit(1, 640, 480, 32, 0, 1, 1, 60, 0, g_SurfaceTable, g_SurfaceDescTable, SURFACE_COUNT));
+    EnterDemo();
     FrameServices services;
-    services.clock = &clock_;
-    services.pads = pads_;
-    // No device: every frame starts with no input (what the menus add from clicks goes).
-    services.pollInput = [this](bool) {
-      for (cPad& p : pads_) p.m_wDir = p.m_wButton = 0;
-    };
     services.playSound = [this](int s) { sounds_.push_back(s); };
-    manager_ = std::make_unique<cSceneManager>(
-        project_,
+    StartManager(
         [](cSceneManager& m, SceneType type) -> std::unique_ptr<cScene> {
           switch (type) {
             case SceneType::Title: return std::make_unique<cTitleScene>(m, nullptr);
@@ -55,11 +42,6 @@ class MenuScenesTest : public ::testing::Test {
           }
         },
         services);
-    manager_->fadeLength = 2;
-  }
-  void TearDown() override {
-    manager_.reset();
-    DDEnd();
   }
   // Frames until the scene of `type` is in `state`; false when it never got there.
   bool RunUntil(SceneType type, int state, int limit = 60) {
@@ -77,14 +59,7 @@ class MenuScenesTest : public ::testing::Test {
     manager_->Frame();
   }
 
-  RecordedBoxes boxes_;
-  TempDir dir_;
-  std::unique_ptr<ScopedCwd> cwd_;
-  ProjectData project_;
-  VirtualClock clock_;
-  std::vector<cPad> pads_ = std::vector<cPad>(1);
   std::vector<int> sounds_;
-  std::unique_ptr<cSceneManager> manager_;
 };
 
 TEST_F(MenuScenesTest, ClicksChooseTitleItemsAndSaveSlots) {

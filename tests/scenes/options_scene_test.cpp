@@ -28,6 +28,7 @@
 #include "scenes/placeholder_scene.h"
 #include "scenes/scene_manager.h"
 #include "scenes/title_scene.h"
+#include "scene_fixture.h"
 #include "support/fresh_state.h"
 #include "support/temp_dir.h"
 
@@ -43,19 +44,12 @@ struct FrameInput {
   int backspaces = 0;
 };
 
-class OptionsSceneTest : public ::testing::Test {
+class OptionsSceneTest : public SceneFixture {
  protected:
   void SetUp() override {
-    cwd_ = std::make_unique<ScopedCwd>(dir_.path());
-    std::string error;
-    ASSERT_TRUE(demo::WriteDemoProject(".", error)) << error;
-    ASSERT_TRUE(LoadProjectDatabases(project_));
-    ASSERT_TRUE(LoadProjectSystemData(project_));
-    ASSERT_TRUE(DDInit(1, 640, 480, 32, 0, 1, 1, 60, 0, g_SurfaceTable, g_SurfaceDescTable, SURFACE_COUNT));
+    EnterDemo();
     KeyConfigDefault(project_.m_KeyConfig);
     FrameServices services;
-    services.clock = &clock_;
-    services.pads = pads_;
     // Frame n gets input_[n] (nothing when none is given).
     services.pollInput = [this](bool) {
       const FrameInput in = input_.count(frame_) ? input_[frame_] : FrameInput{};
@@ -71,20 +65,14 @@ class OptionsSceneTest : public ::testing::Test {
     services.setMusicOn = [this](bool on) { music_.push_back(on); };
     services.option = &project_.m_Option;
     services.keyConfig = &project_.m_KeyConfig;
-    manager_ = std::make_unique<cSceneManager>(
-        project_,
+    StartManager(
         [](cSceneManager& m, SceneType type) -> std::unique_ptr<cScene> {
           if (type == SceneType::Options) return std::make_unique<cOptionsScene>(m, nullptr);
           if (type == SceneType::Title) return std::make_unique<cTitleScene>(m, nullptr);
           return std::make_unique<PlaceholderScene>(m, type, nullptr);
         },
         services);
-    manager_->fadeLength = 2;
     manager_->currentType = SceneType::Options;
-  }
-  void TearDown() override {
-    manager_.reset();
-    DDEnd();
   }
   cOptionsScene& Scene() { return *static_cast<cOptionsScene*>(manager_->scene(SceneType::Options)); }
   // Runs frames until the options list takes input, then one frame per given input (a frame
@@ -103,17 +91,10 @@ class OptionsSceneTest : public ::testing::Test {
     manager_->Frame();
   }
 
-  RecordedBoxes boxes_;
-  TempDir dir_;
-  std::unique_ptr<ScopedCwd> cwd_;
-  ProjectData project_;
-  VirtualClock clock_;
-  std::vector<cPad> pads_ = std::vector<cPad>(1);
   std::map<long long, FrameInput> input_;
   long long frame_ = 0;
   std::vector<int> sounds_, volumes_;
   std::vector<bool> music_;
-  std::unique_ptr<cSceneManager> manager_;
 };
 
 FrameInput Held(uint16_t dir, uint16_t buttons) {

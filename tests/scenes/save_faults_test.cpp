@@ -35,6 +35,7 @@
 #include "scenes/scene_manager.h"
 #include "scenes/title_scene.h"
 #include "scenes/world_map_scene.h"
+#include "scene_fixture.h"
 #include "support/fresh_state.h"
 #include "support/temp_dir.h"
 
@@ -68,40 +69,18 @@ struct SaveRow {
   bool makesFolder = false;    // the save creates the file's folder when it is missing
 };
 
-class SaveFaultsTest : public ::testing::Test {
+class SaveFaultsTest : public SceneFixture {
  protected:
   void SetUp() override {
-    fs::create_directories(dir_.path() / "game");
-    cwd_ = std::make_unique<ScopedCwd>(dir_.path() / "game");
-    std::string error;
-    ASSERT_TRUE(demo::WriteDemoProject(".", error)) << error;
+    EnterDemo("game");
     CreateUserFolders();
-    ASSERT_TRUE(LoadProjectDatabases(project_));
-    ASSERT_TRUE(LoadProjectSystemData(project_));
-    ASSERT_TRUE(LoadProjectWorldMap(project_));
-    ASSERT_TRUE(LoadProjectCommonPalette(project_));
-    ASSERT_TRUE(DDInit(1, 640, 480, 32, 0, 1, 1, 60, 0, g_SurfaceTable, g_SurfaceDescTable, SURFACE_COUNT));
-    FrameServices services;
-    services.clock = &clock_;
-    services.pads = pads_;
-    services.pollInput = [this](bool) {
-      for (cPad& p : pads_) p.m_wDir = p.m_wButton = 0;
-    };
-    manager_ = std::make_unique<cSceneManager>(
-        project_,
-        [](cSceneManager& m, SceneType type) -> std::unique_ptr<cScene> {
-          switch (type) {
-            case SceneType::Title: return std::make_unique<cTitleScene>(m, nullptr);
-            case SceneType::WorldMap: return std::make_unique<cWorldMapScene>(m, nullptr);
-            default: return std::make_unique<PlaceholderScene>(m, type, nullptr);
-          }
-        },
-        services);
-    manager_->fadeLength = 2;
-  }
-  void TearDown() override {
-    manager_.reset();
-    DDEnd();
+    StartManager([](cSceneManager& m, SceneType type) -> std::unique_ptr<cScene> {
+      switch (type) {
+        case SceneType::Title: return std::make_unique<cTitleScene>(m, nullptr);
+        case SceneType::WorldMap: return std::make_unique<cWorldMapScene>(m, nullptr);
+        default: return std::make_unique<PlaceholderScene>(m, type, nullptr);
+      }
+    });
   }
 
   // Back from a stage with autosave on: the world map saves the game into the last slot as
@@ -209,13 +188,6 @@ class SaveFaultsTest : public ::testing::Test {
     }
   }
 
-  RecordedBoxes boxes_;
-  TempDir dir_;
-  std::unique_ptr<ScopedCwd> cwd_;
-  ProjectData project_;
-  VirtualClock clock_;
-  std::vector<cPad> pads_ = std::vector<cPad>(1);
-  std::unique_ptr<cSceneManager> manager_;
   cPlayState rankingState_;  // a free play of the first demo stage
 };
 

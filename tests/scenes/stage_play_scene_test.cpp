@@ -20,6 +20,7 @@
 #include "scenes/placeholder_scene.h"
 #include "scenes/scene_manager.h"
 #include "scenes/stage_play_scene.h"
+#include "scene_fixture.h"
 #include "support/temp_dir.h"
 #include "support/fresh_state.h"
 #include "demo/demo_project.h"
@@ -54,18 +55,11 @@ void WriteStage(const char* path, Kind kind) {
   ASSERT_TRUE(b.SaveTo(path));
 }
 
-class StagePlaySceneTest : public ::testing::Test {
+class StagePlaySceneTest : public SceneFixture {
  protected:
   void Start(GameMode mode, PlayKind kind, Kind stage, int lives, const std::string& script = "") {
-    cwd_.reset();  // back to the first folder before entering the project again
-    cwd_ = std::make_unique<ScopedCwd>(dir_.path());
-    std::string error;
-    ASSERT_TRUE(demo::WriteDemoProject(".", error)) << error;
+    EnterDemo();
     WriteStage("data\\stg4\\Test.stg4_960", stage);
-    ASSERT_TRUE(LoadProjectDatabases(project_));
-    ASSERT_TRUE(LoadProjectSystemData(project_));
-    ASSERT_TRUE(LoadProjectWorldMap(project_));
-    ASSERT_TRUE(LoadProjectCommonPalette(project_));
     project_.m_SystemData.SetEntry(kSysPauseAllowed, 1);
     project_.m_SystemData.SetEntry(kSysExtraLifeStep, 100);
     if (!script.empty()) {
@@ -73,13 +67,9 @@ class StagePlaySceneTest : public ::testing::Test {
       std::string why;
       ASSERT_TRUE(InputLoadScript("input.txt", why)) << why;
     }
-    ASSERT_TRUE(DDInit(1, 640, 480, 32, 0, 1, 1, 60, 0, g_SurfaceTable, g_SurfaceDescTable, SURFACE_COUNT));
     FrameServices services;
-    services.clock = &clock_;
-    services.pads = pads_;
     services.pollInput = [this](bool) { InputUpdate(pads_, false, 60, project_.m_KeyConfig); };
-    manager_ = std::make_unique<cSceneManager>(
-        project_,
+    StartManager(
         [](cSceneManager& m, SceneType type) -> std::unique_ptr<cScene> {
           if (type == SceneType::StagePlay) {
             StagePlayConfig config;
@@ -89,7 +79,6 @@ class StagePlaySceneTest : public ::testing::Test {
           return std::make_unique<PlaceholderScene>(m, type, nullptr);
         },
         services);
-    manager_->fadeLength = 2;
     manager_->currentType = SceneType::StagePlay;
     manager_->gameMode = mode;
     manager_->playKind = kind;
@@ -97,9 +86,8 @@ class StagePlaySceneTest : public ::testing::Test {
     manager_->playState.m_nStageNumber = 1;
   }
   void TearDown() override {
-    manager_.reset();
+    SceneFixture::TearDown();
     InputSetScript(nullptr);
-    DDEnd();
   }
   cStagePlayScene& Scene() { return *static_cast<cStagePlayScene*>(manager_->stagePlayScene()); }
   // Frames until the stage has started its n-th attempt (at most `limit`).
@@ -124,14 +112,6 @@ class StagePlaySceneTest : public ::testing::Test {
     ADD_FAILURE() << "scene state " << (manager_->stagePlayScene() ? Scene().state() : -9) << ", boxes: " << texts;
     return false;
   }
-
-  RecordedBoxes boxes_;
-  TempDir dir_;
-  std::unique_ptr<ScopedCwd> cwd_;
-  ProjectData project_;
-  VirtualClock clock_;
-  std::vector<cPad> pads_ = std::vector<cPad>(1);
-  std::unique_ptr<cSceneManager> manager_;
 };
 
 TEST_F(StagePlaySceneTest, AMissTakesALifeAndTheLastOneEndsTheGame) {

@@ -681,4 +681,62 @@ Canvas PaintSmokeEffect() {
   return c;
 }
 
+// The sword: three 32 × 32 cells of one swing, the blade pointing away from the hero on
+// the cell's left: raised, level, lowered. The hilt sits at the cell's right edge, where
+// the hero's hand is.
+namespace {
+
+void Blade(Canvas& c, int ox, int hx, int hy, int tx, int ty) {
+  const Colour edge = Shade(Ramp::Steel, 7), body = Shade(Ramp::Steel, 5), back = Shade(Ramp::Steel, 3);
+  // The blade: a bright edge over a body and a darker back, from the guard to the tip.
+  c.ThickLine(ox + hx, hy, ox + tx, ty, 3, body);
+  c.Line(ox + hx, hy - 1, ox + tx, ty - 1, edge);
+  c.Line(ox + hx, hy + 1, ox + tx, ty + 1, back);
+  c.Set(ox + tx, ty, edge);
+  // A short swish behind the tip.
+  c.Line(ox + tx + 3, ty + (ty < hy ? 4 : ty > hy ? -4 : 3), ox + tx + 8, ty + (ty < hy ? 7 : ty > hy ? -7 : 3),
+         Shade(Ramp::Sky, 6));
+}
+
+void Hilt(Canvas& c, int ox, int hx, int hy, bool level) {
+  const Colour gold = Shade(Ramp::Gold, 6), goldDark = Shade(Ramp::Gold, 3), grip = Shade(Ramp::Wood, 3);
+  if (level) {
+    c.FillRect(ox + hx, hy - 4, 2, 9, gold);  // the guard across the blade
+    c.VLine(ox + hx + 1, hy - 4, hy + 4, goldDark);
+    c.FillRect(ox + hx + 2, hy - 1, 6, 3, grip);
+    c.FillRect(ox + hx + 8, hy - 2, 2, 5, gold);  // the pommel
+  } else {
+    c.ThickLine(ox + hx - 3, hy - 3, ox + hx + 3, hy + 3, 2, gold);
+    c.ThickLine(ox + hx + 1, hy - 1, ox + hx + 5, hy + 1, 2, grip);
+    c.FillRect(ox + hx + 6, hy, 2, 2, gold);
+  }
+}
+
+Canvas PaintSwordCells() {
+  Canvas c(3 * kCell, kCell);
+  // Raised: from the hilt low on the right up to the top left.
+  Blade(c, 0, 22, 24, 3, 4);
+  Hilt(c, 0, 22, 24, false);
+  // Level: straight out to the left.
+  Blade(c, kCell, 21, 16, 1, 16);
+  Hilt(c, kCell, 21, 16, true);
+  // Lowered: from the hilt high on the right down to the bottom left.
+  Blade(c, 2 * kCell, 22, 8, 3, 28);
+  Hilt(c, 2 * kCell, 22, 8, false);
+  c.Outline(0, 0, 3 * kCell, kCell, Ink());
+  return c;
+}
+
+}  // namespace
+
+Canvas PaintSwordLeft() { return PaintSwordCells(); }
+
+// The same cells, each mirrored in place: a frame's rectangle is the same in both pictures.
+Canvas PaintSwordRight() {
+  const Canvas left = PaintSwordCells();
+  Canvas c(3 * kCell, kCell);
+  for (int cell = 0; cell < 3; ++cell) c.Blit(left, cell * kCell, 0, kCell, kCell, cell * kCell, 0, true);
+  return c;
+}
+
 }  // namespace zentrel::demo

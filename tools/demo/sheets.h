@@ -152,6 +152,12 @@ Canvas PaintHillsLayer();
 // that grows and fades) and "bmp\effect\Smoke.bmp" (a puff that rises and thins).
 Canvas PaintSparkleEffect();
 Canvas PaintSmokeEffect();
+// The sword's swing: "bmp\sword\BladeL.bmp" (facing left) and "bmp\sword\BladeR.bmp"
+// (facing right), 96 × 32: the cells raised (x = 0), level (32) and lowered (64); the right
+// picture mirrors each cell in place.
+enum DemoSwordCell : int { kSwordRaised = 0, kSwordLevel = 1, kSwordLowered = 2, kSwordCellCount = 3 };
+Canvas PaintSwordLeft();
+Canvas PaintSwordRight();
 Canvas PaintPaletteSwatch();
 Canvas PaintLetterSheet();
 Canvas PaintStatusPicture();

@@ -109,7 +109,7 @@ cDbSwordType DemoBlade() {
   for (const auto& [cell, dy] : frames) {
     cDbSwordFrame f;
     f.m_nPlacement = 0;
-    f.m_nDx = 8;
+    f.m_nDx = 4;
     f.m_nMirrorX = 1;
     f.m_nDy = dy;
     f.m_nSrcX = cell * 32;
@@ -619,8 +619,8 @@ StageBuilder ThirdStage() {
 
 // --- The second area: the sword, warps, summons, a chain of stages and the boss ------------
 
-// The hero's sword: a swing on button 3 (the blade's three frames, 0.3 s), at most every
-// 0.4 s while the button is held. Its hits take one HP and knock back.
+// The hero's sword: a swing on button 3 (the blade's three frames, 0.3 s), swing after
+// swing while the button is held. Its hits take one HP and knock back.
 constexpr int kHeroSwordFlowId = 8;
 
 cFlow HeroSwordFlow() {
@@ -635,7 +635,8 @@ cFlow HeroSwordFlow() {
   CmdBuilder swing = Cmd(12).Time(3);  // the swing's length (set again from the sword type on loading)
   *swing.cmd.m_spShot = blade;
   swing.cmd.m_nSound = kSndSword;
-  cFlow f = MakeFlow(0, {swing, Cmd(1).Time(1)}, kHeroSwordFlowId);
+  cFlow f = MakeFlow(0, {swing}, kHeroSwordFlowId);
+  f.m_bKeyHold = 1;
   f.m_vKeyCond.push_back(HeldKey(13));
   return f;
 }
@@ -703,20 +704,22 @@ cItemDef GoalInto(const std::string& stageFile) {
 }
 
 // A slime nest: a crate that lets a slime out every three seconds; each lives eight
-// seconds, so no more than three are about. Nothing hurts it.
+// seconds, so no more than three are about. Nothing hurts or moves it.
 cCharaDef SlimeNest() {
   cCharaDef d = Chara("slime nest", kBlockCrate, 0, 2, 1, 0);
   d.m_nGraphicSrc = 0;  // drawn from the block sheet
   d.m_bInvincible = 1;
+  d.m_nImpactResist = 20;
   SummonSettings slime;
-  slime.formation = 4;  // one placement on the nest
+  slime.formation = 4;  // one placement on the nest, half a block up: the slime drops out
+  slime.offsetY = -16;
   slime.palette = 1;
   slime.entry = kPalSlime;
   slime.lifetimeOn = true;
   slime.lifetime = 80;
   cCmd summon = Cmd(14);
   WriteSummonSettings(*summon.m_spShot, slime);
-  d.m_vFlow = {MakeFlow(0, {Cmd(1).Time(30), summon})};
+  d.m_vFlow = {MakeFlow(0, {summon, Cmd(1).Time(30)})};
   return d;
 }
 
@@ -792,20 +795,20 @@ StageBuilder CloudBridge() {
   Ground(b, 0, 11, top, h);
   for (int x = 12; x <= 14; ++x) b.Block(x, top, kPalCloud);  // a cloud over the first gap
   Ground(b, 15, 22, top, h);
-  Ground(b, 25, w - 1, top, h);  // the second gap: columns 23-24
+  Ground(b, 24, w - 1, top, h);  // the second gap: column 23
   b.Block(5, top - 1, kPalBush).Block(18, top - 1, kPalFlowers);
   Goal(b, 36, top);
   b.Hero(3, top - 1);
   b.Chara(20, 7, kPalBat);
   b.Chara(30, top - 1, nest);
-  b.Item(13, top - 2, kPalCoin).Item(23, top - 3, kPalCoin).Item(24, top - 3, kPalCoin).Item(28, top - 1, kPalHeart);
+  b.Item(13, top - 2, kPalCoin).Item(23, top - 3, kPalCoin).Item(28, top - 1, kPalHeart);
   return b;
 }
 
-// The boss: a mushroom king twice the size, eight HP. It walks a little, jumps, fires an
+// The boss: a mushroom king twice the size, six HP. It walks a little, jumps, fires an
 // orb at the hero and rests; its fall clears the stage.
 cCharaDef MushroomKing() {
-  cCharaDef d = Chara("mushroom king", kCharaMushroom, kSetMushroom, 2, 8, 1);
+  cCharaDef d = Chara("mushroom king", kCharaMushroom, kSetMushroom, 2, 6, 1);
   d.m_nSize = 2;
   d.m_nScore = 2000;
   d.m_nBodyImpact = 8;

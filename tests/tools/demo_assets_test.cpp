@@ -486,21 +486,28 @@ TEST_F(DemoWholeProject, TheSwordTypeLoadsWithBothPicturesAndTheSwingLastsItsFra
   const cDbSwordType& blade = db_.m_lstSwordType[1];
   ASSERT_EQ(blade.m_lstFrame.size(), 3u);
   int sum = 0;
-  for (const std::string& file : {blade.m_szLeftPicture, blade.m_szRightPicture}) {
-    SCOPED_TRACE(file);
-    DecodedImage img;
-    std::string why;
-    ASSERT_TRUE(LoadImageFile(file, img, &why)) << why;
-    // Every frame's rectangle lies in the picture and shows a blade on the key colour.
-    for (const cDbSwordFrame& f : blade.m_lstFrame) {
-      ASSERT_LE(f.m_nSrcX + f.m_nWidth, img.width);
-      ASSERT_LE(f.m_nSrcY + f.m_nHeight, img.height);
-      int painted = 0;
-      for (int y = f.m_nSrcY; y < f.m_nSrcY + f.m_nHeight; ++y)
-        for (int x = f.m_nSrcX; x < f.m_nSrcX + f.m_nWidth; ++x) painted += img.At(x, y) != kKey;
-      EXPECT_GT(painted, 40) << "frame at " << f.m_nSrcX;
-      EXPECT_EQ(img.At(f.m_nSrcX, f.m_nSrcY + f.m_nHeight / 2), kKey) << "the blade's far end is open";
-    }
+  DecodedImage left, right;
+  std::string why;
+  ASSERT_TRUE(LoadImageFile(blade.m_szLeftPicture, left, &why)) << why;
+  ASSERT_TRUE(LoadImageFile(blade.m_szRightPicture, right, &why)) << why;
+  ASSERT_EQ(left.width, right.width);
+  ASSERT_EQ(left.height, right.height);
+  // Every frame's rectangle lies in the pictures and shows a blade on the key colour; the
+  // runtime takes the same rectangle from the picture of the owner's facing, so the right
+  // picture holds each rectangle mirrored in place.
+  for (const cDbSwordFrame& f : blade.m_lstFrame) {
+    SCOPED_TRACE(f.m_nSrcX);
+    ASSERT_LE(f.m_nSrcX + f.m_nWidth, left.width);
+    ASSERT_LE(f.m_nSrcY + f.m_nHeight, left.height);
+    int painted = 0, mirrored = 0;
+    for (int y = f.m_nSrcY; y < f.m_nSrcY + f.m_nHeight; ++y)
+      for (int x = f.m_nSrcX; x < f.m_nSrcX + f.m_nWidth; ++x) {
+        painted += left.At(x, y) != kKey;
+        mirrored += right.At(2 * f.m_nSrcX + f.m_nWidth - 1 - x, y) == left.At(x, y);
+      }
+    EXPECT_GT(painted, 40);
+    EXPECT_LT(painted, f.m_nWidth * f.m_nHeight / 2) << "a blade, not a block";
+    EXPECT_EQ(mirrored, f.m_nWidth * f.m_nHeight);
   }
   for (const cDbSwordFrame& f : blade.m_lstFrame) sum += f.m_nDuration;
   // The sword road's hero swings it; loading sets the swing's use time to the frames' sum.

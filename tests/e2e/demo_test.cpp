@@ -51,7 +51,7 @@ TEST_F(DemoTest, LoadsWithoutASingleReportLogError) {
 }
 
 TEST_F(DemoTest, StagesPassInspectAndSaveBackToTheSameBytes) {
-  for (const char* stage : {demo::kDemoStage1, demo::kDemoStage2, demo::kDemoStage3}) {
+  for (const char* stage : demo::kDemoStoryStages) {
     const fs::path path = Demo() / NativePathOf(stage);
     RunResult r = RunCommand(ProgramPath("zentrel4-tool") + " inspect " + Quote(path.string()));
     EXPECT_EQ(r.exitCode, 0) << stage << "\n" << r.output.substr(0, 400);
@@ -79,12 +79,21 @@ TEST_F(DemoTest, FirstFramesOfEachStageMatchTheGoldenPictures) {
   struct Case {
     const char* stage;
     const char* golden;
-  } cases[] = {{demo::kDemoStage1, "demo_stage1.png"}, {demo::kDemoStage2, "demo_stage2.png"}};
+    const char* input;  // scripted input ("" none)
+    int frames;
+  } cases[] = {{demo::kDemoStage1, "demo_stage1.png", "", 30},
+               {demo::kDemoStage2, "demo_stage2.png", "", 30},
+               // The sword road mid-swing (the blade drawn from the sword's picture).
+               {demo::kDemoStage4, "demo_sword_road.png", "92- b3\n", 108},
+               // The castle keep: the boss walking at the hero.
+               {demo::kDemoStage7, "demo_castle_keep.png", "", 150}};
   for (const Case& c : cases) {
     const fs::path shot = Scratch() / c.golden;
-    RunResult r = RunCommand("cd " + Quote(Demo().string()) + " && " + ProgramPath("zentrel4") +
-                             " --headless --frames 30 --screenshot " + Quote(shot.string()) + " " +
-                             Quote(NativePathOf(c.stage)));
+    const fs::path script = Scratch() / "first_frames.txt";
+    std::ofstream(script) << c.input << "0 -\n";
+    RunResult r = RunCommand("cd " + Quote(Demo().string()) + " && " + ProgramPath("zentrel4") + " --headless --frames " +
+                             std::to_string(c.frames) + " --input " + Quote(script.string()) + " --screenshot " +
+                             Quote(shot.string()) + " " + Quote(NativePathOf(c.stage)));
     ASSERT_EQ(r.exitCode, 0) << r.output;
     CheckGoldenScreenshot(shot, c.golden);
   }
@@ -350,6 +359,49 @@ TEST_F(DemoPlayTest, TheCannonFiresAtTheHeroRidingPast) {
   EXPECT_GT(d["shotsMade"].get<int>(), 0);
   for (const nlohmann::json& s : d["shots"]) EXPECT_EQ(s["owner"], cannon);
   EXPECT_EQ(d["hero"]["hp"], 3);
+}
+
+// --- The second area --------------------------------------------------------------------------
+
+// The sword road's first slime, met walking right: with button 3 held the sword takes it
+// out before it touches the hero (its 100 points, the hero unhurt); without, the hero is hurt.
+TEST_F(DemoPlayTest, TheSwordDefeatsTheSlimeThatWouldOtherwiseHurtTheHero) {
+  const int lead = Lead();
+  struct Case {
+    bool sword;
+    int slimes, score;
+    bool hurt;
+  } cases[] = {{true, 1, 100, false}, {false, 2, 0, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sword);
+    std::string input = Line(lead, lead + 140, "right");
+    if (c.sword) input += Line(lead + 30, lead + 140, "b3");
+    const nlohmann::json d = Play(input, lead + 140, demo::kDemoStage4);
+    ASSERT_FALSE(d.is_discarded());
+    int slimes = 0;
+    for (const nlohmann::json& ch : d["characters"]) slimes += ch["name"] == "slime";
+    EXPECT_EQ(slimes, c.slimes);
+    EXPECT_EQ(d["stageScore"], c.score);
+    EXPECT_EQ(d["hero"]["hp"].get<int>() < 3, c.hurt);
+    EXPECT_EQ(d["shotsMade"].get<int>() > 0, c.sword) << "each swing is a sword object";
+  }
+}
+
+// The warp garden: walking right onto the pad puts the hero beyond the wall it cannot
+// jump, where the nest has let out a slime (a summoned one, with its lifetime).
+TEST_F(DemoPlayTest, TheWarpPadCarriesTheHeroPastTheWallWhereTheNestSummonsSlimes) {
+  const int lead = Lead();
+  const std::string input = Line(lead, lead + 200, "right");
+  const double wall = 18 * 32 + 320;  // the wall's column in map dots (the map's margin before it)
+  nlohmann::json d = Play(input, lead + 100, demo::kDemoStage5);
+  ASSERT_FALSE(d.is_discarded());
+  EXPECT_LT(d["hero"]["x"].get<double>(), wall);
+  d = Play(input, lead + 200, demo::kDemoStage5);
+  ASSERT_FALSE(d.is_discarded());
+  EXPECT_GT(d["hero"]["x"].get<double>(), wall + 32);
+  int summoned = 0;
+  for (const nlohmann::json& ch : d["characters"]) summoned += ch["name"] == "slime" && !ch["lifetime"].is_null();
+  EXPECT_GE(summoned, 1);
 }
 
 }  // namespace

@@ -36,17 +36,34 @@ std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
+// Every line of the report log is one of the start-up report's own lines (no load failure,
+// no refused picture, sound or tune).
+void ExpectOnlyStartUpLines(const fs::path& report, int frames, const std::string& what) {
+  const std::string last = "Frames : " + std::to_string(frames);
+  const char* known[] = {"App : ver ", "OS : ",  "CPU : ",   "Mem Total : ", "Mem Free : ", "Vir Total : ",
+                         "Vir Free : ", "HD Free : ", "Display : ", "System Font : ", "VSync : ", "Device HAL-",
+                         "X8R8G8B8",   "Mode : ", "Bpp : ",   "Font 0 : ", "Font 1 : ", "Font 2 : ", last.c_str()};
+  for (const std::string& line : Lines(ReadText(report))) {
+    bool ok = false;
+    for (const char* k : known) ok = ok || line.rfind(k, 0) == 0;
+    EXPECT_TRUE(ok) << what << ": unexpected report line: " << line;
+  }
+}
+
 TEST_F(DemoTest, LoadsWithoutASingleReportLogError) {
   RunResult r = RunCommand(ProgramPath("zentrel4") + " --headless --frames 60 --project " + Quote(Demo().string()));
   ASSERT_EQ(r.exitCode, 0) << r.output;
-  // Every line is one of the start-up report's own lines.
-  const char* known[] = {"App : ver ", "OS : ",  "CPU : ",   "Mem Total : ", "Mem Free : ", "Vir Total : ",
-                         "Vir Free : ", "HD Free : ", "Display : ", "System Font : ", "VSync : ", "Device HAL-",
-                         "X8R8G8B8",   "Mode : ", "Bpp : ",   "Font 0 : ", "Font 1 : ", "Font 2 : ", "Frames : 60"};
-  for (const std::string& line : Lines(ReadText(Demo() / "Report_Game.txt"))) {
-    bool ok = false;
-    for (const char* k : known) ok = ok || line.rfind(k, 0) == 0;
-    EXPECT_TRUE(ok) << "unexpected report line: " << line;
+  ExpectOnlyStartUpLines(Demo() / "Report_Game.txt", 60, "the title");
+  // Each story stage played a while (walking, the sword and the bolt; the sound mixed into a
+  // file): its pictures, sounds and tunes load without a line either.
+  const fs::path script = Scratch() / "report.txt";
+  std::ofstream(script) << "90-300 right\n100-300 b3\n120-300 b2\n";
+  for (const char* stage : demo::kDemoStoryStages) {
+    r = RunCommand("cd " + Quote(Demo().string()) + " && " + ProgramPath("zentrel4") + " --headless --frames 300 --input " +
+                   Quote(script.string()) + " --audio-dump " + Quote((Scratch() / "report.wav").string()) + " " +
+                   Quote(NativePathOf(stage)));
+    ASSERT_EQ(r.exitCode, 0) << stage << "\n" << r.output;
+    ExpectOnlyStartUpLines(Demo() / "Report_Game.txt", 300, stage);
   }
 }
 

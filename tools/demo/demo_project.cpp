@@ -641,13 +641,13 @@ cFlow HeroSwordFlow() {
   return f;
 }
 
-// The palette of the second area: the first area's, the hero with the sword, and a
-// hedgehog (spiky, two HP) that walks like the mushroom.
+// The palette of the second area: the first area's, the hero with the sword.
 void SecondAreaPalette(cStage& s) {
   DemoPalette(s);
   s.m_vCharaPal[kPalHero].m_vFlow.push_back(HeroSwordFlow());
 }
 
+// A hedgehog: spiky, two HP, it walks like the mushroom.
 cCharaDef Hedgehog() {
   cCharaDef d = Chara("hedgehog", kCharaHedgehog, kSetMushroom, 2, 2, 1);
   d.m_vFlow = PatrolFlows(8);
@@ -657,7 +657,7 @@ cCharaDef Hedgehog() {
   return d;
 }
 
-// An item that is taken again at every touch and leaves nothing to see.
+// An item whose picture does not rise over the hero when it is taken.
 cItemDef Marker(const char* name, int graphic) {
   cItemDef d;
   d.m_szName = name;

@@ -176,7 +176,10 @@ TEST_F(DemoProject, EveryPictureOfTheSurfaceTableLoadsAndUsesOnlyPaletteColours)
   files.insert(kPaletteFile);
   files.insert(demo::kDemoSkyLayer);
   files.insert(demo::kDemoHillsLayer);
-  EXPECT_EQ(files.size(), 23u);
+  files.insert(demo::kDemoCastleLayer);
+  files.insert(demo::kDemoSwordLeft);
+  files.insert(demo::kDemoSwordRight);
+  EXPECT_EQ(files.size(), 26u);
   for (const std::string& f : files) {
     SCOPED_TRACE(f);
     const DecodedImage img = Load(f);
@@ -195,7 +198,8 @@ TEST_F(DemoProject, EveryPictureOfTheSurfaceTableLoadsAndUsesOnlyPaletteColours)
                {"bmp\\Item.bmp", 128, 480},     {"bmp\\Shot.bmp", 256, 960},    {"bmp\\Mark.bmp", 256, 480},
                {"bmp\\Title.bmp", 640, 480},    {"bmp\\MapChip.bmp", 160, 96},  {"bmp\\MapPoint.bmp", 64, 128},
                {"bmp\\back\\Sky.bmp", 640, 480}, {"bmp\\back\\Hills.bmp", 640, 480}, {"bmp\\Font.bmp", 416, 16},
-               {"bmp\\Status.bmp", 640, 176}, {"bmp\\MenuSystem.bmp", 128, 128}};
+               {"bmp\\Status.bmp", 640, 176}, {"bmp\\MenuSystem.bmp", 128, 128}, {demo::kDemoCastleLayer, 640, 480},
+               {demo::kDemoSwordLeft, 96, 32},  {demo::kDemoSwordRight, 96, 32}};
   for (const auto& s : sizes) {
     const DecodedImage img = Load(s.file);
     EXPECT_EQ(img.width, s.w) << s.file;

@@ -38,6 +38,7 @@ std::vector<Asset> Assets() {
   picture("bmp\\MenuSystem.bmp", PaintMenuSystem);
   picture(kDemoSkyLayer, PaintSkyLayer);
   picture(kDemoHillsLayer, PaintHillsLayer);
+  picture(kDemoCastleLayer, PaintCastleHall);
   picture(kDemoSparkleEffect, PaintSparkleEffect);
   picture(kDemoSmokeEffect, PaintSmokeEffect);
   picture(kDemoSwordLeft, PaintSwordLeft);

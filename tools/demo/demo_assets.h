@@ -35,6 +35,7 @@ inline constexpr const char* kDemoSwordRight = "bmp\\sword\\BladeR.bmp";
 // Background layer pictures (stage background layers name these files).
 inline constexpr const char* kDemoSkyLayer = "bmp\\back\\Sky.bmp";
 inline constexpr const char* kDemoHillsLayer = "bmp\\back\\Hills.bmp";
+inline constexpr const char* kDemoCastleLayer = "bmp\\back\\Castle.bmp";
 
 // Effect pictures (effect database entries name these files).
 inline constexpr const char* kDemoSparkleEffect = "bmp\\effect\\Sparkle.bmp";

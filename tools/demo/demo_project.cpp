@@ -833,6 +833,12 @@ StageBuilder CastleKeep() {
     s.m_nBgm = kBgmBoss;
     s.m_nHitLevel = 2;
     s.m_vCharaPal.push_back(MushroomKing());
+    // Inside the keep: its hall instead of the sky and the hills.
+    cBackground hall;
+    hall.m_szBitmap = kDemoCastleLayer;
+    hall.m_dScrollX = 0.5;
+    hall.m_dScrollY = 0.0;
+    s.m_vBackground = {hall};
   });
   for (int x = 0; x < w; ++x)
     for (int y = top; y < h; ++y) b.Block(x, y, kPalStone);

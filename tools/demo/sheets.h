@@ -147,6 +147,9 @@ Canvas PaintMapChips();
 Canvas PaintMapPoints();
 Canvas PaintMenuSystem();
 Canvas PaintSkyLayer();
+// "bmp\back\Castle.bmp" 640 × 480, opaque: the castle keep's hall (stone wall, windows onto
+// the night, banners, torches).
+Canvas PaintCastleHall();
 Canvas PaintHillsLayer();
 // Effect strips (four 32 × 32 frames side by side): "bmp\effect\Sparkle.bmp" (a star burst
 // that grows and fades) and "bmp\effect\Smoke.bmp" (a puff that rises and thins).

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <set>
 
@@ -526,6 +527,61 @@ TEST_F(DemoWholeProject, TheSwordTypeLoadsWithBothPicturesAndTheSwingLastsItsFra
   EXPECT_TRUE(HeroCommands(Stage(demo::kDemoStage1), CommandType::Sword).empty());
 }
 
+// The story stages between them use every family of commands, as the play loads them (a
+// command whose database entry the project lacks would have been changed on loading).
+TEST_F(DemoWholeProject, TheStoryStagesBetweenThemUseEveryCommandFamily) {
+  std::set<CommandType> used;
+  std::function<void(const std::vector<cCmd>&)> commands;
+  auto flows = [&](const std::vector<cFlow>& list) {
+    for (const cFlow& f : list) commands(f.m_vCmd);
+  };
+  commands = [&](const std::vector<cCmd>& list) {
+    for (const cCmd& c : list) {
+      used.insert(CharaTypeOf(c));
+      flows(c.m_vFlow);  // flows an item hands to the hero
+    }
+  };
+  bool riding = false, springs = false, boss = false;
+  for (const char* file : demo::kDemoStoryStages) {
+    SCOPED_TRACE(file);
+    const cStage stage = Stage(file);
+    for (const cCharaDef& c : stage.m_vChara) {
+      flows(c.m_vFlow);
+      riding = riding || c.m_bBlockChara != 0;
+      boss = boss || (c.m_nSize > 1 && c.m_nMaxHp > 1);
+    }
+    for (const cItemDef& i : stage.m_vItem) commands(i.m_vCmd);
+    for (const cBlockDef& b : stage.m_vBlock) springs = springs || b.m_nStandKind != 0;
+  }
+  const CommandType wanted[] = {
+      CommandType::Wait,        CommandType::StraightMove, CommandType::GroundTurnMove, CommandType::CircleMove,
+      CommandType::Jump,        CommandType::Shot,         CommandType::Sword,          CommandType::BlockSummon,
+      CommandType::CharaSummon, CommandType::ItemSummon,   CommandType::StageClear,     CommandType::GameWait,
+      CommandType::Message,     CommandType::Warp,         CommandType::StatusOperation, CommandType::Effect,
+      CommandType::CharaEffect, CommandType::ScreenEffect, CommandType::Picture,        CommandType::ScreenColour,
+      CommandType::SoundEffect, CommandType::Music,        CommandType::Code};
+  for (CommandType t : wanted) EXPECT_EQ(used.count(t), 1u) << "command type " << static_cast<int>(t);
+  EXPECT_TRUE(riding) << "a block character to ride";
+  EXPECT_TRUE(springs) << "a block that acts on the one standing on it";
+  EXPECT_TRUE(boss) << "a boss larger than the others";
+  // The sword road's gem: the gong (a sound of the database) and another tune than the stage's.
+  const cStage road = Stage(demo::kDemoStage4);
+  bool gem = false;
+  for (const cItemDef& i : road.m_vItem) {
+    int sound = 0, music = 0;
+    for (const cCmd& c : i.m_vCmd) {
+      if (CharaTypeOf(c) == CommandType::SoundEffect) sound = c.m_vParam.at(0);
+      if (CharaTypeOf(c) == CommandType::Music) music = c.m_vParam.at(0);
+    }
+    if (sound == 0 || music == 0) continue;
+    gem = true;
+    EXPECT_LT(static_cast<size_t>(sound), db_.m_lstSound.size());
+    EXPECT_FALSE(db_.m_lstSound[static_cast<size_t>(sound)].m_szFile.empty());
+    EXPECT_NE(music, road.m_nBgm);
+  }
+  EXPECT_TRUE(gem);
+}
+
 TEST_F(DemoWholeProject, EveryMapPointPlaysItsOwnStageFileAndTheGateLocksTheSecondArea) {
   cWorldMap map;
   ASSERT_TRUE(LoadWorldMap(map, g_Path.m_szWorldMap));
@@ -573,7 +629,7 @@ TEST_F(DemoWholeProject, EveryMusicSlotAndEveryDatabaseTuneIsAMidiFileThatParses
   for (size_t n = 1; n < db_.m_lstBgm.size(); ++n) files.push_back(db_.m_lstBgm[n].m_szFile);
   // Slots and database entries share some files (the title's, the map's, the stage's);
   // every file is a tune of its own.
-  std::set<std::vector<uint8_t>> distinct;
+  std::set<std::string> distinct;
   const std::set<std::string> paths(files.begin(), files.end());
   for (const std::string& file : paths) {
     SCOPED_TRACE(file);
@@ -587,7 +643,7 @@ TEST_F(DemoWholeProject, EveryMusicSlotAndEveryDatabaseTuneIsAMidiFileThatParses
     for (const MidiEvent& e : song.events) notes += (e.status & 0xF0) == 0x90 && e.data2 > 0;
     EXPECT_GT(notes, 30);
     EXPECT_GT(song.endSeconds, 8.0);
-    distinct.insert(bytes);
+    distinct.insert(std::string(bytes.begin(), bytes.end()));
   }
   EXPECT_EQ(distinct.size(), paths.size());
   EXPECT_EQ(paths.size(), 9u) << "seven slot tunes, the clouds and the boss";

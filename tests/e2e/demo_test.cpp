@@ -102,6 +102,8 @@ TEST_F(DemoTest, FirstFramesOfEachStageMatchTheGoldenPictures) {
                {demo::kDemoStage2, "demo_stage2.png", "", 30},
                // The sword road mid-swing (the blade drawn from the sword's picture).
                {demo::kDemoStage4, "demo_sword_road.png", "92- b3\n", 108},
+               // Turned left: the blade from the other picture, on the hero's left.
+               {demo::kDemoStage4, "demo_sword_left.png", "92-94 left\n96- b3\n", 114},
                // The castle keep: the boss walking at the hero.
                {demo::kDemoStage7, "demo_castle_keep.png", "", 150}};
   for (const Case& c : cases) {

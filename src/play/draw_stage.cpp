@@ -26,6 +26,7 @@ void StageGraphics::Release() {
   sheets.dedicated.clear();
   layers.clear();
   effectPictures.clear();
+  swordPictures.clear();
 }
 
 void StageGraphics::Load(const cStage& stage, const cDatabase& db, DDSURFACEDATA* surfaceTable) {
@@ -56,6 +57,20 @@ void StageGraphics::Load(const cStage& stage, const cDatabase& db, DDSURFACEDATA
     DDSURFACEDATA* pic = e.m_szFile.empty() ? nullptr : load(e.m_szFile, 0);
     if (!e.m_szFile.empty() && pic == nullptr) TracePrintf("エフェクト %s 読み込み失敗！", e.m_szFile.c_str());
     effectPictures.push_back(pic);
+  }
+  // Sword pictures: the one shown facing left and the one facing right, with the
+  // transparent colour.
+  for (const cDbSwordType& t : db.m_lstSwordType) {
+    SwordPictures p;
+    if (!t.m_szLeftPicture.empty()) {
+      p.left = load(t.m_szLeftPicture, 0);
+      if (p.left == nullptr) TracePrintf("ソード %s 読み込み失敗！", t.m_szLeftPicture.c_str());
+    }
+    if (!t.m_szRightPicture.empty()) {
+      p.right = load(t.m_szRightPicture, 0);
+      if (p.right == nullptr) TracePrintf("ソード %s 読み込み失敗！", t.m_szRightPicture.c_str());
+    }
+    swordPictures.push_back(p);
   }
   // Background pictures.
   for (const cBackground& bg : stage.m_vBackground) {
@@ -174,8 +189,28 @@ constexpr int kItemLayer = 0;
 
 // A bullet that overlaps the screen, from its 32 × 32 cell of the shot sheet (the mirrored
 // copy while it flies right), the cell's 16 × 16 core over the bullet's cell.
+// A sword: the rectangle of its current frame from its sword type's picture for its
+// facing, at its box (stretched to the box when its size factor is not 1).
+void DrawSword(const StageGraphics& gfx, const cDatabase& db, const cShot& s, int camX, int camY, DDSURFACEDATA* dst) {
+  const cDbSwordType* type = s.m_pSwordType;
+  if (type == nullptr || db.m_lstSwordType.empty()) return;
+  const ptrdiff_t n = type - db.m_lstSwordType.data();
+  if (n < 0 || static_cast<size_t>(n) >= db.m_lstSwordType.size() || static_cast<size_t>(n) >= gfx.swordPictures.size())
+    return;
+  if (s.m_nFrame < 0 || static_cast<size_t>(s.m_nFrame) >= type->m_lstFrame.size()) return;
+  const cDbSwordFrame& f = type->m_lstFrame[static_cast<size_t>(s.m_nFrame)];
+  const StageGraphics::SwordPictures& p = gfx.swordPictures[static_cast<size_t>(n)];
+  DDSURFACEDATA* picture = s.m_nDir == 1 ? p.right : p.left;
+  if (picture == nullptr || f.m_nWidth <= 0 || f.m_nHeight <= 0) return;
+  const int x = Floor(s.m_dX) - camX, y = Floor(s.m_dY) - camY;
+  if (x + s.m_nW <= 0 || x >= 640 || y + s.m_nH <= 0 || y >= 480) return;
+  if (s.m_nSize == 1)
+    DDBlt(dst, x, y, f.m_nWidth, f.m_nHeight, picture, f.m_nSrcX, f.m_nSrcY, 1);
+  else
+    DDBltStretch(dst, x, y, s.m_nW, s.m_nH, picture, f.m_nSrcX, f.m_nSrcY, f.m_nWidth, f.m_nHeight, 1);
+}
+
 void DrawShot(const SheetSet& sheets, const cShot& s, int camX, int camY, int cell, DDSURFACEDATA* dst) {
-  if (s.m_bSword) return;  // swords have pictures of their own
   const int x = Floor(s.m_dX) - camX, y = Floor(s.m_dY) - camY;
   if (x + s.m_nW <= 0 || x >= 640 || y + s.m_nH <= 0 || y >= 480) return;
   const SheetRect r = SourceRect(sheets, GfxKind::Chara, 3, s.m_nGraphic, 0, s.m_nDir == 1, 0);
@@ -261,7 +296,8 @@ void DrawStage(cStagePlay& play, StageGraphics& gfx, DDSURFACEDATA* dst, const D
     for (const auto& up : w.Shots()) {
       const cShot& s = *up;
       if (!all && s.m_nZ != layer) continue;
-      DrawShot(gfx.sheets, s, icx, icy, shotCell, dst);
+      if (s.m_bSword) DrawSword(gfx, play.Database(), s, icx, icy, dst);
+      else DrawShot(gfx.sheets, s, icx, icy, shotCell, dst);
     }
   }
 

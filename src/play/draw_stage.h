@@ -28,8 +28,8 @@ class StageGraphics {
   StageGraphics(const StageGraphics&) = delete;
   StageGraphics& operator=(const StageGraphics&) = delete;
 
-  // The dedicated character bitmaps of the database and the background pictures of the
-  // stage. A picture that cannot be loaded is written to the trace log and left out.
+  // The dedicated character bitmaps, the effect and sword pictures of the database and the
+  // background pictures of the stage. A picture that cannot be loaded is written to the trace log and left out.
   void Load(const cStage& stage, const cDatabase& db, DDSURFACEDATA* surfaceTable);
   void Release();
   // Background layers back to the stage's own offsets and visibility (each attempt).
@@ -51,6 +51,13 @@ class StageGraphics {
   // scratch pictures of the character effects.
   std::vector<DDSURFACEDATA*> effectPictures;
   EffectCanvas effectCanvas;
+  // The sword-type database's pictures, per entry: facing left and facing right (null:
+  // none or not loadable).
+  struct SwordPictures {
+    DDSURFACEDATA* left = nullptr;
+    DDSURFACEDATA* right = nullptr;
+  };
+  std::vector<SwordPictures> swordPictures;
 
  private:
   std::vector<std::unique_ptr<DDSURFACEDATA>> owned_;

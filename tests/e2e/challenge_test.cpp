@@ -129,12 +129,12 @@ TEST_F(ChallengeTest, TheFreePlayListShowsEveryStageAndPlaysTheChosenOne) {
   const nlohmann::json d = Run(std::string(kToFreePlay), 58, Shot("demo_free_play.png", 56));
   ASSERT_FALSE(d.is_discarded());
   EXPECT_EQ(d["scene"]["name"], "free play");
-  EXPECT_EQ(d["scene"]["list"]["count"], 6) << "three story stages and three challenge stages";
+  EXPECT_EQ(d["scene"]["list"]["count"], 10) << "seven story stages and three challenge stages";
   CheckGolden("demo_free_play.png");
 
-  // Down three times: c01-1; decide plays it as a free play.
-  const std::string choose = std::string(kToFreePlay) + "60 down\n62 down\n64 down\n70 b1\n";
-  const nlohmann::json play = Run(choose, 100);
+  // Down seven times (past Stage1 … Stage7): c01-1; decide plays it as a free play.
+  const std::string choose = std::string(kToFreePlay) + "60 down\n62 down\n64 down\n66 down\n68 down\n70 down\n72 down\n80 b1\n";
+  const nlohmann::json play = Run(choose, 110);
   ASSERT_FALSE(play.is_discarded());
   EXPECT_EQ(play["scene"]["name"], "stage play");
   EXPECT_EQ(play["stage"], "data\\stg4\\c01-1.stg4_960");
@@ -142,7 +142,7 @@ TEST_F(ChallengeTest, TheFreePlayListShowsEveryStageAndPlaysTheChosenOne) {
   ScopedCwd cwd(Demo());
   cFreeData memory;
   ASSERT_TRUE(LoadFreeData(g_Path.m_szFree, memory));
-  EXPECT_EQ(memory.m_nRow, 3);
+  EXPECT_EQ(memory.m_nRow, 7);
   EXPECT_EQ(memory.m_szName, "c01-1.stg4_960");
 }
 
@@ -195,7 +195,7 @@ TEST_F(ChallengeTest, TheFreePlayListOpensOnTheRememberedFileOnlyWhileItLiesAtIt
     int row;
     const char* name;
     int cursor;
-  } cases[] = {{4, "c02-1.stg4_960", 4}, {4, "c01-1.stg4_960", 0}, {9, "c02-1.stg4_960", 0}};
+  } cases[] = {{8, "c02-1.stg4_960", 8}, {8, "c01-1.stg4_960", 0}, {9, "c02-1.stg4_960", 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     fs::remove_all(Demo() / "user_data" / "free");

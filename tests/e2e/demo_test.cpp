@@ -36,22 +36,39 @@ std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
+// Every line of the report log is one of the start-up report's own lines (no load failure,
+// no refused picture, sound or tune).
+void ExpectOnlyStartUpLines(const fs::path& report, int frames, const std::string& what) {
+  const std::string last = "Frames : " + std::to_string(frames);
+  const char* known[] = {"App : ver ", "OS : ",  "CPU : ",   "Mem Total : ", "Mem Free : ", "Vir Total : ",
+                         "Vir Free : ", "HD Free : ", "Display : ", "System Font : ", "VSync : ", "Device HAL-",
+                         "X8R8G8B8",   "Mode : ", "Bpp : ",   "Font 0 : ", "Font 1 : ", "Font 2 : ", last.c_str()};
+  for (const std::string& line : Lines(ReadText(report))) {
+    bool ok = false;
+    for (const char* k : known) ok = ok || line.rfind(k, 0) == 0;
+    EXPECT_TRUE(ok) << what << ": unexpected report line: " << line;
+  }
+}
+
 TEST_F(DemoTest, LoadsWithoutASingleReportLogError) {
   RunResult r = RunCommand(ProgramPath("zentrel4") + " --headless --frames 60 --project " + Quote(Demo().string()));
   ASSERT_EQ(r.exitCode, 0) << r.output;
-  // Every line is one of the start-up report's own lines.
-  const char* known[] = {"App : ver ", "OS : ",  "CPU : ",   "Mem Total : ", "Mem Free : ", "Vir Total : ",
-                         "Vir Free : ", "HD Free : ", "Display : ", "System Font : ", "VSync : ", "Device HAL-",
-                         "X8R8G8B8",   "Mode : ", "Bpp : ",   "Font 0 : ", "Font 1 : ", "Font 2 : ", "Frames : 60"};
-  for (const std::string& line : Lines(ReadText(Demo() / "Report_Game.txt"))) {
-    bool ok = false;
-    for (const char* k : known) ok = ok || line.rfind(k, 0) == 0;
-    EXPECT_TRUE(ok) << "unexpected report line: " << line;
+  ExpectOnlyStartUpLines(Demo() / "Report_Game.txt", 60, "the title");
+  // Each story stage played a while (walking, the sword and the bolt; the sound mixed into a
+  // file): its pictures, sounds and tunes load without a line either.
+  const fs::path script = Scratch() / "report.txt";
+  std::ofstream(script) << "90-300 right\n100-300 b3\n120-300 b2\n";
+  for (const char* stage : demo::kDemoStoryStages) {
+    r = RunCommand("cd " + Quote(Demo().string()) + " && " + ProgramPath("zentrel4") + " --headless --frames 300 --input " +
+                   Quote(script.string()) + " --audio-dump " + Quote((Scratch() / "report.wav").string()) + " " +
+                   Quote(NativePathOf(stage)));
+    ASSERT_EQ(r.exitCode, 0) << stage << "\n" << r.output;
+    ExpectOnlyStartUpLines(Demo() / "Report_Game.txt", 300, stage);
   }
 }
 
 TEST_F(DemoTest, StagesPassInspectAndSaveBackToTheSameBytes) {
-  for (const char* stage : {demo::kDemoStage1, demo::kDemoStage2, demo::kDemoStage3}) {
+  for (const char* stage : demo::kDemoStoryStages) {
     const fs::path path = Demo() / NativePathOf(stage);
     RunResult r = RunCommand(ProgramPath("zentrel4-tool") + " inspect " + Quote(path.string()));
     EXPECT_EQ(r.exitCode, 0) << stage << "\n" << r.output.substr(0, 400);
@@ -79,12 +96,23 @@ TEST_F(DemoTest, FirstFramesOfEachStageMatchTheGoldenPictures) {
   struct Case {
     const char* stage;
     const char* golden;
-  } cases[] = {{demo::kDemoStage1, "demo_stage1.png"}, {demo::kDemoStage2, "demo_stage2.png"}};
+    const char* input;  // scripted input ("" none)
+    int frames;
+  } cases[] = {{demo::kDemoStage1, "demo_stage1.png", "", 30},
+               {demo::kDemoStage2, "demo_stage2.png", "", 30},
+               // The sword road mid-swing (the blade drawn from the sword's picture).
+               {demo::kDemoStage4, "demo_sword_road.png", "92- b3\n", 108},
+               // Turned left: the blade from the other picture, on the hero's left.
+               {demo::kDemoStage4, "demo_sword_left.png", "92-94 left\n96- b3\n", 114},
+               // The castle keep: the boss walking at the hero.
+               {demo::kDemoStage7, "demo_castle_keep.png", "", 150}};
   for (const Case& c : cases) {
     const fs::path shot = Scratch() / c.golden;
-    RunResult r = RunCommand("cd " + Quote(Demo().string()) + " && " + ProgramPath("zentrel4") +
-                             " --headless --frames 30 --screenshot " + Quote(shot.string()) + " " +
-                             Quote(NativePathOf(c.stage)));
+    const fs::path script = Scratch() / "first_frames.txt";
+    std::ofstream(script) << c.input << "0 -\n";
+    RunResult r = RunCommand("cd " + Quote(Demo().string()) + " && " + ProgramPath("zentrel4") + " --headless --frames " +
+                             std::to_string(c.frames) + " --input " + Quote(script.string()) + " --screenshot " +
+                             Quote(shot.string()) + " " + Quote(NativePathOf(c.stage)));
     ASSERT_EQ(r.exitCode, 0) << r.output;
     CheckGoldenScreenshot(shot, c.golden);
   }
@@ -350,6 +378,49 @@ TEST_F(DemoPlayTest, TheCannonFiresAtTheHeroRidingPast) {
   EXPECT_GT(d["shotsMade"].get<int>(), 0);
   for (const nlohmann::json& s : d["shots"]) EXPECT_EQ(s["owner"], cannon);
   EXPECT_EQ(d["hero"]["hp"], 3);
+}
+
+// --- The second area --------------------------------------------------------------------------
+
+// The sword road's first slime, met walking right: with button 3 held the sword takes it
+// out before it touches the hero (its 100 points, the hero unhurt); without, the hero is hurt.
+TEST_F(DemoPlayTest, TheSwordDefeatsTheSlimeThatWouldOtherwiseHurtTheHero) {
+  const int lead = Lead();
+  struct Case {
+    bool sword;
+    int slimes, score;
+    bool hurt;
+  } cases[] = {{true, 1, 100, false}, {false, 2, 0, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sword);
+    std::string input = Line(lead, lead + 140, "right");
+    if (c.sword) input += Line(lead + 30, lead + 140, "b3");
+    const nlohmann::json d = Play(input, lead + 140, demo::kDemoStage4);
+    ASSERT_FALSE(d.is_discarded());
+    int slimes = 0;
+    for (const nlohmann::json& ch : d["characters"]) slimes += ch["name"] == "slime";
+    EXPECT_EQ(slimes, c.slimes);
+    EXPECT_EQ(d["stageScore"], c.score);
+    EXPECT_EQ(d["hero"]["hp"].get<int>() < 3, c.hurt);
+    EXPECT_EQ(d["shotsMade"].get<int>() > 0, c.sword) << "each swing is a sword object";
+  }
+}
+
+// The warp garden: walking right onto the pad puts the hero beyond the wall it cannot
+// jump, where the nest has let out a slime (a summoned one, with its lifetime).
+TEST_F(DemoPlayTest, TheWarpPadCarriesTheHeroPastTheWallWhereTheNestSummonsSlimes) {
+  const int lead = Lead();
+  const std::string input = Line(lead, lead + 200, "right");
+  const double wall = 18 * 32 + 320;  // the wall's column in map dots (the map's margin before it)
+  nlohmann::json d = Play(input, lead + 100, demo::kDemoStage5);
+  ASSERT_FALSE(d.is_discarded());
+  EXPECT_LT(d["hero"]["x"].get<double>(), wall);
+  d = Play(input, lead + 200, demo::kDemoStage5);
+  ASSERT_FALSE(d.is_discarded());
+  EXPECT_GT(d["hero"]["x"].get<double>(), wall + 32);
+  int summoned = 0;
+  for (const nlohmann::json& ch : d["characters"]) summoned += ch["name"] == "slime" && !ch["lifetime"].is_null();
+  EXPECT_GE(summoned, 1);
 }
 
 }  // namespace

@@ -25,9 +25,15 @@ namespace fs = std::filesystem;
 
 class OptionsE2eTest : public DemoSuite {
  protected:
-  // Title (rows: new game, continue, challenge, free play, options, quit) to the options
-  // screen: four steps down and decide; the options list takes input from frame 70 on.
-  static std::string ToOptions() { return "20 down\n22 down\n24 down\n26 down\n30 b1\n"; }
+  // Title (rows: new game, continue, challenge, free play, replay, options, quit) to the
+  // options screen: five steps down and decide; the options list takes input from frame 70 on.
+  static std::string ToOptions() { return "20 down\n22 down\n24 down\n26 down\n28 down\n30 b1\n"; }
+  // The demo's System.ini without Replay_On: the project's own replay and file-dialog
+  // switches (system data entries 11, 12 and 14) then hold as the system data sets them.
+  static void ReplaysBySystemData(const fs::path& project) {
+    std::ofstream(project / "System.ini") << "Direct3D=1\nWindowMode=1\nBpp=0\nVSync=2\nShowFps=0\nEnglish=0\n"
+                                              "D3D_FontCache=1\nExit\n";
+  }
   static std::vector<unsigned char> Bytes(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
     return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), {});
@@ -136,7 +142,8 @@ TEST_F(OptionsE2eTest, ReplayAutoSaveOptionIsUsedByTheRecording) {
 TEST_F(OptionsE2eTest, KeyConfigurationIsWrittenAndObeyedAfterARestart) {
   fs::remove(Demo() / "user_data" / "KeyConfig.dat");
   const std::string input = ToOptions() +
-                            "70 down\n72 down\n74 down\n76 down\n78 down\n80 down\n82 b1\n"  // the keys row
+                            // the keys row, below the three replay options
+                            "70 down\n72 down\n74 down\n76 down\n78 down\n80 down\n82 down\n84 down\n86 down\n88 b1\n"
                             "100 down\n102 down\n104 down\n106 down\n108 b1\n"              // button 1
                             "120 key:Q\n"                                                   // the new key
                             "130 b2\n140 b2\n";                                             // back, back
@@ -184,6 +191,7 @@ TEST_F(OptionsE2eTest, FileChooserListsTheStagesAndPlaysTheChosenOne) {
     sys.SetEntry(kSysFileDialogMode, 1);
     ASSERT_TRUE(sys.SaveToFile(g_Path.m_szSystem));
   }
+  ReplaysBySystemData(copy);
   const fs::path script = Scratch() / "chooser.txt";
   std::ofstream(script) << "20 down\n22 down\n24 down\n30 b1\n"  // free play
                            "40 down\n60 b1\n";                  // the second stage
@@ -261,6 +269,7 @@ TEST_F(OptionsE2eTest, SaveKeyOpensTheSaveDialogInTheFileDialogMode) {
     sys.SetEntry(kSysFileDialogMode, 1);
     ASSERT_TRUE(sys.SaveToFile(g_Path.m_szSystem));
   }
+  ReplaysBySystemData(copy);
   fs::remove_all(copy / "user_data" / "rpl4");
   fs::create_directories(copy / "user_data" / "rpl4");
   const std::string script =

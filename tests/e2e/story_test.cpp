@@ -1,6 +1,6 @@
 // The story mode as a player meets it in the demo: the title, a new game in a save slot,
 // the world map, a stage entered from a point and cleared, back on the map with the point
-// cleared and the path opened; the locked gate, the forced castle stage, saving from the
+// cleared and the path opened; the locked gate, the locked castle and its boss, the title's items, saving from the
 // story menu and continuing from the slot. Checked through the state dump; the title and
 // the map against golden pictures.
 #include <gtest/gtest.h>
@@ -126,12 +126,14 @@ TEST_F(StoryTest, ANewGameWalksToAPointPlaysItsStageAndComesBackWithThePathOpene
   EXPECT_EQ(d["scene"]["map"]["pointStage"], 2);
 }
 
-TEST_F(StoryTest, TheGateBlocksUntilTheCloudSlopeIsClearedThenOpens) {
+TEST_F(StoryTest, TheGateBlocksUntilTheMeadowIsClearedThenOpensOntoTheSwordRoad) {
+  // The gate across the river opens once the first area's last stage (the meadow, map
+  // stage 3) is cleared; then it is the second area's first stage, which must be played.
   struct Case {
     std::initializer_list<int> cleared;
     int wantX;
     const char* wantPoint;
-  } cases[] = {{{1}, 11, nullptr}, {{1, 2}, 12, "はしのむこう"}};
+  } cases[] = {{{1}, 11, nullptr}, {{1, 2}, 11, nullptr}, {{1, 2, 3}, 12, "つるぎの道"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.wantX);
     SeedSlot(11, 7, c.cleared);
@@ -145,20 +147,24 @@ TEST_F(StoryTest, TheGateBlocksUntilTheCloudSlopeIsClearedThenOpens) {
   }
 }
 
-TEST_F(StoryTest, AClearedCastleLeadsStraightIntoItsSecondStage) {
-  // Continuing on the castle after stage 4: its first variant (stage 5, to be played) is
-  // active, and the map enters it as soon as it has faded in.
+TEST_F(StoryTest, TheCastleStaysLockedUntilTheWarpGardenIsClearedThenPlaysTheBossStage) {
+  // Beside the castle with the sword road cleared: the castle's chip cannot be entered.
   SeedSlot(15, 7, {1, 2, 3, 4});
-  nlohmann::json d = Run(kContinueSlot1, 90, "", true);
+  nlohmann::json d = Run(std::string(kContinueSlot1) + Walk(60, {"right"}), 75, "", true);
+  ASSERT_FALSE(d.is_discarded());
+  EXPECT_EQ(d["scene"]["name"], "world map");
+  EXPECT_EQ(d["scene"]["map"]["x"], 15);
+  // With the warp garden (and the cloud bridge it leads into) cleared, the castle's point is
+  // there, must be played, and decide plays the keep with the boss.
+  SeedSlot(15, 7, {1, 2, 3, 4, 5});
+  d = Run(std::string(kContinueSlot1) + Walk(60, {"right"}) + "80 b1\n", 200, "", true);
   ASSERT_FALSE(d.is_discarded());
   EXPECT_EQ(d["scene"]["name"], "stage play");
-  EXPECT_EQ(d["playState"]["stageIndex"], 5);
-  EXPECT_EQ(NativePathOf(d["stage"].get<std::string>()), "data/stg4/Stage2.stg4_960");
-  // With stage 5 cleared as well the castle is a cleared point: the map stays.
-  SeedSlot(15, 7, {1, 2, 3, 4, 5});
-  d = Run(kContinueSlot1, 90, "", true);
-  EXPECT_EQ(d["scene"]["name"], "world map");
-  EXPECT_EQ(d["scene"]["map"]["point"], "城のてっぺん");
+  EXPECT_EQ(d["playState"]["stageIndex"], 6);
+  EXPECT_EQ(NativePathOf(d["stage"].get<std::string>()), "data/stg4/Stage7.stg4_960");
+  bool boss = false;
+  for (const auto& c : d["characters"]) boss = boss || (c["name"] == "mushroom king" && c["hp"] == 6);
+  EXPECT_TRUE(boss) << "the boss with its six HP";
 }
 
 TEST_F(StoryTest, ASavedSlotLoadsBackToTheSameMapPositionAndTotals) {
@@ -201,7 +207,7 @@ TEST_F(StoryTest, TheTitleLeadsToEveryModeAndItsMenusMatchTheGoldenPictures) {
   struct Mode {
     int downs;
     const char* scene;
-  } modes[] = {{2, "challenge"}, {3, "free play"}, {4, "options"}};
+  } modes[] = {{2, "challenge"}, {3, "free play"}, {4, "replay list"}, {5, "options"}};
   for (const Mode& m : modes) {
     std::string input;
     for (int i = 0; i < m.downs; ++i) input += std::to_string(14 + 2 * i) + " down\n";
@@ -213,6 +219,10 @@ TEST_F(StoryTest, TheTitleLeadsToEveryModeAndItsMenusMatchTheGoldenPictures) {
     EXPECT_EQ(back["scene"]["name"], "title menu");
     EXPECT_EQ(back["scene"]["menuCursor"][0]["row"], m.downs);
   }
+  // The last item ends the program.
+  const nlohmann::json quit = Run("14 down\n16 down\n18 down\n20 down\n22 down\n24 down\n30 b1\n", 300);
+  ASSERT_FALSE(quit.is_discarded());
+  EXPECT_LT(quit["programFrames"].get<int>(), 300) << "the program closed itself";
   // The title and the map, as a player first sees them.
   struct Shot {
     const char* name;

@@ -8,6 +8,7 @@
 // program's recording and playback paths are played by the e2e replay tests.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -68,11 +69,12 @@ struct Attempt {
 std::vector<std::pair<uint16_t, uint16_t>> VariedInput(uint32_t seed, int frames) {
   static const std::pair<uint16_t, uint16_t> kInputs[] = {
       {kDirRight, 0}, {kDirLeft, 0}, {kDirUp, 0}, {kDirDown, 0}, {0, 1},
-      {0, 2},         {kDirRight, 1}, {kDirLeft, 2}, {kDirRight | kDirUp, 3}, {0, 0}};
+      {0, 2},         {kDirRight, 1}, {kDirLeft, 2}, {kDirRight | kDirUp, 3}, {0, 0},
+      {kDirRight, 4}, {kDirLeft, 4 | 2}};  // button 3: the sword of the second area
   std::mt19937 rng(seed);
   std::vector<std::pair<uint16_t, uint16_t>> words;
   while (static_cast<int>(words.size()) < frames) {
-    const auto w = kInputs[rng() % 10];
+    const auto w = kInputs[rng() % std::size(kInputs)];
     for (int n = 1 + static_cast<int>(rng() % 30); n > 0; --n) words.push_back(w);
   }
   words.resize(static_cast<size_t>(frames));
@@ -90,9 +92,11 @@ TEST(ReplayDeterminism, FiftyScriptedPlaysOfEachDemoStagePlayBackExactly) {
   ASSERT_TRUE(LoadProjectSystemData(project));
   ASSERT_TRUE(LoadProjectCommonPalette(project));
 
-  const char* stages[] = {demo::kDemoStage1, demo::kDemoStage2, demo::kDemoStage3};
+  // Every story stage: the sword, the warp, the nest's summons and the boss included.
+  const auto& stages = demo::kDemoStoryStages;
+  const int stageCount = static_cast<int>(std::size(stages));
   int checkpoints = 0, cleared = 0;
-  for (int s = 0; s < 3; ++s) {
+  for (int s = 0; s < stageCount; ++s) {
     cStage stage;
     ASSERT_TRUE(LoadStageForPlay(stages[s], false, project.m_CommonDefs, project.m_Database, stage).ok());
     cPlayState start;
@@ -152,7 +156,7 @@ TEST(ReplayDeterminism, FiftyScriptedPlaysOfEachDemoStagePlayBackExactly) {
     }
   }
   // The plays reach well into the stages.
-  EXPECT_GE(checkpoints, 3 * kPlaysPerStage * 3);
+  EXPECT_GE(checkpoints, stageCount * kPlaysPerStage * 3);
   RecordProperty("cleared", cleared);
 }
 

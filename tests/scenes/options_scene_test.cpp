@@ -215,7 +215,7 @@ TEST_F(OptionsSceneTest, FileChooserListsChoosesCancelsAndRefusesNames) {
   std::ofstream("user_data/rpl4/c.txt") << "c";
   InvalidatePathCache();
   EXPECT_EQ(ListChooserFiles("user_data\\rpl4\\", "rpl4_"), (std::vector<std::string>{"a.RPL4_900", "b.rpl4_960"}));
-  EXPECT_EQ(ListChooserFiles("data\\stg4\\", "stg4_").size(), 6u);  // the demo's stages
+  EXPECT_EQ(ListChooserFiles("data\\stg4\\", "stg4_").size(), 10u);  // the demo's seven story and three challenge stages
 
   struct NameCase {
     const char* typed;

@@ -6,11 +6,16 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <set>
 
+#include "data/database.h"
+#include "data/paths.h"
+#include "data/world_map.h"
 #include "demo/bmp_writer.h"
 #include "demo/demo_assets.h"
+#include "demo/demo_project.h"
 #include "demo/midi.h"
 #include "demo/palette.h"
 #include "demo/sheets.h"
@@ -21,6 +26,11 @@
 #include "render/dd.h"
 #include "render/palette.h"
 #include "render/surface_load.h"
+#include "play/stage_load.h"
+#include "sound/bgm.h"
+#include "sound/midi_file.h"
+#include "stage/flow_kinds.h"
+#include "stage/stage.h"
 #include "support/temp_dir.h"
 
 namespace zentrel {
@@ -167,7 +177,10 @@ TEST_F(DemoProject, EveryPictureOfTheSurfaceTableLoadsAndUsesOnlyPaletteColours)
   files.insert(kPaletteFile);
   files.insert(demo::kDemoSkyLayer);
   files.insert(demo::kDemoHillsLayer);
-  EXPECT_EQ(files.size(), 23u);
+  files.insert(demo::kDemoCastleLayer);
+  files.insert(demo::kDemoSwordLeft);
+  files.insert(demo::kDemoSwordRight);
+  EXPECT_EQ(files.size(), 26u);
   for (const std::string& f : files) {
     SCOPED_TRACE(f);
     const DecodedImage img = Load(f);
@@ -186,7 +199,8 @@ TEST_F(DemoProject, EveryPictureOfTheSurfaceTableLoadsAndUsesOnlyPaletteColours)
                {"bmp\\Item.bmp", 128, 480},     {"bmp\\Shot.bmp", 256, 960},    {"bmp\\Mark.bmp", 256, 480},
                {"bmp\\Title.bmp", 640, 480},    {"bmp\\MapChip.bmp", 160, 96},  {"bmp\\MapPoint.bmp", 64, 128},
                {"bmp\\back\\Sky.bmp", 640, 480}, {"bmp\\back\\Hills.bmp", 640, 480}, {"bmp\\Font.bmp", 416, 16},
-               {"bmp\\Status.bmp", 640, 176}, {"bmp\\MenuSystem.bmp", 128, 128}};
+               {"bmp\\Status.bmp", 640, 176}, {"bmp\\MenuSystem.bmp", 128, 128}, {demo::kDemoCastleLayer, 640, 480},
+               {demo::kDemoSwordLeft, 96, 32},  {demo::kDemoSwordRight, 96, 32}};
   for (const auto& s : sizes) {
     const DecodedImage img = Load(s.file);
     EXPECT_EQ(img.width, s.w) << s.file;
@@ -407,6 +421,235 @@ TEST(DemoMidiWriter, NoteOffsComeBeforeNoteOnsOfTheSameTickAndLongDeltasEncode) 
                                          0x8C, 0x9A, 0x40, 0x80, 60, 64,   //
                                          0x00, 0xFF, 0x2F, 0x00};
   EXPECT_EQ(bytes, expected);
+}
+
+// --- the whole project: databases, stages and map as the runtime's loaders read them ----
+
+class DemoWholeProject : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    dir_ = new TempDir();
+    std::string error;
+    written_ = demo::WriteDemoProject(dir_->path().string(), error);
+    error_ = error;
+  }
+  static void TearDownTestSuite() {
+    delete dir_;
+    dir_ = nullptr;
+  }
+  void SetUp() override {
+    ASSERT_TRUE(written_) << error_;
+    cwd_ = std::make_unique<ScopedCwd>(dir_->path());
+    InvalidatePathCache();
+    ASSERT_TRUE(LoadDatabases(db_, g_Path.m_szDatabase));
+    ASSERT_TRUE(common_.LoadFromFile(g_Path.m_szCommonPalette));
+  }
+  void TearDown() override {
+    cwd_.reset();
+    InvalidatePathCache();
+  }
+
+  // A stage as the play loads it (database references checked, use times set).
+  cStage Stage(const std::string& path) {
+    cStage stage;
+    const StageForPlay r = LoadStageForPlay(path, false, common_, db_, stage);
+    EXPECT_TRUE(r.ok()) << path << ": " << r.detail;
+    return stage;
+  }
+
+  static TempDir* dir_;
+  static bool written_;
+  static std::string error_;
+  std::unique_ptr<ScopedCwd> cwd_;
+  cDatabase db_;
+  cCommonPalette common_;
+};
+TempDir* DemoWholeProject::dir_ = nullptr;
+bool DemoWholeProject::written_ = false;
+std::string DemoWholeProject::error_;
+
+fs::path NativeIn(const std::string& projectPath) {
+  std::string p = projectPath;
+  for (char& c : p)
+    if (c == '\\') c = '/';
+  return p;
+}
+
+// Every command of a stage's hero of the given type.
+std::vector<const cCmd*> HeroCommands(const cStage& stage, CommandType type) {
+  std::vector<const cCmd*> out;
+  for (const cCharaDef& c : stage.m_vChara)
+    if (c.m_nOperator == 0)
+      for (const cFlow& f : c.m_vFlow)
+        for (const cCmd& cmd : f.m_vCmd)
+          if (CharaTypeOf(cmd) == type) out.push_back(&cmd);
+  return out;
+}
+
+TEST_F(DemoWholeProject, TheSwordTypeLoadsWithBothPicturesAndTheSwingLastsItsFrames) {
+  ASSERT_GE(db_.m_lstSwordType.size(), 2u);
+  const cDbSwordType& blade = db_.m_lstSwordType[1];
+  ASSERT_EQ(blade.m_lstFrame.size(), 3u);
+  int sum = 0;
+  DecodedImage left, right;
+  std::string why;
+  ASSERT_TRUE(LoadImageFile(blade.m_szLeftPicture, left, &why)) << why;
+  ASSERT_TRUE(LoadImageFile(blade.m_szRightPicture, right, &why)) << why;
+  ASSERT_EQ(left.width, right.width);
+  ASSERT_EQ(left.height, right.height);
+  // Every frame's rectangle lies in the pictures and shows a blade on the key colour; the
+  // runtime takes the same rectangle from the picture of the owner's facing, so the right
+  // picture holds each rectangle mirrored in place.
+  for (const cDbSwordFrame& f : blade.m_lstFrame) {
+    SCOPED_TRACE(f.m_nSrcX);
+    ASSERT_LE(f.m_nSrcX + f.m_nWidth, left.width);
+    ASSERT_LE(f.m_nSrcY + f.m_nHeight, left.height);
+    int painted = 0, mirrored = 0;
+    for (int y = f.m_nSrcY; y < f.m_nSrcY + f.m_nHeight; ++y)
+      for (int x = f.m_nSrcX; x < f.m_nSrcX + f.m_nWidth; ++x) {
+        painted += left.At(x, y) != kKey;
+        mirrored += right.At(2 * f.m_nSrcX + f.m_nWidth - 1 - x, y) == left.At(x, y);
+      }
+    EXPECT_GT(painted, 40);
+    EXPECT_LT(painted, f.m_nWidth * f.m_nHeight / 2) << "a blade, not a block";
+    EXPECT_EQ(mirrored, f.m_nWidth * f.m_nHeight);
+  }
+  for (const cDbSwordFrame& f : blade.m_lstFrame) sum += f.m_nDuration;
+  // The sword road's hero swings it; loading sets the swing's use time to the frames' sum.
+  const cStage road = Stage(demo::kDemoStage4);
+  const std::vector<const cCmd*> swings = HeroCommands(road, CommandType::Sword);
+  ASSERT_EQ(swings.size(), 1u);
+  ASSERT_TRUE(swings[0]->m_spShot);
+  EXPECT_EQ(swings[0]->m_spShot->m_nSwordType, 1);
+  EXPECT_EQ(swings[0]->m_nTime, sum);
+  EXPECT_GT(sum, 0);
+  // The first area's hero has no sword yet.
+  EXPECT_TRUE(HeroCommands(Stage(demo::kDemoStage1), CommandType::Sword).empty());
+}
+
+// The story stages between them use every family of commands, as the play loads them (a
+// command whose database entry the project lacks would have been changed on loading).
+TEST_F(DemoWholeProject, TheStoryStagesBetweenThemUseEveryCommandFamily) {
+  std::set<CommandType> used;
+  std::function<void(const std::vector<cCmd>&)> commands;
+  auto flows = [&](const std::vector<cFlow>& list) {
+    for (const cFlow& f : list) commands(f.m_vCmd);
+  };
+  commands = [&](const std::vector<cCmd>& list) {
+    for (const cCmd& c : list) {
+      used.insert(CharaTypeOf(c));
+      flows(c.m_vFlow);  // flows an item hands to the hero
+    }
+  };
+  bool riding = false, springs = false, boss = false;
+  for (const char* file : demo::kDemoStoryStages) {
+    SCOPED_TRACE(file);
+    const cStage stage = Stage(file);
+    for (const cCharaDef& c : stage.m_vChara) {
+      flows(c.m_vFlow);
+      riding = riding || c.m_bBlockChara != 0;
+      boss = boss || (c.m_nSize > 1 && c.m_nMaxHp > 1);
+    }
+    for (const cItemDef& i : stage.m_vItem) commands(i.m_vCmd);
+    for (const cBlockDef& b : stage.m_vBlock) springs = springs || b.m_nStandKind != 0;
+  }
+  const CommandType wanted[] = {
+      CommandType::Wait,        CommandType::StraightMove, CommandType::GroundTurnMove, CommandType::CircleMove,
+      CommandType::Jump,        CommandType::Shot,         CommandType::Sword,          CommandType::BlockSummon,
+      CommandType::CharaSummon, CommandType::ItemSummon,   CommandType::StageClear,     CommandType::GameWait,
+      CommandType::Message,     CommandType::Warp,         CommandType::StatusOperation, CommandType::Effect,
+      CommandType::CharaEffect, CommandType::ScreenEffect, CommandType::Picture,        CommandType::ScreenColour,
+      CommandType::SoundEffect, CommandType::Music,        CommandType::Code};
+  for (CommandType t : wanted) EXPECT_EQ(used.count(t), 1u) << "command type " << static_cast<int>(t);
+  EXPECT_TRUE(riding) << "a block character to ride";
+  EXPECT_TRUE(springs) << "a block that acts on the one standing on it";
+  EXPECT_TRUE(boss) << "a boss larger than the others";
+  // The sword road's gem: the gong (a sound of the database) and another tune than the stage's.
+  const cStage road = Stage(demo::kDemoStage4);
+  bool gem = false;
+  for (const cItemDef& i : road.m_vItem) {
+    int sound = 0, music = 0;
+    for (const cCmd& c : i.m_vCmd) {
+      if (CharaTypeOf(c) == CommandType::SoundEffect) sound = c.m_vParam.at(0);
+      if (CharaTypeOf(c) == CommandType::Music) music = c.m_vParam.at(0);
+    }
+    if (sound == 0 || music == 0) continue;
+    gem = true;
+    EXPECT_LT(static_cast<size_t>(sound), db_.m_lstSound.size());
+    EXPECT_FALSE(db_.m_lstSound[static_cast<size_t>(sound)].m_szFile.empty());
+    EXPECT_NE(music, road.m_nBgm);
+  }
+  EXPECT_TRUE(gem);
+}
+
+TEST_F(DemoWholeProject, EveryMapPointPlaysItsOwnStageFileAndTheGateLocksTheSecondArea) {
+  cWorldMap map;
+  ASSERT_TRUE(LoadWorldMap(map, g_Path.m_szWorldMap));
+  std::set<int> numbers;
+  std::set<std::string> files;
+  for (const cMapPoint& p : map.m_lstPoint) {
+    for (const cMapVariant& v : p.m_lstVariant) {
+      if (v.m_nKind != cMapVariant::kKindStage) continue;
+      SCOPED_TRACE(v.m_szStagePath);
+      EXPECT_TRUE(fs::is_regular_file(NativeIn(v.m_szStagePath)));
+      EXPECT_FALSE(Stage(v.m_szStagePath).m_vChara.empty());
+      EXPECT_TRUE(numbers.insert(v.m_nStage).second) << "stage number " << v.m_nStage << " used twice";
+      EXPECT_TRUE(files.insert(v.m_szStagePath).second) << "stage file used twice";
+    }
+  }
+  EXPECT_EQ(numbers, (std::set<int>{1, 2, 3, 4, 5, 6}));
+  // The gate: its stage (the second area's first) needs the first area's last stage; until
+  // then the blocking variant stands in the way.
+  bool gate = false;
+  for (const cMapPoint& p : map.m_lstPoint) {
+    if (p.m_lstVariant.size() != 2 || p.m_lstVariant[1].m_nKind != cMapVariant::kKindBlocking) continue;
+    gate = true;
+    EXPECT_EQ(p.m_lstVariant[0].m_nStage, 4);
+    EXPECT_EQ(p.m_lstVariant[0].m_nRequiredStage, 3);
+  }
+  EXPECT_TRUE(gate);
+  // 2-2's goal clears straight into 2-3, a stage file that is not on the map itself.
+  const cStage garden = Stage(demo::kDemoStage5);
+  bool chained = false;
+  for (const cItemDef& item : garden.m_vItem)
+    for (const cCmd& c : item.m_vCmd)
+      if (CharaTypeOf(c) == CommandType::StageClear && !c.m_vParam.empty() && c.m_vParam[0] == 2) {
+        chained = true;
+        EXPECT_EQ(c.m_szText, demo::kDemoStage6);
+      }
+  EXPECT_TRUE(chained);
+  EXPECT_EQ(files.count(demo::kDemoStage6), 0u);
+  EXPECT_TRUE(fs::is_regular_file(NativeIn(demo::kDemoStage6)));
+}
+
+TEST_F(DemoWholeProject, EveryMusicSlotAndEveryDatabaseTuneIsAMidiFileThatParses) {
+  std::vector<std::string> files;
+  for (const BgmMidiEntry& e : DefaultMidiTable()) files.push_back(e.path);
+  ASSERT_EQ(files.size(), 7u);
+  for (size_t n = 1; n < db_.m_lstBgm.size(); ++n) files.push_back(db_.m_lstBgm[n].m_szFile);
+  // Slots and database entries share some files (the title's, the map's, the stage's);
+  // every file is a tune of its own.
+  std::set<std::string> distinct;
+  const std::set<std::string> paths(files.begin(), files.end());
+  for (const std::string& file : paths) {
+    SCOPED_TRACE(file);
+    const std::vector<uint8_t> bytes = ReadAll(NativeIn(file));
+    ASSERT_FALSE(bytes.empty());
+    MidiSong song;
+    MidiError err = MidiError::None;
+    std::string detail;
+    ASSERT_TRUE(ParseMidi(bytes, song, err, detail)) << detail;
+    int notes = 0;
+    for (const MidiEvent& e : song.events) notes += (e.status & 0xF0) == 0x90 && e.data2 > 0;
+    EXPECT_GT(notes, 30);
+    EXPECT_GT(song.endSeconds, 8.0);
+    distinct.insert(std::string(bytes.begin(), bytes.end()));
+  }
+  EXPECT_EQ(distinct.size(), paths.size());
+  EXPECT_EQ(paths.size(), 9u) << "seven slot tunes, the clouds and the boss";
+  // The castle plays the boss tune.
+  ASSERT_GT(Stage(demo::kDemoStage7).m_nBgm, 0);
+  EXPECT_EQ(db_.m_lstBgm[static_cast<size_t>(Stage(demo::kDemoStage7).m_nBgm)].m_szFile, demo::kDemoBossTune);
 }
 
 TEST(DemoAssets, UnwritableFolderFailsWithAMessage) {

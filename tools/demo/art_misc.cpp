@@ -403,6 +403,70 @@ Canvas PaintHillsLayer() {
   return c;
 }
 
+// The castle keep's hall: a wall of dark stone blocks, three arched windows onto a night
+// sky with the moon, red banners between them and torches with flames. It tiles left to
+// right (the keep is one screen wide; the pattern repeats every 640 pixels anyway).
+Canvas PaintCastleHall() {
+  Canvas c(640, 480);
+  const Colour mortar = Shade(Ramp::Slate, 1);
+  for (int row = 0; row * 16 < 480; ++row) {
+    const int y = row * 16, offset = (row % 2) * 16;
+    for (int x = -offset; x < 640; x += 32) {
+      const uint32_t h = Hash(x + offset, row, 7);
+      const int shade = 2 + static_cast<int>(h % 3);
+      Bevel(c, x, y, 32, 16, Shade(Ramp::Slate, shade), Shade(Ramp::Slate, shade + 1), Shade(Ramp::Slate, shade - 1),
+            mortar, 1);
+      if (h % 7 == 0) c.Line(x + 6, y + 5, x + 12, y + 9, Shade(Ramp::Slate, 1));  // a crack
+    }
+  }
+  // Windows: arched openings onto the night, with a stone sill.
+  for (const int cx : {110, 320, 530}) {
+    const int top = 120, bottom = 250, half = 34;
+    for (int y = top - half; y <= bottom; ++y)
+      for (int x = cx - half; x <= cx + half; ++x) {
+        const bool inArch = y >= top || (x - cx) * (x - cx) + (y - top) * (y - top) <= half * half;
+        if (!inArch) continue;
+        c.Set(x, y, y < top + 40 ? Shade(Ramp::Night, 1) : Shade(Ramp::Night, 2));
+      }
+    for (int k = 0; k < 6; ++k) c.Set(cx - 24 + static_cast<int>(Hash(cx, k, 3) % 48), top - 20 + static_cast<int>(Hash(k, cx, 5) % 110),
+                                      Shade(Ramp::Cloud, 7));  // stars
+    c.ThickLine(cx, top - half, cx, bottom, 3, Shade(Ramp::Slate, 1));  // the window's cross bars
+    c.ThickLine(cx - half, top + 20, cx + half, top + 20, 3, Shade(Ramp::Slate, 1));
+    c.FillRect(cx - half - 6, bottom + 1, 2 * half + 13, 8, Shade(Ramp::Stone, 5));
+    c.HLine(cx - half - 6, cx + half + 6, bottom + 1, Shade(Ramp::Stone, 7));
+  }
+  // The moon in the middle window.
+  c.FillCircle(338, 150, 11, Shade(Ramp::Cream, 7));
+  c.FillCircle(343, 146, 9, Shade(Ramp::Night, 1));
+  // Banners between the windows: red cloth with a gold border and a mushroom crest.
+  for (const int cx : {215, 425}) {
+    c.FillRect(cx - 20, 60, 40, 4, Shade(Ramp::Wood, 2));  // the pole
+    c.FillPolygon({{cx - 16, 64}, {cx + 16, 64}, {cx + 16, 190}, {cx, 174}, {cx - 16, 190}}, Shade(Ramp::Red, 3));
+    c.FillPolygon({{cx - 12, 64}, {cx + 12, 64}, {cx + 12, 180}, {cx, 166}, {cx - 12, 180}}, Shade(Ramp::Red, 4));
+    c.VLine(cx - 16, 64, 190, Shade(Ramp::Gold, 5));
+    c.VLine(cx + 16, 64, 190, Shade(Ramp::Gold, 5));
+    c.FillEllipse(cx, 110, 9, 6, Shade(Ramp::Cream, 7));  // the crest: a mushroom cap and stem
+    c.FillRect(cx - 3, 114, 7, 9, Shade(Ramp::Cream, 6));
+    c.Set(cx - 4, 108, Shade(Ramp::Red, 4));
+    c.Set(cx + 3, 109, Shade(Ramp::Red, 4));
+  }
+  // Torches under the banners: an iron bracket, a flame and its glow on the wall.
+  for (const int cx : {215, 425}) {
+    for (int y = 250 - 24; y <= 250 + 24; ++y)
+      for (int x = cx - 24; x <= cx + 24; ++x) {
+        const int d2 = (x - cx) * (x - cx) + (y - 250) * (y - 250);
+        // A faint glow: sparse warm dots, denser near the flame.
+        if (d2 <= 24 * 24 && (x + 2 * y) % (d2 < 12 * 12 ? 3 : 5) == 0) c.Set(x, y, Shade(Ramp::Fire, 2));
+      }
+    c.FillRect(cx - 2, 258, 5, 14, Shade(Ramp::Steel, 2));
+    c.FillRect(cx - 5, 254, 11, 4, Shade(Ramp::Steel, 3));
+    c.FillEllipse(cx, 246, 5, 8, Shade(Ramp::Fire, 4));
+    c.FillEllipse(cx, 248, 3, 5, Shade(Ramp::Fire, 6));
+    c.Set(cx, 243, Shade(Ramp::Gold, 7));
+  }
+  return c;
+}
+
 Canvas PaintTitle() {
   Canvas c = PaintSkyLayer();
   const Canvas hills = PaintHillsLayer();
@@ -678,6 +742,64 @@ Canvas PaintSmokeEffect() {
     c.FillCircle(cx + r / 2, cy + 1, r - 2, Shade(Ramp::Cloud, 6 - f));
     c.FillCircle(cx, cy - r / 2, r - 2, Shade(Ramp::Cloud, 7 - f));
   }
+  return c;
+}
+
+// The sword: three 32 × 32 cells of one swing, the blade pointing away from the hero on
+// the cell's left: raised, level, lowered. The hilt sits at the cell's right edge, where
+// the hero's hand is.
+namespace {
+
+void Blade(Canvas& c, int ox, int hx, int hy, int tx, int ty) {
+  const Colour edge = Shade(Ramp::Steel, 7), body = Shade(Ramp::Steel, 5), back = Shade(Ramp::Steel, 3);
+  // The blade: a bright edge over a body and a darker back, from the guard to the tip.
+  c.ThickLine(ox + hx, hy, ox + tx, ty, 3, body);
+  c.Line(ox + hx, hy - 1, ox + tx, ty - 1, edge);
+  c.Line(ox + hx, hy + 1, ox + tx, ty + 1, back);
+  c.Set(ox + tx, ty, edge);
+  // A short swish behind the tip.
+  c.Line(ox + tx + 3, ty + (ty < hy ? 4 : ty > hy ? -4 : 3), ox + tx + 8, ty + (ty < hy ? 7 : ty > hy ? -7 : 3),
+         Shade(Ramp::Sky, 6));
+}
+
+void Hilt(Canvas& c, int ox, int hx, int hy, bool level) {
+  const Colour gold = Shade(Ramp::Gold, 6), goldDark = Shade(Ramp::Gold, 3), grip = Shade(Ramp::Wood, 3);
+  if (level) {
+    c.FillRect(ox + hx, hy - 4, 2, 9, gold);  // the guard across the blade
+    c.VLine(ox + hx + 1, hy - 4, hy + 4, goldDark);
+    c.FillRect(ox + hx + 2, hy - 1, 6, 3, grip);
+    c.FillRect(ox + hx + 8, hy - 2, 2, 5, gold);  // the pommel
+  } else {
+    c.ThickLine(ox + hx - 3, hy - 3, ox + hx + 3, hy + 3, 2, gold);
+    c.ThickLine(ox + hx + 1, hy - 1, ox + hx + 5, hy + 1, 2, grip);
+    c.FillRect(ox + hx + 6, hy, 2, 2, gold);
+  }
+}
+
+Canvas PaintSwordCells() {
+  Canvas c(3 * kCell, kCell);
+  // Raised: from the hilt low on the right up to the top left.
+  Blade(c, 0, 22, 24, 3, 4);
+  Hilt(c, 0, 22, 24, false);
+  // Level: straight out to the left.
+  Blade(c, kCell, 21, 16, 1, 16);
+  Hilt(c, kCell, 21, 16, true);
+  // Lowered: from the hilt high on the right down to the bottom left.
+  Blade(c, 2 * kCell, 22, 8, 3, 28);
+  Hilt(c, 2 * kCell, 22, 8, false);
+  c.Outline(0, 0, 3 * kCell, kCell, Ink());
+  return c;
+}
+
+}  // namespace
+
+Canvas PaintSwordLeft() { return PaintSwordCells(); }
+
+// The same cells, each mirrored in place: a frame's rectangle is the same in both pictures.
+Canvas PaintSwordRight() {
+  const Canvas left = PaintSwordCells();
+  Canvas c(3 * kCell, kCell);
+  for (int cell = 0; cell < 3; ++cell) c.Blit(left, cell * kCell, 0, kCell, kCell, cell * kCell, 0, true);
   return c;
 }
 

@@ -38,8 +38,11 @@ std::vector<Asset> Assets() {
   picture("bmp\\MenuSystem.bmp", PaintMenuSystem);
   picture(kDemoSkyLayer, PaintSkyLayer);
   picture(kDemoHillsLayer, PaintHillsLayer);
+  picture(kDemoCastleLayer, PaintCastleHall);
   picture(kDemoSparkleEffect, PaintSparkleEffect);
   picture(kDemoSmokeEffect, PaintSmokeEffect);
+  picture(kDemoSwordLeft, PaintSwordLeft);
+  picture(kDemoSwordRight, PaintSwordRight);
   // Text and status bar.
   picture("bmp\\Font.bmp", PaintLetterSheet);
   picture("bmp\\Status.bmp", PaintStatusPicture);
@@ -51,6 +54,11 @@ std::vector<Asset> Assets() {
   a.push_back({kDemoTitleTune, DemoTitleTune});
   a.push_back({kDemoMapTune, DemoMapTune});
   a.push_back({kDemoCloudTune, DemoCloudTune});
+  a.push_back({kDemoBossTune, DemoBossTune});
+  a.push_back({kDemoChallengeTune, DemoChallengeTune});
+  a.push_back({kDemoFreeTune, DemoFreeTune});
+  a.push_back({kDemoReplayTune, DemoReplayTune});
+  a.push_back({kDemoOptionTune, DemoOptionTune});
   return a;
 }
 

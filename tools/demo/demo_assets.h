@@ -19,10 +19,23 @@ inline constexpr const char* kDemoStageTune = "bgm\\Stage.mid";
 inline constexpr const char* kDemoTitleTune = "bgm\\Title.mid";
 inline constexpr const char* kDemoMapTune = "bgm\\WorldMap.mid";
 inline constexpr const char* kDemoCloudTune = "bgm\\Clouds.mid";
+// The castle's boss fight (through the BGM database) and the tunes of the other music
+// slots, named as the slots' own files.
+inline constexpr const char* kDemoBossTune = "bgm\\Boss.mid";
+inline constexpr const char* kDemoChallengeTune = "bgm\\Challenge.mid";
+inline constexpr const char* kDemoFreeTune = "bgm\\Free.mid";
+inline constexpr const char* kDemoReplayTune = "bgm\\Replay.mid";
+inline constexpr const char* kDemoOptionTune = "bgm\\Option.mid";
+
+// The sword's pictures: the blade as the hero swings it facing left, and facing right
+// (sword-type database entries name these files).
+inline constexpr const char* kDemoSwordLeft = "bmp\\sword\\BladeL.bmp";
+inline constexpr const char* kDemoSwordRight = "bmp\\sword\\BladeR.bmp";
 
 // Background layer pictures (stage background layers name these files).
 inline constexpr const char* kDemoSkyLayer = "bmp\\back\\Sky.bmp";
 inline constexpr const char* kDemoHillsLayer = "bmp\\back\\Hills.bmp";
+inline constexpr const char* kDemoCastleLayer = "bmp\\back\\Castle.bmp";
 
 // Effect pictures (effect database entries name these files).
 inline constexpr const char* kDemoSparkleEffect = "bmp\\effect\\Sparkle.bmp";
@@ -32,7 +45,7 @@ inline constexpr const char* kDemoSmokeEffect = "bmp\\effect\\Smoke.bmp";
 std::vector<std::string> DemoAssetPaths();
 
 // Writes every picture, sound and tune of the demo under projectDir (a native path; the
-// folders bmp/, bmp/back/, wave/ and bgm/ are created). Existing files are replaced.
+// folders bmp/, bmp/back/, bmp/effect/, bmp/sword/, wave/ and bgm/ are created). Existing files are replaced.
 // False with a message in error when a file cannot be written.
 bool WriteDemoAssets(const std::string& projectDir, std::string& error);
 

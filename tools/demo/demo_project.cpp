@@ -70,9 +70,9 @@ cDbAnimeSet Set(const char* name, cDbAnime stand, cDbAnime move, cDbAnime fly, c
 // --- sound and music of the demo ----------------------------------------------------------------
 
 // BGM database numbers of the demo's tunes.
-enum DemoBgm : int { kBgmStage = 1, kBgmTitle = 2, kBgmMap = 3, kBgmClouds = 4 };
+enum DemoBgm : int { kBgmStage = 1, kBgmTitle = 2, kBgmMap = 3, kBgmClouds = 4, kBgmBoss = 5 };
 // Sound database numbers (demo/sound.h).
-enum DemoSoundNumber : int { kSndJump = 1, kSndCoin = 2, kSndPowerUp = 5 };
+enum DemoSoundNumber : int { kSndJump = 1, kSndCoin = 2, kSndPowerUp = 5, kSndSword = 7, kSndWarp = 8, kSndGong = 9 };
 
 // The BGM database: every tune at full volume.
 void DemoMusicDatabase(cDatabase& db) {
@@ -84,7 +84,7 @@ void DemoMusicDatabase(cDatabase& db) {
     return b;
   };
   db.m_lstBgm = {cDbBgm{}, entry("stage", kDemoStageTune), entry("title", kDemoTitleTune),
-                 entry("world map", kDemoMapTune), entry("clouds", kDemoCloudTune)};
+                 entry("world map", kDemoMapTune), entry("clouds", kDemoCloudTune), entry("boss", kDemoBossTune)};
 }
 
 // The sounds the stages' own records ask for: the hero's jump, the coin and the heart.
@@ -94,6 +94,32 @@ void DemoStageSounds(std::vector<cFlow>& heroFlows, cItemDef& coin, cItemDef& he
       if (CharaTypeOf(c) == CommandType::Jump) c.m_nSound = kSndJump;
   coin.m_nPickSound = kSndCoin;
   heart.m_nPickSound = kSndPowerUp;
+}
+
+// The sword type of the hero's blade: three frames of a tenth of a second each, raised,
+// level and lowered, in front of the hero with the hilt in its hand (the offsets point back
+// towards the hero whichever way it faces).
+constexpr int kSwordBlade = 1;
+cDbSwordType DemoBlade() {
+  cDbSwordType t;
+  t.m_szName = "blade";
+  t.m_szLeftPicture = kDemoSwordLeft;
+  t.m_szRightPicture = kDemoSwordRight;
+  const std::pair<int, int> frames[] = {{kSwordRaised, -6}, {kSwordLevel, 2}, {kSwordLowered, 8}};
+  for (const auto& [cell, dy] : frames) {
+    cDbSwordFrame f;
+    f.m_nPlacement = 0;
+    f.m_nDx = 4;
+    f.m_nMirrorX = 1;
+    f.m_nDy = dy;
+    f.m_nSrcX = cell * 32;
+    f.m_nSrcY = 0;
+    f.m_nWidth = 32;
+    f.m_nHeight = 32;
+    f.m_nDuration = 1;
+    t.m_lstFrame.push_back(f);
+  }
+  return t;
 }
 
 cDatabase DemoDatabases() {
@@ -114,7 +140,7 @@ cDatabase DemoDatabases() {
   db.m_lstAnime = {Loop("none", {0}, 10), Loop("jump", {kHeroJump}, 10), Loop("cheer", {kHeroCheer, kHeroStand}, 3),
                    Loop("hurt", {kHeroHurt, kHeroStand}, 1)};
   db.m_lstCharaBmp.resize(1);
-  db.m_lstSwordType.resize(1);
+  db.m_lstSwordType = {cDbSwordType{}, DemoBlade()};
   // Effects: a sparkle (items, hits) and a puff of smoke (defeated enemies), 4 frames each.
   db.m_lstEffect.resize(3);
   const std::pair<const char*, const char*> effects[] = {{"sparkle", kDemoSparkleEffect}, {"smoke", kDemoSmokeEffect}};
@@ -591,6 +617,239 @@ StageBuilder ThirdStage() {
   return b;
 }
 
+// --- The second area: the sword, warps, summons, a chain of stages and the boss ------------
+
+// The hero's sword: a swing on button 3 (the blade's three frames, 0.3 s), swing after
+// swing while the button is held. Its hits take one HP and knock back.
+constexpr int kHeroSwordFlowId = 8;
+
+cFlow HeroSwordFlow() {
+  cEdShot blade;
+  blade.m_nSide = 1;
+  blade.m_nZ = 3;
+  blade.m_nPower = 1;
+  blade.m_nImpact = 4;
+  blade.m_nEffect = 1;  // the sparkle
+  blade.m_nSwordType = kSwordBlade;
+  blade.m_nSwordSize = 1;
+  CmdBuilder swing = Cmd(12).Time(3);  // the swing's length (set again from the sword type on loading)
+  *swing.cmd.m_spShot = blade;
+  swing.cmd.m_nSound = kSndSword;
+  cFlow f = MakeFlow(0, {swing}, kHeroSwordFlowId);
+  f.m_bKeyHold = 1;
+  f.m_vKeyCond.push_back(HeldKey(13));
+  return f;
+}
+
+// The palette of the second area: the first area's, the hero with the sword.
+void SecondAreaPalette(cStage& s) {
+  DemoPalette(s);
+  s.m_vCharaPal[kPalHero].m_vFlow.push_back(HeroSwordFlow());
+}
+
+// A hedgehog: spiky, two HP, it walks like the mushroom.
+cCharaDef Hedgehog() {
+  cCharaDef d = Chara("hedgehog", kCharaHedgehog, kSetMushroom, 2, 2, 1);
+  d.m_vFlow = PatrolFlows(8);
+  d.m_nBodyImpact = 6;
+  d.m_nScore = 200;
+  EnemyEffects(d);
+  return d;
+}
+
+// An item whose picture does not rise over the hero when it is taken.
+cItemDef Marker(const char* name, int graphic) {
+  cItemDef d;
+  d.m_szName = name;
+  d.m_nGraphic = static_cast<int16_t>(graphic);
+  d.m_bPickShow = 0;
+  return d;
+}
+
+// The music gem of the sword road: taking it rings the gong (the sound command) and
+// switches the stage's music (the music command, looping).
+cItemDef MusicGem(int bgm) {
+  cItemDef d = Marker("music gem", kItemGem);
+  d.m_vCmd = {ItemCmd(20, {kSndGong}), ItemCmd(21, {bgm, 1})};
+  return d;
+}
+
+// The warp pad: touching it carries the hero to the cell (column, row) of the stage (the
+// warp command, absolute stage coordinates, both axes), with the warp's chime. It stays
+// for the next touch.
+cItemDef WarpPad(int column, int row) {
+  cItemDef d = Marker("warp pad", kItemStar);
+  d.m_nPickKind = 1;
+  CmdBuilder warp = ItemCmd(5);
+  cEdMove& m = *warp.cmd.m_spMove;
+  m.m_nAimMode = 5;  // to coordinates
+  m.m_nCoord = 1;    // from the stage's top-left
+  m.m_nRefPoint = 1;  // the feet on the cell's bottom
+  m.m_bUseX = 1;
+  m.m_bUseY = 1;
+  m.m_nTargetXBl = static_cast<int16_t>(column);
+  m.m_nTargetYBl = static_cast<int16_t>(row);
+  d.m_vCmd = {ItemCmd(20, {kSndWarp}), warp};
+  return d;
+}
+
+// A goal that clears the stage into the given stage file (the chain's next stage).
+cItemDef GoalInto(const std::string& stageFile) {
+  cItemDef d;
+  d.m_szName = "goal";
+  d.m_nGraphic = kItemNone;
+  d.m_bPickShow = 0;
+  d.m_vCmd = {ItemCmd(2, {2}).Text(stageFile)};
+  return d;
+}
+
+// A slime nest: a crate that lets a slime out every three seconds; each lives eight
+// seconds, so no more than three are about. Nothing hurts or moves it.
+cCharaDef SlimeNest() {
+  cCharaDef d = Chara("slime nest", kBlockCrate, 0, 2, 1, 0);
+  d.m_nGraphicSrc = 0;  // drawn from the block sheet
+  d.m_bInvincible = 1;
+  d.m_nImpactResist = 20;
+  SummonSettings slime;
+  slime.formation = 4;  // one placement on the nest, half a block up: the slime drops out
+  slime.offsetY = -16;
+  slime.palette = 1;
+  slime.entry = kPalSlime;
+  slime.lifetimeOn = true;
+  slime.lifetime = 80;
+  cCmd summon = Cmd(14);
+  WriteSummonSettings(*summon.m_spShot, slime);
+  d.m_vFlow = {MakeFlow(0, {summon, Cmd(1).Time(30)})};
+  return d;
+}
+
+// 2-1: the hero finds the sword. Slimes and hedgehogs on a flat road; half way a gem rings
+// the gong and the calm tune gives way to the lively one.
+StageBuilder SwordRoad() {
+  const int w = 48, h = 15, top = 12;
+  const int hedgehog = kPalCharaCount;
+  const int gem = kPalItemCount;
+  StageBuilder b(w, h);
+  b.Name("2-1 Sword Road");
+  b.Edit([](cStage& s) {
+    SecondAreaPalette(s);
+    s.m_nBgm = kBgmClouds;
+    s.m_nHitLevel = 2;
+    s.m_vCharaPal.push_back(Hedgehog());
+    s.m_vItemPal.push_back(MusicGem(kBgmStage));
+  });
+  Ground(b, 0, w - 1, top, h);
+  b.Block(2, top - 1, kPalSign).Block(9, top - 1, kPalFlowers).Block(30, top - 1, kPalBush).Block(38, top - 1, kPalFlowers);
+  b.Block(17, top - 1, kPalStone);
+  Goal(b, 44, top);
+  b.Hero(4, top - 1);
+  b.Chara(12, top - 1, kPalSlime).Chara(21, top - 1, hedgehog).Chara(28, top - 1, kPalSlime);
+  b.Chara(34, top - 1, hedgehog).Chara(40, top - 1, kPalMushroom);
+  b.Item(24, top - 1, gem);
+  b.Item(14, top - 3, kPalCoin).Item(15, top - 3, kPalCoin).Item(32, top - 2, kPalCoin);
+  return b;
+}
+
+// 2-2: a wall too high to jump blocks the garden; a warp pad before it carries the hero to
+// the far side, where a nest lets slimes out. The goal leads straight on into 2-3.
+StageBuilder WarpGarden() {
+  const int w = 40, h = 15, top = 12;
+  const int nest = kPalCharaCount;
+  const int pad = kPalItemCount, goal = kPalItemCount + 1;
+  StageBuilder b(w, h);
+  b.Name("2-2 Warp Garden");
+  b.Edit([top](cStage& s) {
+    SecondAreaPalette(s);
+    s.m_nBgm = kBgmStage;
+    s.m_nHitLevel = 2;
+    s.m_vCharaPal.push_back(SlimeNest());
+    s.m_vItemPal.push_back(WarpPad(23, top - 1));
+    s.m_vItemPal.push_back(GoalInto(kDemoStage6));
+  });
+  Ground(b, 0, w - 1, top, h);
+  for (int y = 0; y < top; ++y) b.Block(18, y, kPalStone);
+  b.Block(3, top - 1, kPalFlowers).Block(8, top - 1, kPalBush).Block(26, top - 1, kPalFlowers);
+  b.Hero(3, top - 1);
+  b.Chara(10, top - 1, kPalSlime);
+  b.Chara(31, top - 1, nest);
+  b.Item(15, top - 1, pad);
+  b.Item(12, top - 2, kPalCoin).Item(22, top - 3, kPalCoin);
+  // The goal pole on the ground, as in the challenge: running into it goes on to 2-3.
+  for (int y = top - 3; y < top; ++y) b.Block(36, y, kPalGoalPole).Item(36, y, goal);
+  b.Block(36, top - 4, kPalGoalFlag);
+  return b;
+}
+
+// 2-3: the chain's second stage, a bridge of clouds over two gaps with a bat and a nest.
+StageBuilder CloudBridge() {
+  const int w = 40, h = 15, top = 12;
+  const int nest = kPalCharaCount;
+  StageBuilder b(w, h);
+  b.Name("2-3 Cloud Bridge");
+  b.Edit([](cStage& s) {
+    SecondAreaPalette(s);
+    s.m_nBgm = kBgmClouds;
+    s.m_nHitLevel = 2;
+    s.m_vCharaPal.push_back(SlimeNest());
+  });
+  Ground(b, 0, 11, top, h);
+  for (int x = 12; x <= 14; ++x) b.Block(x, top, kPalCloud);  // a cloud over the first gap
+  Ground(b, 15, 22, top, h);
+  Ground(b, 24, w - 1, top, h);  // the second gap: column 23
+  b.Block(5, top - 1, kPalBush).Block(18, top - 1, kPalFlowers);
+  Goal(b, 36, top);
+  b.Hero(3, top - 1);
+  b.Chara(20, 7, kPalBat);
+  b.Chara(30, top - 1, nest);
+  b.Item(13, top - 2, kPalCoin).Item(23, top - 3, kPalCoin).Item(28, top - 1, kPalHeart);
+  return b;
+}
+
+// The boss: a mushroom king twice the size, six HP. It walks a little, jumps, fires an
+// orb at the hero and rests; its fall clears the stage.
+cCharaDef MushroomKing() {
+  cCharaDef d = Chara("mushroom king", kCharaMushroom, kSetMushroom, 2, 6, 1);
+  d.m_nSize = 2;
+  d.m_nScore = 2000;
+  d.m_nBodyImpact = 8;
+  cEdShot orb = Bullet(kShotOrb, 2, 35, 10, 1, 0, 1);
+  orb.m_nMoveType = 1;  // aimed at the hero
+  d.m_vFlow = {MakeFlow(0, {Cmd(3).Time(20).Move(Walk(0, 14)), Cmd(10, {0, 0, 4, 0, 0}).Move(cEdMove{}), Cmd(1).Time(8),
+                            ShotCmd(orb), Cmd(1).Time(12)})};
+  EnemyEffects(d);
+  d.m_nDeathEffect = kCharaEffectBurst;
+  d.m_vFlow.push_back(MakeFlow(5, {Cmd(17, {0})}));
+  return d;
+}
+
+// 2-4: the castle keep, one screen between two walls, with the boss.
+StageBuilder CastleKeep() {
+  const int w = 20, h = 15, top = 12;
+  const int boss = kPalCharaCount;
+  StageBuilder b(w, h);
+  b.Name("2-4 Castle Keep");
+  b.Edit([](cStage& s) {
+    SecondAreaPalette(s);
+    s.m_nBgm = kBgmBoss;
+    s.m_nHitLevel = 2;
+    s.m_vCharaPal.push_back(MushroomKing());
+    // Inside the keep: its hall instead of the sky and the hills.
+    cBackground hall;
+    hall.m_szBitmap = kDemoCastleLayer;
+    hall.m_dScrollX = 0.5;
+    hall.m_dScrollY = 0.0;
+    s.m_vBackground = {hall};
+  });
+  for (int x = 0; x < w; ++x)
+    for (int y = top; y < h; ++y) b.Block(x, y, kPalStone);
+  for (int y = 0; y < top; ++y) b.Block(0, y, kPalBrick).Block(w - 1, y, kPalBrick);
+  for (int x = 7; x <= 9; ++x) b.Block(x, 8, kPalOneWay);  // a ledge out of the orbs' way
+  b.Hero(3, top - 1);
+  b.Chara(14, top - 2, boss);
+  b.Item(8, 7, kPalHeart);
+  return b;
+}
+
 // --- Challenge -----------------------------------------------------------------------------
 // Three short sprints, the challenge entries c01-c03 (each a chain of one stage): a flat
 // meadow, the same with a stone step and a slime, and with a narrow pit. Coins and the time
@@ -626,13 +885,17 @@ StageBuilder ChallengeStage(int n) {
   return b;
 }
 
-// The story map: 20 × 15 cells (one screen) of the chips of bmp\MapChip.bmp. A path runs
-// from the start cell east over a bridge to the castle, with a branch north to a hill:
-//   (4, 7)  stage 1, the green hill: it must be played before walking on;
-//   (6, 4)  stage 2, the cloud slope: appears once stage 1 is cleared (may be walked past);
-//   (12, 7) a closed gate that blocks the way until stage 2 is cleared, then stage 3;
-//   (15, 7) the castle, stage 4; once it is cleared the castle's second variant, stage 5,
-//           is entered at once when the map opens on it (a forced stage).
+// The story map: 20 × 15 cells (one screen) of the chips of bmp\MapChip.bmp, two areas
+// split by a river. A path runs from the start cell east over a bridge to the castle, with
+// a branch north to a hill:
+//   (4, 7)  stage 1, 1-1 the green hill: it must be played before walking on;
+//   (6, 4)  stage 2, 1-2 the cloud slope: appears once stage 1 is cleared (may be walked past);
+//   (8, 7)  stage 3, 1-3 the signpost meadow: appears once stage 2 is cleared, to be played;
+//   (12, 7) a closed gate that blocks the way east until stage 3 is cleared; then stage 4,
+//           2-1 the sword road, the first of the second area;
+//   (14, 7) stage 5, 2-2 the warp garden (it goes on into 2-3): appears once stage 4 is cleared;
+//   (16, 7) the castle, stage 6, 2-4 the keep with the boss: it can be entered once stage 5
+//           is cleared.
 // Rows are 32 cells apart (row shift 5).
 cWorldMap DemoWorldMap() {
   constexpr int w = 20, h = 15, shift = 5;
@@ -663,14 +926,17 @@ cWorldMap DemoWorldMap() {
   for (int x = 0; x < w; ++x) set(x, 0, kChipForest), set(x, h - 1, kChipForest);
   for (int y = 0; y < h; ++y) set(0, y, kChipForest), set(w - 1, y, kChipForest);
   for (int y = 1; y < h - 1; ++y) set(9, y, kChipShore), set(10, y, kChipWater), set(11, y, kChipShore);
-  for (int x = 2; x <= 14; ++x) set(x, 7, kChipPathH);
+  for (int x = 2; x <= 15; ++x) set(x, 7, kChipPathH);
   set(10, 7, kChipBridge);
-  set(15, 7, kChipCastle);
+  set(16, 7, kChipCastle);
   set(6, 7, kChipPathCross);
   for (int y = 4; y <= 6; ++y) set(6, y, kChipPathV);
-  // North of the gate the river is lined with trees: the way east leads through the gate.
+  // North and south of the gate the river is lined with trees: the way east leads through the gate.
   for (int y = 1; y <= 6; ++y) set(12, y, kChipTree), set(12, y + 7, kChipTree);
   for (int x = 13; x <= 17; ++x) set(x, 2, kChipMountain), set(x + 1, 3, kChipMountain);
+  // Around the castle: woods to its north and south, so it is reached along the path only.
+  for (int x = 15; x <= 18; ++x) set(x, 6, kChipTree), set(x, 8, kChipTree);
+  set(17, 7, kChipTree);
   for (int y = 10; y <= 12; ++y) set(3, y, kChipTree), set(6, y, kChipFlowers), set(14, y, kChipSand);
   set(5, 4, kChipHouse);
   set(16, 11, kChipRock);
@@ -699,10 +965,11 @@ cWorldMap DemoWorldMap() {
   m.m_lstPoint = {
       point(4, 7, {variant(kStage, kPointStage, 1, 0, false, "みどりの丘", kDemoStage1)}),
       point(6, 4, {variant(kStage, kPointStage, 2, 1, true, "くもの坂", kDemoStage2)}),
-      point(12, 7, {variant(kStage, kPointBonus, 3, 2, true, "はしのむこう", kDemoStage1),
+      point(8, 7, {variant(kStage, kPointStage, 3, 2, false, "かんばんの野原", kDemoStage3)}),
+      point(12, 7, {variant(kStage, kPointBonus, 4, 3, false, "つるぎの道", kDemoStage4),
                     variant(kBlock, kPointGate, 0, 0, false, "とざされた門", "")}),
-      point(15, 7, {variant(kStage, kPointCastle, 5, 4, false, "城のてっぺん", kDemoStage2),
-                    variant(kStage, kPointCastle, 4, 0, false, "くもの城", kDemoStage2)})};
+      point(14, 7, {variant(kStage, kPointStage, 5, 4, false, "ワープの庭", kDemoStage5)}),
+      point(16, 7, {variant(kStage, kPointCastle, 6, 5, false, "きのこの城", kDemoStage7)})};
   return m;
 }
 
@@ -777,13 +1044,14 @@ bool WriteDemoProject(const std::string& dir, std::string& error) {
 
   // Stages are stored in their normal form against the project's own palette and music,
   // as the editor saves them.
-  StageBuilder first = FirstStage(), second = SecondStage(), third = ThirdStage();
-  first.Stage().Normalize(palette, db.m_lstBgm.size());
-  second.Stage().Normalize(palette, db.m_lstBgm.size());
-  third.Stage().Normalize(palette, db.m_lstBgm.size());
-  if (!first.SaveTo(kDemoStage1)) return Fail(error, kDemoStage1);
-  if (!second.SaveTo(kDemoStage2)) return Fail(error, kDemoStage2);
-  if (!third.SaveTo(kDemoStage3)) return Fail(error, kDemoStage3);
+  const std::pair<const char*, StageBuilder (*)()> story[] = {
+      {kDemoStage1, FirstStage}, {kDemoStage2, SecondStage}, {kDemoStage3, ThirdStage}, {kDemoStage4, SwordRoad},
+      {kDemoStage5, WarpGarden}, {kDemoStage6, CloudBridge}, {kDemoStage7, CastleKeep}};
+  for (const auto& [path, build] : story) {
+    StageBuilder b = build();
+    b.Stage().Normalize(palette, db.m_lstBgm.size());
+    if (!b.SaveTo(path)) return Fail(error, path);
+  }
   for (int n = 1; n <= kDemoChallengeEntries; ++n) {
     StageBuilder c = ChallengeStage(n);
     c.Stage().Normalize(palette, db.m_lstBgm.size());
@@ -795,7 +1063,8 @@ bool WriteDemoProject(const std::string& dir, std::string& error) {
 
   {
     std::ofstream ini("System.ini", std::ios::binary);
-    ini << "Direct3D=1\nWindowMode=1\nBpp=0\nVSync=2\nShowFps=0\nEnglish=0\nD3D_FontCache=1\nExit\n";
+    // Replays are recorded and the title offers their list.
+    ini << "Direct3D=1\nWindowMode=1\nBpp=0\nVSync=2\nShowFps=0\nEnglish=0\nD3D_FontCache=1\nReplay_On=1\nExit\n";
     if (!ini) return Fail(error, "System.ini");
   }
 

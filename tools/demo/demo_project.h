@@ -14,8 +14,18 @@ namespace zentrel::demo {
 // The stages, as project paths.
 inline constexpr const char* kDemoStage1 = "data\\stg4\\Stage1.stg4_960";
 inline constexpr const char* kDemoStage2 = "data\\stg4\\Stage2.stg4_960";
-// A meadow off the map's path: a signpost whose message stops the game, a picture, a tint.
+// 1-3: a meadow with a signpost whose message stops the game, a picture, a tint.
 inline constexpr const char* kDemoStage3 = "data\\stg4\\Stage3.stg4_960";
+// The second area, past the gate: 2-1 the sword road (the sword, a sound and a music
+// command), 2-2 the warp garden (a warp, a character summon; its goal clears straight into
+// 2-3), 2-3 the cloud bridge, 2-4 the castle keep (the boss).
+inline constexpr const char* kDemoStage4 = "data\\stg4\\Stage4.stg4_960";
+inline constexpr const char* kDemoStage5 = "data\\stg4\\Stage5.stg4_960";
+inline constexpr const char* kDemoStage6 = "data\\stg4\\Stage6.stg4_960";
+inline constexpr const char* kDemoStage7 = "data\\stg4\\Stage7.stg4_960";
+// Every story stage file in the order the story plays them.
+inline constexpr const char* const kDemoStoryStages[] = {kDemoStage1, kDemoStage2, kDemoStage3, kDemoStage4,
+                                                         kDemoStage5, kDemoStage6, kDemoStage7};
 // The challenge entries: data\stg4\c01-1.stg4_960 … c03-1.
 inline constexpr int kDemoChallengeEntries = 3;
 inline std::string DemoChallengeStage(int n) {

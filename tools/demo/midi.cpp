@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <sstream>
+#include <string>
+#include <vector>
 
 namespace zentrel::demo {
 namespace {
@@ -296,6 +298,143 @@ std::vector<uint8_t> DemoCloudTune() {
   MidiTrack bass = Instrument("Bass", 2, 38, 88, 64);
   Line(bass, 2, 0, "A2:4 A2:4 F2:4 F2:4 C3:4 C3:4 G2:4 G2:4 A2:4 A2:4 F2:4 F2:4 E2:4 E2:4 A2:8", 84, 80);
   return EncodeMidiFile(kDivision, {conductor, bells, pad, bass}, kEnd);
+}
+
+std::vector<uint8_t> DemoChallengeTune() {
+  // Eight driving bars in D minor at 160 beats per minute: | Dm | Bb | C | A | Dm | Bb | Gm A | Dm |
+  constexpr uint32_t kEnd = 8 * kBar;
+  MidiTrack conductor = Conductor("Challenge", 160);
+  MidiTrack lead = Instrument("Lead", 0, 81, 90, 64);  // sawtooth lead
+  Line(lead, 0, 0,
+       "D5:1 F5:1 A5:1 D6:1 C6:2 A5:2 "
+       "Bb5:1 A5:1 G5:1 F5:1 D5:4 "
+       "E5:1 G5:1 C6:1 E6:1 D6:2 C6:2 "
+       "C#6:2 A5:2 E5:2 C#5:2 "
+       "D5:1 F5:1 A5:1 D6:1 F6:2 E6:2 "
+       "D6:1 C6:1 Bb5:1 A5:1 F5:4 "
+       "G5:2 Bb5:2 A5:2 C#6:2 "
+       "D6:6 R:2",
+       94, 80);
+  MidiTrack bass = Instrument("Bass", 1, 38, 100, 64);  // synth bass, eighths
+  const char* roots[8] = {"D2", "Bb1", "C2", "A1", "D2", "Bb1", "G1", "D2"};
+  for (uint32_t bar = 0; bar < 8; ++bar)
+    for (uint32_t e = 0; e < 8; ++e) {
+      int root = NoteNumber(roots[bar]);
+      if (bar == 6 && e >= 4) root = NoteNumber("A1");
+      bass.Note(bar * kBar + e * kEighth, 1, root + (e % 2 == 1 ? 12 : 0), 96, kEighth * 7 / 10);
+    }
+  MidiTrack drums = Instrument("Drums", 9, 0, 90, 64);
+  for (uint32_t beat = 0; beat < 32; ++beat) {
+    drums.Note(beat * kDivision, 9, beat % 2 == 0 ? 36 : 38, beat % 2 == 0 ? 110 : 95, kEighth);
+    drums.Note(beat * kDivision + kEighth, 9, 42, 64, kEighth / 2);
+  }
+  return EncodeMidiFile(kDivision, {conductor, lead, bass, drums}, kEnd);
+}
+
+std::vector<uint8_t> DemoFreeTune() {
+  // Eight easy bars in G major at 108 beats per minute: | G | Em | C | D | G | Em | Am D | G |
+  constexpr uint32_t kEnd = 8 * kBar;
+  MidiTrack conductor = Conductor("Free Play", 108);
+  MidiTrack guitar = Instrument("Guitar", 0, 24, 88, 54);  // nylon guitar, broken chords
+  const char* chords[8] = {"G3 B3 D4", "E3 G3 B3", "C3 E3 G3", "D3 F#3 A3", "G3 B3 D4", "E3 G3 B3", "A3 C4 E4", "G3 B3 D4"};
+  for (uint32_t bar = 0; bar < 8; ++bar) {
+    std::istringstream in{std::string(bar == 6 ? "A3 C4 E4 D4" : chords[bar])};
+    std::vector<std::string> notes;
+    std::string n;
+    while (in >> n) notes.push_back(n);
+    for (uint32_t e = 0; e < 8; ++e)
+      guitar.Note(bar * kBar + e * kEighth, 0, NoteNumber(notes[e % notes.size()]), e == 0 ? 80 : 64, kEighth);
+  }
+  MidiTrack whistle = Instrument("Whistle", 1, 78, 84, 74);
+  Line(whistle, 1, 0,
+       "B5:3 A5:1 G5:4 "
+       "E5:2 G5:2 B5:4 "
+       "C6:3 B5:1 A5:2 G5:2 "
+       "F#5:6 R:2 "
+       "G5:2 B5:2 D6:4 "
+       "E6:2 D6:2 B5:4 "
+       "C6:2 A5:2 F#5:2 A5:2 "
+       "G5:6 R:2",
+       80, 92);
+  MidiTrack bass = Instrument("Bass", 2, 32, 86, 64);
+  Line(bass, 2, 0, "G2:8 E2:8 C2:8 D2:8 G2:8 E2:8 A2:4 D2:4 G2:8", 82, 90);
+  return EncodeMidiFile(kDivision, {conductor, guitar, whistle, bass}, kEnd);
+}
+
+std::vector<uint8_t> DemoReplayTune() {
+  // Four dreamy bars in E minor at 84 beats per minute, played twice: | Em | C | Am | B |
+  constexpr uint32_t kEnd = 8 * kBar;
+  MidiTrack conductor = Conductor("Replay", 84);
+  MidiTrack music = Instrument("Music Box", 0, 10, 86, 64);
+  for (uint32_t half = 0; half < 2; ++half)
+    Line(music, 0, half * 4 * kBar,
+         half == 0 ? "E5:2 G5:2 B5:2 G5:2 E5:2 G5:2 C6:4 A5:2 C6:2 E6:2 C6:2 B5:4 D#5:4"
+                   : "G5:2 B5:2 E6:2 B5:2 C6:2 B5:2 G5:4 A5:2 E5:2 C5:2 E5:2 B4:6 R:2",
+         76, 95);
+  MidiTrack pad = Instrument("Pad", 1, 91, 64, 80);  // choir pad
+  const char* pads[4] = {"E3 G3 B3", "C3 E3 G3", "A2 C3 E3", "B2 D#3 F#3"};
+  for (uint32_t bar = 0; bar < 8; ++bar) Chord(pad, 1, bar * kBar, pads[bar % 4], 50, kBar - kEighth / 4);
+  return EncodeMidiFile(kDivision, {conductor, music, pad}, kEnd);
+}
+
+std::vector<uint8_t> DemoOptionTune() {
+  // Eight light bars in Bb major at 100 beats per minute, a little waltz-like piano in 4/4.
+  constexpr uint32_t kEnd = 8 * kBar;
+  MidiTrack conductor = Conductor("Options", 100);
+  MidiTrack piano = Instrument("Piano", 0, 0, 90, 64);
+  Line(piano, 0, 0,
+       "D5:2 F5:2 Bb5:4 "
+       "C6:2 Bb5:2 G5:4 "
+       "A5:2 C6:2 F5:4 "
+       "Bb5:6 R:2 "
+       "D6:2 C6:2 Bb5:2 F5:2 "
+       "Eb5:2 G5:2 C6:4 "
+       "A5:2 F5:2 C5:2 A5:2 "
+       "Bb5:6 R:2",
+       78, 90);
+  const char* roots[8] = {"Bb2", "Eb2", "F2", "Bb2", "Bb2", "C3", "F2", "Bb2"};
+  const char* chords[8] = {"D4 F4", "Eb4 G4", "C4 F4", "D4 F4", "D4 F4", "Eb4 G4", "C4 Eb4", "D4 F4"};
+  for (uint32_t bar = 0; bar < 8; ++bar) {
+    piano.Note(bar * kBar, 0, NoteNumber(roots[bar]), 70, kDivision);
+    Chord(piano, 0, bar * kBar + kDivision, chords[bar], 52, kDivision * 9 / 10);
+    Chord(piano, 0, bar * kBar + 2 * kDivision, chords[bar], 48, kDivision * 9 / 10);
+    piano.Note(bar * kBar + 3 * kDivision, 0, NoteNumber(roots[bar]) + 7, 58, kDivision * 9 / 10);
+  }
+  return EncodeMidiFile(kDivision, {conductor, piano}, kEnd);
+}
+
+std::vector<uint8_t> DemoBossTune() {
+  // Eight tense bars in C minor at 144 beats per minute over a pounding pedal:
+  // | Cm | Cm | Ab | G | Cm | Cm | Ab Bb | G |
+  constexpr uint32_t kEnd = 8 * kBar;
+  MidiTrack conductor = Conductor("Boss", 144);
+  MidiTrack brass = Instrument("Brass", 0, 61, 96, 60);
+  Line(brass, 0, 0,
+       "C5:3 C5:1 Eb5:2 G5:2 "
+       "F#5:2 G5:2 Eb5:2 C5:2 "
+       "Ab5:3 G5:1 F5:2 Eb5:2 "
+       "D5:4 B4:4 "
+       "C5:3 C5:1 Eb5:2 G5:2 "
+       "C6:2 B5:2 G5:2 Eb5:2 "
+       "Ab5:2 F5:2 Bb5:2 D6:2 "
+       "B5:4 G5:4",
+       100, 85);
+  MidiTrack strings = Instrument("Strings", 1, 48, 80, 80);
+  const char* pads[8] = {"C4 Eb4 G4", "C4 Eb4 G4", "C4 Eb4 Ab4", "B3 D4 G4", "C4 Eb4 G4", "C4 Eb4 G4", "C4 F4 Ab4", "B3 D4 G4"};
+  for (uint32_t bar = 0; bar < 8; ++bar)
+    for (uint32_t e = 0; e < 8; ++e) Chord(strings, 1, bar * kBar + e * kEighth, pads[bar], e % 2 == 0 ? 64 : 48, kEighth / 2);
+  MidiTrack bass = Instrument("Bass", 2, 34, 100, 64);  // picked bass, eighths on the pedal
+  const char* roots[8] = {"C2", "C2", "Ab1", "G1", "C2", "C2", "Ab1", "G1"};
+  for (uint32_t bar = 0; bar < 8; ++bar)
+    for (uint32_t e = 0; e < 8; ++e) bass.Note(bar * kBar + e * kEighth, 2, NoteNumber(roots[bar]), e % 4 == 0 ? 110 : 88, kEighth * 7 / 10);
+  MidiTrack drums = Instrument("Drums", 9, 0, 92, 64);
+  for (uint32_t beat = 0; beat < 32; ++beat) {
+    drums.Note(beat * kDivision, 9, 36, 110, kEighth);
+    if (beat % 2 == 1) drums.Note(beat * kDivision, 9, 38, 100, kEighth);
+    drums.Note(beat * kDivision + kEighth, 9, 42, 70, kEighth / 2);
+  }
+  drums.Note(0, 9, 49, 110, kDivision);  // a crash on the first beat
+  return EncodeMidiFile(kDivision, {conductor, brass, strings, bass, drums}, kEnd);
 }
 
 }  // namespace zentrel::demo

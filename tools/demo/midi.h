@@ -45,5 +45,12 @@ std::vector<uint8_t> DemoStageTune();
 std::vector<uint8_t> DemoTitleTune();
 std::vector<uint8_t> DemoMapTune();
 std::vector<uint8_t> DemoCloudTune();
+// The music slots' own tunes (a lively challenge, a relaxed free play, a soft replay and a
+// gentle options tune) and the castle's boss fight.
+std::vector<uint8_t> DemoChallengeTune();
+std::vector<uint8_t> DemoFreeTune();
+std::vector<uint8_t> DemoReplayTune();
+std::vector<uint8_t> DemoOptionTune();
+std::vector<uint8_t> DemoBossTune();
 
 }  // namespace zentrel::demo

@@ -147,11 +147,20 @@ Canvas PaintMapChips();
 Canvas PaintMapPoints();
 Canvas PaintMenuSystem();
 Canvas PaintSkyLayer();
+// "bmp\back\Castle.bmp" 640 × 480, opaque: the castle keep's hall (stone wall, windows onto
+// the night, banners, torches).
+Canvas PaintCastleHall();
 Canvas PaintHillsLayer();
 // Effect strips (four 32 × 32 frames side by side): "bmp\effect\Sparkle.bmp" (a star burst
 // that grows and fades) and "bmp\effect\Smoke.bmp" (a puff that rises and thins).
 Canvas PaintSparkleEffect();
 Canvas PaintSmokeEffect();
+// The sword's swing: "bmp\sword\BladeL.bmp" (facing left) and "bmp\sword\BladeR.bmp"
+// (facing right), 96 × 32: the cells raised (x = 0), level (32) and lowered (64); the right
+// picture mirrors each cell in place.
+enum DemoSwordCell : int { kSwordRaised = 0, kSwordLevel = 1, kSwordLowered = 2, kSwordCellCount = 3 };
+Canvas PaintSwordLeft();
+Canvas PaintSwordRight();
 Canvas PaintPaletteSwatch();
 Canvas PaintLetterSheet();
 Canvas PaintStatusPicture();

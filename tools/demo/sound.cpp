@@ -195,6 +195,20 @@ const std::vector<Entry>& Entries() {
       s.Add({.wave = Wave::Sine, .f0 = MidiHz(91), .length = 0.45, .volume = 0.35, .decay = 0.15});
       s.Add({.wave = Wave::Sine, .f0 = MidiHz(96), .start = 0.07, .length = 0.45, .volume = 0.3, .decay = 0.15});
     });
+    database(7, "wave\\Swish.wav", "sword", [](Synth& s) {
+      s.Add({.wave = Wave::Noise, .f0 = 3000, .f1 = 9000, .length = 0.14, .volume = 0.3, .decay = 0.08});
+      s.Add({.wave = Wave::Triangle, .f0 = 900, .f1 = 400, .length = 0.1, .volume = 0.2, .decay = 0.06});
+    });
+    database(8, "wave\\Warp.wav", "warp", [](Synth& s) {
+      s.Add({.wave = Wave::Sine, .f0 = 220, .f1 = 1760, .length = 0.4, .volume = 0.35, .decay = 0.2,
+             .vibratoHz = 18, .vibratoSemitones = 1.0});
+      s.Arpeggio({.wave = Wave::Triangle, .length = 0.08, .volume = 0.3, .decay = 0.05}, {84, 88, 91, 96}, 0.07);
+    });
+    database(9, "wave\\Gong.wav", "gong", [](Synth& s) {
+      s.Add({.wave = Wave::Sine, .f0 = 98, .length = 1.2, .volume = 0.5, .decay = 0.6, .vibratoHz = 4, .vibratoSemitones = 0.1});
+      s.Add({.wave = Wave::Sine, .f0 = 233, .length = 0.9, .volume = 0.25, .decay = 0.4});
+      s.Add({.wave = Wave::Noise, .f0 = 1500, .length = 0.08, .volume = 0.25, .decay = 0.04});
+    });
     return e;
   }();
   return entries;

@@ -21,7 +21,8 @@
 //   16 wave\Ranking.wav     entered into the ranking
 // Database sounds (numbers of the sound database, table entry 16 + n):
 //   1 wave\Jump.wav   2 wave\Coin.wav   3 wave\Shot.wav   4 wave\Stomp.wav
-//   5 wave\PowerUp.wav   6 wave\Key.wav
+//   5 wave\PowerUp.wav   6 wave\Key.wav   7 wave\Swish.wav (sword)   8 wave\Warp.wav
+//   9 wave\Gong.wav (the castle's bell)
 #pragma once
 
 #include <cstdint>

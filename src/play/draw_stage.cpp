@@ -187,8 +187,6 @@ void DrawBlocks(const cBlockMap& map, const SheetSet& sheets, double camX, doubl
 // Items are drawn in the first drawing layer (they have no layer of their own).
 constexpr int kItemLayer = 0;
 
-// A bullet that overlaps the screen, from its 32 × 32 cell of the shot sheet (the mirrored
-// copy while it flies right), the cell's 16 × 16 core over the bullet's cell.
 // A sword: the rectangle of its current frame from its sword type's picture for its
 // facing, at its box (stretched to the box when its size factor is not 1).
 void DrawSword(const StageGraphics& gfx, const cDatabase& db, const cShot& s, int camX, int camY, DDSURFACEDATA* dst) {
@@ -210,6 +208,8 @@ void DrawSword(const StageGraphics& gfx, const cDatabase& db, const cShot& s, in
     DDBltStretch(dst, x, y, s.m_nW, s.m_nH, picture, f.m_nSrcX, f.m_nSrcY, f.m_nWidth, f.m_nHeight, 1);
 }
 
+// A bullet that overlaps the screen, from its 32 × 32 cell of the shot sheet (the mirrored
+// copy while it flies right), the cell's 16 × 16 core over the bullet's cell.
 void DrawShot(const SheetSet& sheets, const cShot& s, int camX, int camY, int cell, DDSURFACEDATA* dst) {
   const int x = Floor(s.m_dX) - camX, y = Floor(s.m_dY) - camY;
   if (x + s.m_nW <= 0 || x >= 640 || y + s.m_nH <= 0 || y >= 480) return;

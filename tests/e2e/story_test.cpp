@@ -165,6 +165,13 @@ TEST_F(StoryTest, TheCastleStaysLockedUntilTheWarpGardenIsClearedThenPlaysTheBos
   bool boss = false;
   for (const auto& c : d["characters"]) boss = boss || (c["name"] == "mushroom king" && c["hp"] == 6);
   EXPECT_TRUE(boss) << "the boss with its six HP";
+  // A game saved on the castle's point, which must be played: the map enters it as soon as
+  // it has faded in.
+  SeedSlot(16, 7, {1, 2, 3, 4, 5});
+  d = Run(kContinueSlot1, 90, "", true);
+  ASSERT_FALSE(d.is_discarded());
+  EXPECT_EQ(d["scene"]["name"], "stage play");
+  EXPECT_EQ(NativePathOf(d["stage"].get<std::string>()), "data/stg4/Stage7.stg4_960");
 }
 
 TEST_F(StoryTest, ASavedSlotLoadsBackToTheSameMapPositionAndTotals) {

@@ -182,7 +182,7 @@ TEST_F(SpineTest, WindowUnderXvfbClosesOnEscapeAndTerm) {
   const std::string script =
       "cd " + Quote(dir_.path().string()) +
       " && ASAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy " + Quote(prog) + " & pid=$!; "
-      "for i in $(seq 1 100); do wid=$(xdotool search --class zentrel4 2>/dev/null | head -1); "
+      "for i in $(seq 1 100); do wid=$(xdotool search --onlyvisible --class zentrel4 2>/dev/null | head -1); "
       "[ -n \"$wid\" ] && break; sleep 0.1; done; [ -n \"$wid\" ] || { kill $pid; echo nowindow; exit 3; }; "
       "sleep 1; echo title=$(xdotool getwindowname $wid); xdotool key --window $wid Escape; "
       "for i in $(seq 1 50); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done; "
@@ -221,7 +221,10 @@ TEST_F(SpineTest, WindowPlaceAndFullScreenWithoutAWindowManager) {
   ASSERT_TRUE(SaveWindowData(windowDat.string(), stored));
 
   const std::string prog = ProgramPath("zentrel4");
+  // The window is looked up again for every reading: the first window the program's class
+  // shows may be one SDL replaces while the program starts.
   const std::string geometry =
+      "wid=$(xdotool search --onlyvisible --class zentrel4 2>/dev/null | tail -1); "
       "eval $(xdotool getwindowgeometry --shell $wid); echo \"$1=$X,$Y ${WIDTH}x$HEIGHT\"";
   const std::string script =
       "cd " + Quote(dir_.path().string()) + " && geo() { " + geometry + "; } && " +

@@ -15,7 +15,11 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 "$build/zentrel4-tool" make-demo "$work/demo" >/dev/null
 
-export ASAN_OPTIONS=detect_leaks=1:halt_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+# AddressSanitizer keeps freed memory in a quarantine (256 MB by default) to catch late uses;
+# it fills over the first quarter of an hour and would hide a real growth behind its own.
+# A 16 MB quarantine still catches a use soon after a free and lets the figures show the
+# program's memory.
+export ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:quarantine_size_mb=16 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS=suppressions="$root/scripts/lsan.supp"
 frames=$((minutes * 3600))
 failed=0

@@ -114,12 +114,15 @@ TEST(DemoPalette, KeyIsEntryZeroOnlyAndTheMenuColoursAreWhereDocumented) {
 
 // --- the written project --------------------------------------------------------------
 
-class DemoProject : public ::testing::Test {
+// A folder the suite's writer fills once (the demo's media alone, or the whole project),
+// the working folder of every test.
+template <bool (*Write)(const std::string&, std::string&)>
+class WrittenOnce : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     dir_ = new TempDir();
     std::string error;
-    written_ = demo::WriteDemoAssets(dir_->path().string(), error);
+    written_ = Write(dir_->path().string(), error);
     error_ = error;
   }
   static void TearDownTestSuite() {
@@ -131,7 +134,19 @@ class DemoProject : public ::testing::Test {
     cwd_ = std::make_unique<ScopedCwd>(dir_->path());
     InvalidatePathCache();
   }
-  void TearDown() override { cwd_.reset(); }
+  void TearDown() override {
+    cwd_.reset();
+    InvalidatePathCache();
+  }
+
+  static inline TempDir* dir_ = nullptr;
+  static inline bool written_ = false;
+  static inline std::string error_;
+  std::unique_ptr<ScopedCwd> cwd_;
+};
+
+class DemoProject : public WrittenOnce<demo::WriteDemoAssets> {
+ protected:
 
   static fs::path Native(const std::string& projectPath) {
     std::string p = projectPath;
@@ -159,15 +174,7 @@ class DemoProject : public ::testing::Test {
                         img.At(x + w - 1, y + h - 1) == kKey;
     return corner && !AllKey(img, x, y, w, h);
   }
-
-  static TempDir* dir_;
-  static bool written_;
-  static std::string error_;
-  std::unique_ptr<ScopedCwd> cwd_;
 };
-TempDir* DemoProject::dir_ = nullptr;
-bool DemoProject::written_ = false;
-std::string DemoProject::error_;
 
 TEST_F(DemoProject, EveryPictureOfTheSurfaceTableLoadsAndUsesOnlyPaletteColours) {
   BuildSurfaceDescTable();
@@ -425,28 +432,13 @@ TEST(DemoMidiWriter, NoteOffsComeBeforeNoteOnsOfTheSameTickAndLongDeltasEncode) 
 
 // --- the whole project: databases, stages and map as the runtime's loaders read them ----
 
-class DemoWholeProject : public ::testing::Test {
+class DemoWholeProject : public WrittenOnce<demo::WriteDemoProject> {
  protected:
-  static void SetUpTestSuite() {
-    dir_ = new TempDir();
-    std::string error;
-    written_ = demo::WriteDemoProject(dir_->path().string(), error);
-    error_ = error;
-  }
-  static void TearDownTestSuite() {
-    delete dir_;
-    dir_ = nullptr;
-  }
   void SetUp() override {
-    ASSERT_TRUE(written_) << error_;
-    cwd_ = std::make_unique<ScopedCwd>(dir_->path());
-    InvalidatePathCache();
+    WrittenOnce::SetUp();
+    if (HasFatalFailure()) return;
     ASSERT_TRUE(LoadDatabases(db_, g_Path.m_szDatabase));
     ASSERT_TRUE(common_.LoadFromFile(g_Path.m_szCommonPalette));
-  }
-  void TearDown() override {
-    cwd_.reset();
-    InvalidatePathCache();
   }
 
   // A stage as the play loads it (database references checked, use times set).
@@ -457,16 +449,9 @@ class DemoWholeProject : public ::testing::Test {
     return stage;
   }
 
-  static TempDir* dir_;
-  static bool written_;
-  static std::string error_;
-  std::unique_ptr<ScopedCwd> cwd_;
   cDatabase db_;
   cCommonPalette common_;
 };
-TempDir* DemoWholeProject::dir_ = nullptr;
-bool DemoWholeProject::written_ = false;
-std::string DemoWholeProject::error_;
 
 fs::path NativeIn(const std::string& projectPath) {
   std::string p = projectPath;

@@ -52,26 +52,18 @@ void StageGraphics::Load(const cStage& stage, const cDatabase& db, DDSURFACEDATA
     }
     sheets.dedicated.push_back(d);
   }
-  // Effect pictures, with the transparent colour.
-  for (const cDbEffect& e : db.m_lstEffect) {
-    DDSURFACEDATA* pic = e.m_szFile.empty() ? nullptr : load(e.m_szFile, 0);
-    if (!e.m_szFile.empty() && pic == nullptr) TracePrintf("エフェクト %s 読み込み失敗！", e.m_szFile.c_str());
-    effectPictures.push_back(pic);
-  }
-  // Sword pictures: the one shown facing left and the one facing right, with the
-  // transparent colour.
-  for (const cDbSwordType& t : db.m_lstSwordType) {
-    SwordPictures p;
-    if (!t.m_szLeftPicture.empty()) {
-      p.left = load(t.m_szLeftPicture, 0);
-      if (p.left == nullptr) TracePrintf("ソード %s 読み込み失敗！", t.m_szLeftPicture.c_str());
-    }
-    if (!t.m_szRightPicture.empty()) {
-      p.right = load(t.m_szRightPicture, 0);
-      if (p.right == nullptr) TracePrintf("ソード %s 読み込み失敗！", t.m_szRightPicture.c_str());
-    }
-    swordPictures.push_back(p);
-  }
+  // A picture a database entry names, with the transparent colour (null: none named, or
+  // one that cannot be loaded, which the trace log tells).
+  auto named = [&load](const std::string& file, const char* what) -> DDSURFACEDATA* {
+    if (file.empty()) return nullptr;
+    DDSURFACEDATA* pic = load(file, 0);
+    if (pic == nullptr) TracePrintf("%s %s 読み込み失敗！", what, file.c_str());
+    return pic;
+  };
+  for (const cDbEffect& e : db.m_lstEffect) effectPictures.push_back(named(e.m_szFile, "エフェクト"));
+  // Sword pictures: the one shown facing left and the one facing right.
+  for (const cDbSwordType& t : db.m_lstSwordType)
+    swordPictures.push_back({named(t.m_szLeftPicture, "ソード"), named(t.m_szRightPicture, "ソード")});
   // Background pictures.
   for (const cBackground& bg : stage.m_vBackground) {
     Layer l;

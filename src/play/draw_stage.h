@@ -29,7 +29,8 @@ class StageGraphics {
   StageGraphics& operator=(const StageGraphics&) = delete;
 
   // The dedicated character bitmaps, the effect and sword pictures of the database and the
-  // background pictures of the stage. A picture that cannot be loaded is written to the trace log and left out.
+  // background pictures of the stage. A picture that cannot be loaded is written to the
+  // trace log and left out.
   void Load(const cStage& stage, const cDatabase& db, DDSURFACEDATA* surfaceTable);
   void Release();
   // Background layers back to the stage's own offsets and visibility (each attempt).

@@ -338,6 +338,13 @@ void Goal(StageBuilder& b, int column, int groundTop) {
   for (int y = groundTop - 4; y < groundTop - 1; ++y) b.Item(column, y, kPalGoal);
 }
 
+// A goal pole standing on the ground (no base to jump onto): running into it takes the goal
+// item `goal`.
+void GroundGoal(StageBuilder& b, int column, int groundTop, int goal) {
+  for (int y = groundTop - 3; y < groundTop; ++y) b.Block(column, y, kPalGoalPole).Item(column, y, goal);
+  b.Block(column, groundTop - 4, kPalGoalFlag);
+}
+
 // The first level: walk, jump, patrolling enemies, a pit, a goal.
 StageBuilder FirstStage() {
   const int w = 80, h = 15, top = 12;
@@ -602,8 +609,7 @@ StageBuilder WarpGarden() {
   b.Item(15, top - 1, pad);
   b.Item(12, top - 2, kPalCoin).Item(22, top - 3, kPalCoin);
   // The goal pole on the ground, as in the challenge: running into it goes on to 2-3.
-  for (int y = top - 3; y < top; ++y) b.Block(36, y, kPalGoalPole).Item(36, y, goal);
-  b.Block(36, top - 4, kPalGoalFlag);
+  GroundGoal(b, 36, top, goal);
   return b;
 }
 
@@ -704,9 +710,7 @@ StageBuilder ChallengeStage(int n) {
     b.Chara(15, top - 1, kPalSlime);
   }
   b.Block(1, top - 1, kPalFlowers).Block(21, top - 1, kPalBush);
-  // The goal pole stands on the ground (no base to jump onto): running into it clears.
-  for (int y = top - 3; y < top; ++y) b.Block(18, y, kPalGoalPole).Item(18, y, kPalGoal);
-  b.Block(18, top - 4, kPalGoalFlag);
+  GroundGoal(b, 18, top, kPalGoal);
   b.Hero(3, top - 1);
   for (int x = 5; x < 5 + n + 1; ++x) b.Item(x, top - 1, kPalCoin);
   return b;

@@ -644,6 +644,7 @@ bool ModalEvents(App& app) {
 
 // The frame loop: window events between frames, one scene-manager frame while active.
 void MainLoop(App& app) {
+  bool firstFrame = true;
   for (;;) {
     if (ServeEvents(app)) return;
     if (!app.active) {
@@ -652,6 +653,15 @@ void MainLoop(App& app) {
       continue;
     }
     if (!app.scenes->Frame()) PostClose();
+    if (firstFrame) {
+      // The wall-clock moment the first picture was shown, for measuring start-up
+      // (scripts/startup_time.sh).
+      firstFrame = false;
+      timespec now{};
+      clock_gettime(CLOCK_REALTIME, &now);
+      ZLOG(App, Info, "first frame presented at %lld.%09ld s (wall clock)", static_cast<long long>(now.tv_sec),
+           now.tv_nsec);
+    }
     // A modal loop inside the frame may have ended the run.
     if (app.closeAccepted || app.limitReached) return;
     if (!AfterFrame(app)) return;

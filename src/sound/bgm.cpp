@@ -41,22 +41,34 @@ BgmMidiTable DefaultMidiTable() {
 
 cBgm::~cBgm() { BgmEnd(); }
 
-bool cBgm::BgmInit(int nChannels, const BgmOggTable& ogg, const BgmMidiTable& midi, int nSlots, bool /*useDirectMusic*/,
+MidiStart StartMidiSynth(const std::string& soundfont) {
+  MidiStart started;
+  started.soundfont = soundfont;
+  if (soundfont.empty()) {
+    started.report =
+        "Midi: no General MIDI soundfont found (bgm/*.sf2, the SoundFont setting or the system's); MIDI music is silent";
+    return started;
+  }
+  auto synth = std::make_unique<MidiSynth>();
+  std::string error;
+  if (synth->Open(soundfont, error)) started.synth = std::move(synth);
+  else started.report = "Midi: " + error + "; MIDI music is silent";
+  return started;
+}
+
+bool cBgm::BgmInit(int nChannels, const BgmOggTable& ogg, const BgmMidiTable& midi, int nSlots, bool useDirectMusic,
                    const std::string& soundfont) {
   if (!mixer_) return false;
+  return BgmInit(nChannels, ogg, midi, nSlots, useDirectMusic, StartMidiSynth(soundfont));
+}
+
+bool cBgm::BgmInit(int nChannels, const BgmOggTable& ogg, const BgmMidiTable& midi, int nSlots, bool /*useDirectMusic*/,
+                   MidiStart started) {
+  if (!mixer_) return false;
   // One synthesiser for every song: loading a soundfont takes long, songs switch often.
-  if (soundfont.empty()) {
-    ReportWrite("Midi: no General MIDI soundfont found (bgm/*.sf2, the SoundFont setting or the system's); MIDI music is silent");
-  } else {
-    auto synth = std::make_unique<MidiSynth>();
-    std::string error;
-    if (synth->Open(soundfont, error)) {
-      synth_ = std::move(synth);
-      ZLOG(Sound, Info, "MIDI through FluidSynth with %s", soundfont.c_str());
-    } else {
-      ReportPrintf("Midi: %s; MIDI music is silent", error.c_str());
-    }
-  }
+  if (!started.report.empty()) ReportWrite(started.report);
+  synth_ = std::move(started.synth);
+  if (synth_) ZLOG(Sound, Info, "MIDI through FluidSynth with %s", started.soundfont.c_str());
   m_lpOggTable = ogg;
   m_lpMidiTable = midi;
   m_anSlotType.assign(static_cast<size_t>(std::clamp(nSlots, 0, kBgmSlotCount)), 0);

@@ -44,6 +44,16 @@ BgmMidiTable DefaultMidiTable();
 // The slot's kind: 0 undecided (Ogg first, then MIDI), 1 Ogg, 2 MIDI.
 enum class BgmSlotType : int { Undecided = 0, Ogg = 1, Midi = 2 };
 
+// The synthesiser started with a soundfont, the slow part of starting the music (loading
+// the soundfont), kept apart so that start-up can run it on a worker thread: it touches
+// nothing the frame thread uses. `report` is the report-log line of a failure ("" none).
+struct MidiStart {
+  std::unique_ptr<MidiSynth> synth;
+  std::string soundfont;
+  std::string report;
+};
+MidiStart StartMidiSynth(const std::string& soundfont);
+
 class cBgm {
  public:
   explicit cBgm(Mixer* mixer) : mixer_(mixer) {}
@@ -55,6 +65,9 @@ class cBgm {
   // and one report-log line says so). False when there is no mixer to play into.
   bool BgmInit(int nChannels, const BgmOggTable& ogg, const BgmMidiTable& midi, int nSlots, bool useDirectMusic,
                const std::string& soundfont);
+  // The same with the synthesiser already started (its report line is written here).
+  bool BgmInit(int nChannels, const BgmOggTable& ogg, const BgmMidiTable& midi, int nSlots, bool useDirectMusic,
+               MidiStart started);
   // Registers a file for a slot by its extension ("mid"/"MID" MIDI, "ogg"/"OGG" Ogg); any
   // other extension, or none, goes to both entries and returns false.
   bool BgmSetSlot(int slot, const std::string& path, int volume);

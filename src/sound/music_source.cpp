@@ -32,6 +32,7 @@ bool MidiSynth::Open(const std::string& soundfont, std::string& error) {
   fluid_settings_setnum(settings_, "synth.gain", 0.4);
   fluid_settings_setint(settings_, "synth.threadsafe-api", 0);
   fluid_settings_setint(settings_, "synth.cpu-cores", 1);
+  fluid_settings_setint(settings_, "synth.dynamic-sample-loading", 1);
   synth_ = new_fluid_synth(settings_);
   if (!synth_) {
     error = "FluidSynth cannot be started";

@@ -49,31 +49,42 @@ void DSEnd(SoundDevice& dev, std::vector<SESOUND>& table) {
   dev.mixer.reset();
 }
 
-bool SELoad(SoundDevice& dev, SESOUND& sound, const std::string& path, int nVoices, int volume) {
-  if (!dev.ready()) return true;
-  sound = SESOUND{};
+PreparedSound PrepareSound(const std::string& path) {
+  PreparedSound prepared;
   const std::string name = Cp932ToUtf8(path);
   WAVEDATA wave;
   WaveError err = WaveError::None;
+  if (!WaveRead(path, wave, err)) {
+    // The two refusals with their own message say so; the others get this one.
+    prepared.report = WaveRefusalMessage(err, path);
+    if (prepared.report.empty()) prepared.report = Format("%s の読み込みに失敗しました！", name.c_str());
+    return prepared;
+  }
   std::vector<float> samples;
   int channels = 0, rate = 0;
-  auto samplesOut = std::make_shared<SoundSamples>();
-  if (!WaveLoad(path, wave, &err)) {
-    // The two refusals with their own message have written it; the others get this one.
-    if (err != WaveError::NotRiff && err != WaveError::BadFormat) ReportPrintf("%s の読み込みに失敗しました！", name.c_str());
-    return false;
+  auto converted = std::make_shared<SoundSamples>();
+  if (!DecodeWaveSamples(wave, samples, channels, rate) || !ToMixFormat(samples, channels, rate, converted->stereo)) {
+    prepared.report = Format(
+        "%s の読み込みに失敗しました！ (format %u, %u channels, %u bits, %u Hz: not a sample format that plays)",
+        name.c_str(), wave.format.wFormatTag, wave.format.nChannels, wave.format.wBitsPerSample,
+        wave.format.nSamplesPerSec);
+    return prepared;
   }
-  if (!DecodeWaveSamples(wave, samples, channels, rate) || !ToMixFormat(samples, channels, rate, samplesOut->stereo)) {
-    ReportPrintf("%s の読み込みに失敗しました！ (format %u, %u channels, %u bits, %u Hz: not a sample format that plays)",
-                 name.c_str(), wave.format.wFormatTag, wave.format.nChannels, wave.format.wBitsPerSample,
-                 wave.format.nSamplesPerSec);
-    return false;
-  }
-  WaveFree(wave);
+  prepared.samples = std::move(converted);
+  return prepared;
+}
+
+bool SEAttach(SoundDevice& dev, SESOUND& sound, const std::string& path, const PreparedSound& prepared, int nVoices,
+              int volume) {
+  if (!dev.ready()) return true;
+  sound = SESOUND{};
+  if (!prepared.report.empty()) ReportWrite(prepared.report);
+  if (!prepared.samples) return false;
   const int n = std::max(nVoices, 1);
   for (int i = 0; i < n; ++i) {
     const int v = dev.mixer->NewVoice();
     if (v < 0) {
+      const std::string name = Cp932ToUtf8(path);
       TracePrintf("%sのメモリ共用バッファの生成失敗！", name.c_str());
       ZLOG(Sound, Warn, "no free voice for %s", name.c_str());
       sound = SESOUND{};
@@ -81,7 +92,7 @@ bool SELoad(SoundDevice& dev, SESOUND& sound, const std::string& path, int nVoic
     }
     sound.lpBuffers.push_back(v);
   }
-  sound.samples = std::move(samplesOut);
+  sound.samples = prepared.samples;
   sound.volume.assign(static_cast<size_t>(n), 0);
   sound.nVoices = n;
   sound.name = path;
@@ -90,15 +101,27 @@ bool SELoad(SoundDevice& dev, SESOUND& sound, const std::string& path, int nVoic
   return true;
 }
 
-void SELoadAll(SoundDevice& dev, std::vector<SESOUND>& table, const std::vector<std::string>& files, int volume) {
-  if (!dev.ready()) return;
+bool SELoad(SoundDevice& dev, SESOUND& sound, const std::string& path, int nVoices, int volume) {
+  if (!dev.ready()) return true;
+  sound = SESOUND{};
+  return SEAttach(dev, sound, path, PrepareSound(path), nVoices, volume);
+}
+
+std::vector<std::pair<size_t, std::string>> DatabaseSoundEntries(const std::vector<SESOUND>& table,
+                                                                 const std::vector<std::string>& files) {
+  std::vector<std::pair<size_t, std::string>> entries;
   for (size_t k = 1; k < files.size(); ++k) {
     const size_t slot = k + kFixedSoundCount - 1;
     if (slot >= table.size() || !table[slot].empty()) continue;
-    const std::string& file = files[k];
-    if (file.empty()) continue;
-    SELoad(dev, table[slot], file, 1, volume);
+    if (files[k].empty()) continue;
+    entries.emplace_back(slot, files[k]);
   }
+  return entries;
+}
+
+void SELoadAll(SoundDevice& dev, std::vector<SESOUND>& table, const std::vector<std::string>& files, int volume) {
+  if (!dev.ready()) return;
+  for (const auto& [slot, file] : DatabaseSoundEntries(table, files)) SELoad(dev, table[slot], file, 1, volume);
 }
 
 void SERelease(SoundDevice& dev, SESOUND& sound) {

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/audio_output.h"
@@ -58,6 +59,23 @@ struct SESOUND {
   int nNext = 0;
   bool empty() const { return lpBuffers.empty(); }
 };
+
+// A sound file read and converted to the mixer's format, not yet given voices. Preparing
+// touches nothing the frame or audio thread uses, so start-up prepares its sounds on a
+// worker thread; the report-log line of a failure comes back with it.
+struct PreparedSound {
+  std::shared_ptr<const SoundSamples> samples;  // null: the file cannot be played
+  std::string report;                            // the report-log line of a failure ("" none)
+};
+PreparedSound PrepareSound(const std::string& path);
+// SELoad's second half: the record's voices for prepared samples (writes the prepared
+// report line; false when there are no samples or no free voice).
+bool SEAttach(SoundDevice& dev, SESOUND& sound, const std::string& path, const PreparedSound& prepared, int nVoices,
+              int volume);
+// The table entries SELoadAll fills (database sound s's entry is s + 16, entry 0 "none"),
+// as (entry, file) pairs in order.
+std::vector<std::pair<size_t, std::string>> DatabaseSoundEntries(const std::vector<SESOUND>& table,
+                                                                 const std::vector<std::string>& files);
 
 // Builds one record: voice 0 from the file, voices 1 … n−1 sharing its samples; volume 0
 // leaves full volume. False (with one report-log line) when the file cannot be played.

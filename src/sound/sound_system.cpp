@@ -39,31 +39,57 @@ bool SoundSystem::Init(const SoundSetup& setup, std::string& error) {
     }
   }
 
-  // Music, when the option is on: the synthesiser is started once here.
+  // The music manager (its synthesiser, when the music option is on, started by a worker)
+  // and the sound table: the fixed sounds, then the database's (s + 16).
   bgm_ = std::make_unique<cBgm>(device_.mixer.get());
   soundFont_ = setup.soundFont;
-  if (setup.musicOn && device_.ready())
-    bgm_->BgmInit(1, DefaultOggTable(), DefaultMidiTable(), kBgmSlotCount, false, FindSoundFont(setup.soundFont));
-
-  // The sound table: the fixed sounds, then the database's (s + 16).
   const size_t dbCount = catalog_.soundFiles.size();
   table_.assign(std::max<size_t>(kFixedSoundCount, 16 + dbCount), SESOUND{});
   if (!device_.ready()) return true;
-  const int volume = SoundOptionVolume(setup.effectVolume);
+  block_.resize(2048 * 2);
+  loadVolume_ = SoundOptionVolume(setup.effectVolume);
   for (int i = 0; i < kFixedSoundCount; ++i) {
     // A project need not bring the program's fixed sounds: a missing one is silent.
-    if (!FileExists(kFixedSoundFiles[static_cast<size_t>(i)])) {
-      ZLOG(Sound, Debug, "fixed sound %d (%s) is not in the project", i, kFixedSoundFiles[static_cast<size_t>(i)]);
+    const char* file = kFixedSoundFiles[static_cast<size_t>(i)];
+    if (!FileExists(file)) {
+      ZLOG(Sound, Debug, "fixed sound %d (%s) is not in the project", i, file);
       continue;
     }
-    SELoad(device_, table_[static_cast<size_t>(i)], kFixedSoundFiles[static_cast<size_t>(i)], 1, volume);
+    loadEntries_.emplace_back(static_cast<size_t>(i), file);
   }
-  SELoadAll(device_, table_, catalog_.soundFiles, volume);
-  block_.resize(2048 * 2);
+  for (auto& entry : DatabaseSoundEntries(table_, catalog_.soundFiles)) loadEntries_.push_back(std::move(entry));
+
+  startMusic_ = setup.musicOn;
+  if (startMusic_)
+    musicLoading_ = std::async(std::launch::async, [font = FindSoundFont(setup.soundFont)] { return StartMidiSynth(font); });
+  effectsLoading_ = std::async(std::launch::async, [entries = loadEntries_] {
+    std::vector<PreparedSound> prepared;
+    prepared.reserve(entries.size());
+    for (const auto& entry : entries) prepared.push_back(PrepareSound(entry.second));
+    return prepared;
+  });
   return true;
 }
 
+void SoundSystem::FinishLoading() {
+  if (!loading()) return;
+  // The music manager first, then the sounds in table order: the report log reads as if
+  // everything had loaded in Init.
+  if (startMusic_)
+    bgm_->BgmInit(1, DefaultOggTable(), DefaultMidiTable(), kBgmSlotCount, false, musicLoading_.get());
+  const std::vector<PreparedSound> prepared = effectsLoading_.get();
+  for (size_t i = 0; i < prepared.size(); ++i) {
+    const auto& [slot, file] = loadEntries_[i];
+    SEAttach(device_, table_[slot], file, prepared[i], 1, loadVolume_);
+  }
+  loadEntries_.clear();
+  std::vector<std::function<void()>> waiting = std::move(waiting_);
+  waiting_.clear();
+  for (auto& request : waiting) request();
+}
+
 void SoundSystem::SetEffectVolume(int level) {
+  if (loading()) return Request([this, level] { SetEffectVolume(level); });
   if (!device_.ready()) return;
   const int volume = SoundOptionVolume(level);
   for (SESOUND& sound : table_)
@@ -72,6 +98,7 @@ void SoundSystem::SetEffectVolume(int level) {
 }
 
 void SoundSystem::SetMusicOn(bool on) {
+  if (loading()) return Request([this, on] { SetMusicOn(on); });
   if (!bgm_) return;
   if (bgm_->initialised() && !on) {
     bgm_->BgmEnd();
@@ -83,12 +110,14 @@ void SoundSystem::SetMusicOn(bool on) {
 }
 
 void SoundSystem::PlaySlot(int slot) {
+  if (loading()) return Request([this, slot] { PlaySlot(slot); });
   if (!device_.ready() || table_.empty()) return;
   ZLOG(Sound, Trace, "sound slot %d", slot);
   SEPlay(device_, At(table_, slot), 0);
 }
 
 void SoundSystem::MusicCommand(int command, int bgmNumber, bool loop) {
+  if (loading()) return Request([this, command, bgmNumber, loop] { MusicCommand(command, bgmNumber, loop); });
   if (!bgm_ || !bgm_->initialised()) return;
   if (command < 0 || command >= kBgmSlotCount) return;
   if (bgmNumber == 0 || catalog_.music.empty()) {
@@ -101,15 +130,18 @@ void SoundSystem::MusicCommand(int command, int bgmNumber, bool loop) {
 }
 
 void SoundSystem::SlotMusic(int command) {
+  if (loading()) return Request([this, command] { SlotMusic(command); });
   if (!bgm_ || !bgm_->initialised()) return;
   bgm_->BgmPlay(0, command, true, 0, false);
 }
 
 void SoundSystem::StopMusic() {
+  if (loading()) return Request([this] { StopMusic(); });
   if (bgm_) bgm_->BgmStop();
 }
 
 void SoundSystem::EndFrame(int fps) {
+  FinishLoading();
   if (!device_.ready() || closed_) return;
   if (device_.output) {
     bgm_->Pump(kMusicAhead);
@@ -130,11 +162,13 @@ void SoundSystem::EndFrame(int fps) {
 }
 
 void SoundSystem::KeepPlaying() {
+  FinishLoading();
   if (device_.ready() && device_.output && !closed_) bgm_->Pump(kMusicAhead);
 }
 
 bool SoundSystem::Close(std::string& error) {
   if (closed_) return true;
+  FinishLoading();
   closed_ = true;
   // The device stops before what it plays is released; music after it.
   if (bgm_) bgm_->BgmEnd();

@@ -6,10 +6,21 @@
 // mixer renders exactly the frame's share of samples (48000 / frame rate, the remainder
 // carried), so the dump is what a listener would have heard, sample for sample, the same
 // on every run.
+//
+// Loading is the slow part of opening the sound (reading and resampling the sound effects,
+// the soundfont), so Init leaves it to two worker threads and returns. Requests made
+// meanwhile wait in order; the first EndFrame (or anything that needs the table or the
+// music) waits for the workers, gives the sounds their voices, writes the report lines in
+// the order a load on the spot would have, and then runs the waiting requests. So the
+// first frame is shown without waiting for the sound, and what is heard, rendered and
+// reported is the same as if everything had loaded in Init.
 #pragma once
 
+#include <functional>
+#include <future>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "sound/bgm.h"
@@ -65,7 +76,10 @@ class SoundSystem {
   // on starts it (with the title tunes as fallbacks). Either way nothing plays afterwards,
   // so the next scene asks for its music again.
   void SetMusicOn(bool on);
-  bool musicRunning() const { return bgm_ && bgm_->initialised(); }
+  bool musicRunning() {
+    FinishLoading();
+    return bgm_ && bgm_->initialised();
+  }
 
   // After every frame (fps: the frame rate of that frame).
   void EndFrame(int fps);
@@ -75,12 +89,32 @@ class SoundSystem {
   // False when the dump could not be written.
   bool Close(std::string& error);
 
-  SoundDevice& device() { return device_; }
-  std::vector<SESOUND>& table() { return table_; }
-  cBgm& bgm() { return *bgm_; }
+  // Waits for the loading workers and finishes the start (see above); nothing once done.
+  void FinishLoading();
+  bool loading() const { return effectsLoading_.valid(); }
+
+  SoundDevice& device() {
+    FinishLoading();
+    return device_;
+  }
+  std::vector<SESOUND>& table() {
+    FinishLoading();
+    return table_;
+  }
+  cBgm& bgm() {
+    FinishLoading();
+    return *bgm_;
+  }
   bool rendersOffline() const { return device_.ready() && !device_.output; }
 
  private:
+  // Runs a request now, or keeps it until loading has finished.
+  template <class F>
+  void Request(F&& request) {
+    if (loading()) waiting_.emplace_back(std::forward<F>(request));
+    else request();
+  }
+
   SoundCatalog catalog_;
   SoundDevice device_;
   std::vector<SESOUND> table_;
@@ -91,6 +125,15 @@ class SoundSystem {
   long long sampleRemainder_ = 0;
   bool closed_ = false;
   std::string soundFont_;
+  // Loading on the workers: the table entries and their files, the prepared sounds in
+  // that order, the synthesiser (when the music option is on), and the requests made
+  // meanwhile.
+  std::vector<std::pair<size_t, std::string>> loadEntries_;
+  int loadVolume_ = 0;
+  bool startMusic_ = false;
+  std::future<std::vector<PreparedSound>> effectsLoading_;
+  std::future<MidiStart> musicLoading_;
+  std::vector<std::function<void()>> waiting_;
 };
 
 }  // namespace zentrel

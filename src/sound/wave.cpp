@@ -91,20 +91,30 @@ bool ParseWave(std::span<const uint8_t> b, WAVEDATA& wave, WaveError& err) {
   return true;
 }
 
-bool WaveLoad(const std::string& path, WAVEDATA& wave, WaveError* errOut) {
+bool WaveRead(const std::string& path, WAVEDATA& wave, WaveError& err) {
   std::vector<unsigned char> bytes;
-  WaveError err = WaveError::None;
-  bool ok = false;
+  err = WaveError::None;
   if (!ReadWholeFile(path, bytes)) {
     err = WaveError::Missing;
-  } else {
-    ok = ParseWave(std::span<const uint8_t>(bytes.data(), bytes.size()), wave, err);
+    return false;
   }
+  return ParseWave(std::span<const uint8_t>(bytes.data(), bytes.size()), wave, err);
+}
+
+std::string WaveRefusalMessage(WaveError err, const std::string& path) {
+  const std::string name = Cp932ToUtf8(path);
+  if (err == WaveError::NotRiff) return Format(kWaveNotRiffMessage, name.c_str());
+  if (err == WaveError::BadFormat) return Format(kWaveBadFormatMessage, name.c_str());
+  return {};
+}
+
+bool WaveLoad(const std::string& path, WAVEDATA& wave, WaveError* errOut) {
+  WaveError err = WaveError::None;
+  const bool ok = WaveRead(path, wave, err);
   if (errOut) *errOut = err;
   if (ok) return true;
-  const std::string name = Cp932ToUtf8(path);
-  if (err == WaveError::NotRiff) ReportWrite(Format(kWaveNotRiffMessage, name.c_str()));
-  else if (err == WaveError::BadFormat) ReportWrite(Format(kWaveBadFormatMessage, name.c_str()));
+  const std::string message = WaveRefusalMessage(err, path);
+  if (!message.empty()) ReportWrite(message);
   return false;
 }
 

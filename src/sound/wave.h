@@ -44,6 +44,12 @@ bool ParseWave(std::span<const uint8_t> bytes, WAVEDATA& wave, WaveError& err);
 // program's messages write them to the report log (with the path), the others write
 // nothing (the caller reports them). err (if given) says why.
 bool WaveLoad(const std::string& path, WAVEDATA& wave, WaveError* err = nullptr);
+// WaveLoad without the report log: the caller writes WaveRefusalMessage (safe off the frame
+// thread: it touches no shared state but the path cache, which is locked).
+bool WaveRead(const std::string& path, WAVEDATA& wave, WaveError& err);
+// The report-log line of a refusal that has the program's message (NotRiff, BadFormat);
+// "" for the others.
+std::string WaveRefusalMessage(WaveError err, const std::string& path);
 void WaveFree(WAVEDATA& wave);
 
 inline constexpr const char* kWaveNotRiffMessage = "%s の読み込みに失敗しました…\n不正なファイルです。";

@@ -252,3 +252,56 @@ TEST(SoundSystemOptions, EffectVolumeChangesEverySoundAtOnce) {
 
 }  // namespace
 }  // namespace zentrel
+
+namespace zentrel {
+namespace {
+
+// Start-up leaves reading and converting the sounds to worker threads: what is asked before
+// the first frame ends waits and runs then, in its order, on the loaded table, and the
+// report log reads as if every file had loaded in Init (fixed sounds, then the database's).
+TEST(SoundSystemLoading, RequestsWaitForTheLoadAndTheReportKeepsTableOrder) {
+  using namespace soundtest;
+  SoundFolder folder;
+  WriteFlat(folder.path() / "wave" / "Cursor.wav", 4000, 16384);
+  WriteBytes((folder.path() / "wave" / "Decide.wav").string(), {'n', 'o', 't', ' ', 'a', ' ', 'w', 'a', 'v', 'e', ' ',
+                                                                  'f', 'i', 'l', 'e', ' ', 'a', 't', ' ', 'a', 'l', 'l'});
+  WriteFlat(folder.path() / "wave" / "a.wav", 4000, 16384);
+  SoundCatalog catalog;
+  catalog.soundFiles = {"", "wave\\missing.wav", "wave\\a.wav"};
+  SoundSystem sound(catalog);
+  SoundSetup setup;
+  setup.effectVolume = 10;
+  setup.audioDump = (folder.path() / "out.wav").string();
+  std::string error;
+  ASSERT_TRUE(sound.Init(setup, error)) << error;
+  ASSERT_TRUE(sound.loading());
+  sound.PlaySlot(0);
+  sound.PlaySlot(18);
+  sound.SetEffectVolume(2);
+  sound.SetEffectVolume(0);
+  EXPECT_TRUE(sound.loading());  // nothing has run yet: the table is still being loaded
+  sound.EndFrame(60);
+  EXPECT_FALSE(sound.loading());
+  SoundDevice& device = sound.device();
+  EXPECT_EQ(device.mixer->PlayingVoices(), 2);
+  EXPECT_EQ(sound.table()[0].volume[0], SoundOptionVolume(0));  // the last volume asked for
+  EXPECT_EQ(sound.table()[18].volume[0], SoundOptionVolume(0));
+  EXPECT_EQ(RenderFrames(*device.mixer, 1)[0], 0.0f);
+  EXPECT_TRUE(sound.table()[1].empty());
+  EXPECT_TRUE(sound.table()[17].empty());
+
+  const std::vector<std::string> lines = folder.ReportLines();
+  auto find = [&](const char* name) {
+    for (size_t i = 0; i < lines.size(); ++i)
+      if (lines[i].find(name) != std::string::npos) return static_cast<int>(i);
+    return -1;
+  };
+  const int decide = find("Decide.wav"), missing = find("missing.wav");
+  ASSERT_GE(decide, 0);
+  ASSERT_GE(missing, 0);
+  EXPECT_LT(decide, missing);
+  EXPECT_TRUE(sound.Close(error)) << error;
+}
+
+}  // namespace
+}  // namespace zentrel

@@ -105,7 +105,16 @@ cFastFont::cFastFont(int kind, int cellWidth, int cellHeight, int columns, int r
   m_Surface.name = "OffScreen";
   m_Surface.fileName = "E";
   m_Surface.memoryType = DTMEMORYTYPE_VIDEO_RT;
-  if (m_nCapacity > 0) AllocatePicture(m_Surface, columns * cellWidth, rows * cellHeight, 0, true);
+  // The single-width cache has a fixed cell for every byte. The full-width cache takes its
+  // cells in order, so its picture starts with one row of cells and grows as far as the
+  // cells drawn into it (GrowTo): most of a 1024-cell cache is never shown, and a picture
+  // cleared in full would cost memory and start-up time for nothing. Its whole size is
+  // reserved up front, so growing never moves it.
+  if (m_nCapacity > 0) {
+    AllocatePicture(m_Surface, columns * cellWidth, (kind == kHalf ? rows : 1) * cellHeight, 0, true);
+    if (kind == kFull)
+      m_Surface.lpDT->texels.reserve(static_cast<size_t>(columns * cellWidth) * static_cast<size_t>(rows * cellHeight));
+  }
   m_lstGlyph.reserve(static_cast<size_t>(std::max(m_nCapacity, 0)));
 }
 
@@ -130,6 +139,13 @@ const cFastFont::Glyph* cFastFont::Add(uint16_t code, bool again) {
   if (!known) m_index[code] = static_cast<int16_t>(m_lstGlyph.size());
   m_lstGlyph.push_back(g);
   return &m_lstGlyph.back();
+}
+
+void cFastFont::GrowTo(int height) {
+  if (!m_Surface.HasPicture() || height <= m_Surface.height) return;
+  // Rows are stored one after another, so the cells already drawn stay where they are.
+  m_Surface.lpDT->texels.resize(static_cast<size_t>(m_Surface.texWidth) * static_cast<size_t>(height), 0u);
+  m_Surface.height = m_Surface.texHeight = height;
 }
 
 const cFastFont::Glyph* cFastFont::AddFixed(uint8_t b) {
@@ -313,19 +329,23 @@ void Font::FillCaches() {
     const char one = static_cast<char>(byte);
     const char32_t c = Decode(std::string_view(&one, 1));
     if (c == 0xFFFD) continue;
-    const cFastFont::Glyph* g = half->AddFixed(byte);
-    DrawGlyph(&half->m_Surface, g->x, g->y, c, half->m_nCellWidth, half->m_nCellHeight);
+    half->AddFixed(byte);
   }
   if (!full) return;
   const std::string& set = FullWidthCacheSet();
   for (size_t i = 0; i + 1 < set.size() && !full->full(); i += 2) {
     const uint16_t code = static_cast<uint16_t>(static_cast<uint8_t>(set[i]) << 8 | static_cast<uint8_t>(set[i + 1]));
     // Every character of the set takes the next cell (the set holds one twice; lookups
-    // find the first).
-    const cFastFont::Glyph* g = full->Add(code, true);
-    DrawGlyph(&full->m_Surface, g->x, g->y, Decode(std::string_view(set).substr(i, 2)), full->m_nCellWidth,
-              full->m_nCellHeight);
+    // find the first). Each is drawn when it is first shown.
+    full->Add(code, true);
   }
+}
+
+void Font::DrawCell(cFastFont& cache, const cFastFont::Glyph& g, std::string_view ch) {
+  if (g.drawn) return;
+  g.drawn = true;
+  cache.GrowTo(g.y + cache.m_nCellHeight);
+  DrawGlyph(&cache.m_Surface, g.x, g.y, Decode(ch), cache.m_nCellWidth, cache.m_nCellHeight);
 }
 
 void Font::Restore() {
@@ -433,8 +453,8 @@ void Font::PrintLines(DDSURFACEDATA* dst, int x, int y, std::string_view text, i
       cFastFont* full = useCache ? m_lpFastFont_Full.get() : nullptr;
       if (full) {
         g = full->Find(code);
-        if (!g && (g = full->Add(code)) != nullptr)
-          DrawGlyph(&full->m_Surface, g->x, g->y, Decode(ch), full->m_nCellWidth, full->m_nCellHeight);
+        if (!g) g = full->Add(code);
+        if (g) DrawCell(*full, *g, ch);
       }
       if (g)
         BlitCell(dst, x + penX + shift, y + penY, csx, csy, &full->m_Surface, g->x, g->y);
@@ -458,6 +478,7 @@ void Font::PrintLines(DDSURFACEDATA* dst, int x, int y, std::string_view text, i
       continue;
     }
     const cFastFont::Glyph* g = useCache && m_lpFastFont_Half ? m_lpFastFont_Half->Find(b0) : nullptr;
+    if (g) DrawCell(*m_lpFastFont_Half, *g, ch);
     if (g)
       BlitCell(dst, x + penX + shift, y + penY, csx, csy, &m_lpFastFont_Half->m_Surface, g->x, g->y);
     else

@@ -30,6 +30,9 @@ class cFastFont {
     uint8_t code[2] = {0, 0};
     int cell = 0;
     int x = 0, y = 0;  // the cell's top-left in the picture
+    // Cells are given out up front but drawn when first shown (drawing them all would
+    // rasterise hundreds of characters at start-up that a game may never show).
+    mutable bool drawn = false;
   };
 
   cFastFont(int kind, int cellWidth, int cellHeight, int columns, int rows);
@@ -54,6 +57,10 @@ class cFastFont {
   int m_nUsed = 0;
   DDSURFACEDATA m_Surface;
   std::vector<Glyph> m_lstGlyph;
+
+  // Makes the picture at least `height` rows high (the full-width cache grows as its cells
+  // are drawn; the rows already there stay as they are).
+  void GrowTo(int height);
 
  private:
   std::vector<int16_t> m_index;  // code -> index into m_lstGlyph, −1 when absent
@@ -118,6 +125,8 @@ class Font {
   struct Face;
   void BuildCaches();
   void FillCaches();
+  // The cached cell of a character, drawn into its cache the first time it is shown.
+  void DrawCell(cFastFont& cache, const cFastFont::Glyph& g, std::string_view ch);
   // Draws one character (code point) with its cell's top-left at (x, y) straight into dst.
   void DrawGlyph(DDSURFACEDATA* dst, int x, int y, char32_t c, int cellWidth, int cellHeight);
   int Advance(char32_t c);

@@ -1,6 +1,8 @@
 // Text drawn with the project's fonts: the cell layout, the glyph caches, the letter sheet,
 // boxes, digit sheets and the ASCII sheet, checked pixel by pixel against the same text drawn
 // another way; golden pictures of a few texts pinned to the IPA Gothic faces.
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -160,6 +162,8 @@ TEST_F(FontTest, CacheSizesAndFillOrder) {
     EXPECT_EQ(full.m_nColumns, c.columns) << c.cell;
     EXPECT_EQ(full.m_nRows, c.rows) << c.cell;
     EXPECT_EQ(full.m_nUsed, c.filled) << c.cell;
+    // Nothing is drawn yet: the picture holds one row of cells, not the whole cache.
+    EXPECT_EQ(full.m_Surface.height, c.cell) << c.cell;
     for (int i = 0; i < c.filled; ++i) {
       const cFastFont::Glyph& g = full.m_lstGlyph[static_cast<size_t>(i)];
       ASSERT_EQ(g.code[0], static_cast<uint8_t>(set[2 * i]));
@@ -189,6 +193,37 @@ TEST_F(FontTest, RestoreRefillsCachesThatLostTheirPictures) {
   DDSURFACEDATA after = Canvas(128, 16);
   f.Print(&after, 0, 0, S("Aあ"));
   EXPECT_EQ(after.lpDT->texels, before.lpDT->texels);
+}
+
+// Characters beyond the up-front set take the next cells; the cache's picture grows by rows
+// of cells as far as the cells drawn, and what was drawn before stays in place.
+TEST_F(FontTest, AFullWidthCacheGrowsByRowsAndDrawsAsWithoutIt) {
+  Font cached, direct;
+  ASSERT_TRUE(cached.Init(S("ＭＳ ゴシック"), 0, 16, 16, 16, 1, nullptr, 0, 0, nullptr, 1));
+  ASSERT_TRUE(direct.Init(S("ＭＳ ゴシック"), 0, 16, 16, 16, 1, nullptr, 0, 0, nullptr, 0));
+  const cFastFont& full = *cached.m_lpFastFont_Full;
+  auto drawnRows = [&] {
+    int rows = 0;
+    for (const cFastFont::Glyph& g : full.m_lstGlyph)
+      if (g.drawn) rows = std::max(rows, g.y / 16 + 1);
+    return rows;
+  };
+  // Two runs of characters outside the up-front set: the second takes cells in a new row.
+  for (const char* text : {"一二三四五六七八九十百千万円年月日時分秒", "東西南北上下左右前後春夏秋冬山川田森林空海"}) {
+    const int heightBefore = full.m_Surface.height;
+    const std::vector<uint32_t> before = full.m_Surface.lpDT->texels;
+    DDSURFACEDATA a = Canvas(16 * 30, 16), b = Canvas(16 * 30, 16);
+    cached.Print(&a, 0, 0, S(text));
+    direct.Print(&b, 0, 0, S(text));
+    EXPECT_EQ(a.lpDT->texels, b.lpDT->texels) << text;
+    EXPECT_EQ(full.m_Surface.height, drawnRows() * 16) << text;
+    // The rows that were there hold what they held, but for the cells just drawn.
+    const size_t keep = static_cast<size_t>(full.m_Surface.texWidth) * static_cast<size_t>(heightBefore - 16);
+    ASSERT_GE(full.m_Surface.lpDT->texels.size(), keep);
+    EXPECT_TRUE(std::equal(before.begin(), before.begin() + static_cast<std::ptrdiff_t>(keep),
+                           full.m_Surface.lpDT->texels.begin()));
+  }
+  EXPECT_EQ(drawnRows(), (full.m_nUsed + full.m_nColumns - 1) / full.m_nColumns);  // the new cells are the last
 }
 
 TEST_F(FontTest, NewKanjiInAFullCacheIsDrawnWithoutCaching) {

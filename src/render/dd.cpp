@@ -50,6 +50,10 @@ struct QueuedFill {
   uint32_t colour;
 };
 bool g_fillOpen = false;
+// The screen's pictures: false once a run without pixels has dropped them. The virtual back
+// buffer starts as the transparent colour DDInit found.
+bool g_screenPixels = true;
+uint32_t g_virBackBufferFill = 0;
 std::vector<QueuedFill> g_fills;
 
 DrawState CurrentState() { return DrawState{lpDTCon->diffuse, lpDTCon->colourOp, lpDTCon->alphaOp}; }
@@ -169,17 +173,22 @@ bool DDInit(int bD3D, int width, int height, int bpp, int vsync, int windowMode,
   g_BackBuffer.name = "BackBuffer";
   g_BackBuffer.fileName = "E";
   AllocatePicture(g_BackBuffer, width, height, 0xFF000000u, false);
-  DDSetVirBackBuffer(0);
+  // The virtual back buffer gets its picture when it is switched on, the work surface when
+  // a screen effect first copies the screen into it (DDCopyPicture): a screen-sized picture
+  // costs start-up time and memory that a game without them never needs.
   for (DDSURFACEDATA* sd : {&g_VirBackBuffer, &g_WorkSD}) {
     sd->name = sd == &g_VirBackBuffer ? "VirBackBuffer" : "WorkSD";
     sd->fileName = "E";
-    AllocatePicture(*sd, width, height, lpDTCon->transmitARGB, true);
   }
+  g_virBackBufferFill = lpDTCon->transmitARGB;
+  g_screenPixels = true;
+  DDSetVirBackBuffer(0);
   g_DDGlobal.initialised = 1;
   return true;
 }
 
 void DDDropScreenPixels() {
+  g_screenPixels = false;
   for (DDSURFACEDATA* sd : {&g_BackBuffer, &g_VirBackBuffer}) {
     if (!sd->lpDT) continue;
     sd->lpDT->texels.clear();
@@ -212,6 +221,8 @@ void DDSetVirBackBuffer(int on) {
     lpDTCon->alphaOp = oldAlpha;
     lpDTCon->forceCopy = 0;
   }
+  if (on && !g_VirBackBuffer.HasPicture() && g_screenPixels)
+    AllocatePicture(g_VirBackBuffer, g_BackBuffer.width, g_BackBuffer.height, g_virBackBufferFill, true);
   lpDTCon->virBackBufferMode = on ? 1 : 0;
   lpDTCon->restoreTarget = on ? &g_BackBuffer : &g_VirBackBuffer;
 }

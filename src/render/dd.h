@@ -68,8 +68,8 @@ struct DDGLOBAL {
 extern DDGLOBAL g_DDGlobal;
 extern DTCONTEXT* lpDTCon;
 extern DDSURFACEDATA g_BackBuffer;     // "BackBuffer"
-extern DDSURFACEDATA g_VirBackBuffer;  // "VirBackBuffer"
-extern DDSURFACEDATA g_WorkSD;         // "WorkSD"
+extern DDSURFACEDATA g_VirBackBuffer;  // "VirBackBuffer" (a picture once switched on)
+extern DDSURFACEDATA g_WorkSD;         // "WorkSD" (a picture once a screen effect uses it)
 
 // Draw state kept with a character or effect: diffuse colour and colour op.
 struct DDDRAWPARAMS {

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <map>
+#include <typeinfo>
+#include <utility>
 
 #include "platform/cp932.h"
 #include "platform/fatal.h"
@@ -22,13 +25,15 @@ std::string LoadFailureMessageUtf8(const std::string& name, bool tooNew) {
 
 // --- RecordReader -------------------------------------------------------------------------
 
-RecordReader::RecordReader(std::vector<uint8_t> bytes, int version, std::string name)
-    : bytes_(std::move(bytes)), version_(version), name_(std::move(name)) {}
+RecordReader::RecordReader(std::vector<uint8_t> bytes, int version, std::string name, size_t start)
+    : bytes_(std::move(bytes)), version_(version), name_(std::move(name)) {
+  start_ = pos_ = std::min(start, bytes_.size());
+}
 
 bool RecordReader::Fail(const std::string& why) {
   if (!failed_) {
     failed_ = true;
-    error_ = Format("%s at byte %zu", why.c_str(), pos_ + 4);
+    error_ = Format("%s at byte %zu", why.c_str(), pos_ - start_ + 4);
   }
   return false;
 }
@@ -136,8 +141,7 @@ std::unique_ptr<RecordReader> OpenBytesForRead(std::vector<uint8_t> bytes, std::
   if (version > static_cast<uint32_t>(kFormatVersion))
     return OpenFailed(status, OpenError::TooNew,
                       Format("%s: format version %u is newer than %d", name.c_str(), version, kFormatVersion));
-  bytes.erase(bytes.begin(), bytes.begin() + 4);
-  return std::make_unique<RecordReader>(std::move(bytes), static_cast<int>(version), std::move(name));
+  return std::make_unique<RecordReader>(std::move(bytes), static_cast<int>(version), std::move(name), 4);
 }
 
 std::unique_ptr<RecordReader> OpenForRead(const std::string& path, LoadStatus* status) {
@@ -280,27 +284,63 @@ void RecordTail::DescribeElement(cRecord& r) {
 
 // --- cRecord ------------------------------------------------------------------------------
 
+cRecord::Registration& cRecord::Registered() {
+  thread_local Registration registration;
+  return registration;
+}
+
 void cRecord::RegisterFields(int) { ClearFields(); }
 void cRecord::Tail(RecordTail&) {}
 void cRecord::FixUp(int) {}
 
+const cRecord::Layout& cRecord::LayoutFor(int version) {
+  // Keyed by the class's type_info object and the version: a class never shares one with
+  // another, so a lookup can only find this class's layout.
+  using Key = std::pair<const std::type_info*, int>;
+  thread_local std::map<Key, Layout> layouts;
+  thread_local Key lastKey{nullptr, 0};
+  thread_local const Layout* last = nullptr;
+  const Key key{&typeid(*this), version};
+  if (last != nullptr && key == lastKey) return *last;
+  auto it = layouts.find(key);
+  if (it == layouts.end()) {
+    RegisterFields(version);
+    const Registration& registered = Registered();
+    Layout layout;
+    layout.fieldCount = registered.fields.size();
+    const char* base = Base();
+    for (const FieldEntry& f : registered.fields) {
+      const std::ptrdiff_t offset = static_cast<const char*>(f.data) - base;
+      const size_t bytes = static_cast<size_t>(f.count) * static_cast<size_t>(f.size);
+      if (!layout.runs.empty() && layout.runs.back().offset + static_cast<std::ptrdiff_t>(layout.runs.back().bytes) == offset)
+        layout.runs.back().bytes += bytes;
+      else
+        layout.runs.push_back({offset, bytes});
+    }
+    for (const TextEntry& t : registered.texts) layout.texts.push_back(reinterpret_cast<const char*>(t.text) - base);
+    ClearFields();
+    it = layouts.emplace(key, std::move(layout)).first;
+  }
+  lastKey = key;
+  last = &it->second;
+  return *last;
+}
+
 bool cRecord::Load(RecordReader& in) {
   const int version = in.Version();
-  RegisterFields(version);
+  const Layout& layout = LayoutFor(version);
   int32_t n = 0;
   if (!in.ReadInt(n)) return false;
-  if (n != static_cast<int32_t>(fields_.size()))
-    return in.Fail(Format("record stores %d fields where version %d has %zu", n, version, fields_.size()));
-  for (const FieldEntry& f : fields_)
-    if (!in.ReadBytes(f.data, static_cast<size_t>(f.count) * static_cast<size_t>(f.size))) return false;
+  if (n != static_cast<int32_t>(layout.fieldCount))
+    return in.Fail(Format("record stores %d fields where version %d has %zu", n, version, layout.fieldCount));
+  for (const Layout::Run& r : layout.runs)
+    if (!in.ReadBytes(Base() + r.offset, r.bytes)) return false;
   int32_t m = 0;
   if (!in.ReadInt(m)) return false;
-  if (m != static_cast<int32_t>(texts_.size()))
-    return in.Fail(Format("record stores %d texts where version %d has %zu", m, version, texts_.size()));
-  for (const TextEntry& t : texts_)
-    if (!in.ReadText(*t.text)) return false;
-  // The tail and the fix-ups work on the members of the current layout.
-  if (version != kFormatVersion) RegisterFields(kFormatVersion);
+  if (m != static_cast<int32_t>(layout.texts.size()))
+    return in.Fail(Format("record stores %d texts where version %d has %zu", m, version, layout.texts.size()));
+  for (const std::ptrdiff_t t : layout.texts)
+    if (!in.ReadText(TextAt(t))) return false;
   RecordTail io(in);
   Tail(io);
   if (in.Failed()) return false;
@@ -309,11 +349,11 @@ bool cRecord::Load(RecordReader& in) {
 }
 
 bool cRecord::Save(RecordWriter& out) {
-  RegisterFields(out.Version());
-  out.WriteInt(static_cast<int32_t>(fields_.size()));
-  for (const FieldEntry& f : fields_) out.WriteBytes(f.data, static_cast<size_t>(f.count) * static_cast<size_t>(f.size));
-  out.WriteInt(static_cast<int32_t>(texts_.size()));
-  for (const TextEntry& t : texts_) out.WriteText(*t.text);
+  const Layout& layout = LayoutFor(out.Version());
+  out.WriteInt(static_cast<int32_t>(layout.fieldCount));
+  for (const Layout::Run& r : layout.runs) out.WriteBytes(Base() + r.offset, r.bytes);
+  out.WriteInt(static_cast<int32_t>(layout.texts.size()));
+  for (const std::ptrdiff_t t : layout.texts) out.WriteText(TextAt(t));
   RecordTail io(out);
   Tail(io);
   return true;
@@ -337,30 +377,34 @@ bool cRecord::SaveToFile(const std::string& path, int version) {
 }
 
 void cRecord::Reset() {
-  RegisterFields(kFormatVersion);
-  for (const FieldEntry& f : fields_) std::memset(f.data, 0, static_cast<size_t>(f.count) * static_cast<size_t>(f.size));
-  for (const TextEntry& t : texts_) t.text->clear();
+  const Layout& layout = LayoutFor(kFormatVersion);
+  for (const Layout::Run& r : layout.runs) std::memset(Base() + r.offset, 0, r.bytes);
+  for (const std::ptrdiff_t t : layout.texts) TextAt(t).clear();
 }
 
 void cRecord::CopyFrom(cRecord& other) {
   if (&other == this) return;
-  RegisterFields(kFormatVersion);
   other.RegisterFields(kFormatVersion);
-  const size_t nf = std::min(fields_.size(), other.fields_.size());
+  const Registration from = Registered();
+  RegisterFields(kFormatVersion);
+  const Registration& to = Registered();
+  const size_t nf = std::min(to.fields.size(), from.fields.size());
   for (size_t i = 0; i < nf; ++i) {
-    const FieldEntry& d = fields_[i];
-    const FieldEntry& s = other.fields_[i];
+    const FieldEntry& d = to.fields[i];
+    const FieldEntry& s = from.fields[i];
     if (d.count == s.count && d.size == s.size)
       std::memcpy(d.data, s.data, static_cast<size_t>(d.count) * static_cast<size_t>(d.size));
   }
-  const size_t nt = std::min(texts_.size(), other.texts_.size());
-  for (size_t i = 0; i < nt; ++i) *texts_[i].text = *other.texts_[i].text;
+  const size_t nt = std::min(to.texts.size(), from.texts.size());
+  for (size_t i = 0; i < nt; ++i) *to.texts[i].text = *from.texts[i].text;
 }
 
 void cRecord::Describe(RecordVisitor& visitor) {
   RegisterFields(kFormatVersion);
-  for (const FieldEntry& f : fields_) visitor.Field(f);
-  for (const TextEntry& t : texts_) visitor.Text(t.name, *t.text);
+  // A copy: the visitor's nested records register their own lists.
+  const Registration registered = Registered();
+  for (const FieldEntry& f : registered.fields) visitor.Field(f);
+  for (const TextEntry& t : registered.texts) visitor.Text(t.name, *t.text);
   RecordTail io(visitor);
   Tail(io);
 }

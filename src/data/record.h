@@ -56,14 +56,16 @@ struct LoadStatus {
 
 class RecordReader {
  public:
-  // bytes: the file's bytes after the version header; version: the file's format version.
-  RecordReader(std::vector<uint8_t> bytes, int version, std::string name = {});
+  // bytes: the file's bytes; the body starts at `start` (after the version header, which
+  // stays in the buffer rather than being cut off by a copy); version: the file's format
+  // version.
+  RecordReader(std::vector<uint8_t> bytes, int version, std::string name = {}, size_t start = 0);
 
   // The format version of the file being read (for its whole load).
   int Version() const { return version_; }
   const std::string& Name() const { return name_; }
   size_t Remaining() const { return failed_ ? 0 : bytes_.size() - pos_; }
-  size_t Position() const { return pos_; }
+  size_t Position() const { return pos_ - start_; }  // in the body
   bool Failed() const { return failed_; }
   bool AtEnd() const { return pos_ == bytes_.size(); }
   // Why the read failed (for tools and logs; empty while nothing failed).
@@ -95,6 +97,7 @@ class RecordReader {
 
  private:
   std::vector<uint8_t> bytes_;
+  size_t start_ = 0;
   size_t pos_ = 0;
   int version_;
   std::string name_;
@@ -256,8 +259,16 @@ class cRecord {
   // Walks the record in stored order for the inspect tool.
   void Describe(RecordVisitor& visitor);
 
-  const std::vector<FieldEntry>& Fields() const { return fields_; }
-  const std::vector<TextEntry>& Texts() const { return texts_; }
+  // The members stored in kFormatVersion, as registered (for tools and tests). The lists
+  // stay valid until the next registration on this thread.
+  const std::vector<FieldEntry>& Fields() {
+    RegisterFields(kFormatVersion);
+    return Registered().fields;
+  }
+  const std::vector<TextEntry>& Texts() {
+    RegisterFields(kFormatVersion);
+    return Registered().texts;
+  }
 
  protected:
   // The nested lists after the texts; the base has none.
@@ -266,16 +277,38 @@ class cRecord {
   virtual void FixUp(int fileVersion);
 
   void ClearFields() {
-    fields_.clear();
-    texts_.clear();
+    Registered().fields.clear();
+    Registered().texts.clear();
   }
   template <class T>
   void AddField(T& member, const char* name);
-  void AddText(std::string& member, const char* name) { texts_.push_back({&member, name}); }
+  void AddText(std::string& member, const char* name) { Registered().texts.push_back({&member, name}); }
 
  private:
-  std::vector<FieldEntry> fields_;
-  std::vector<TextEntry> texts_;
+  // What a class stores in one format version, as offsets from the record: RegisterFields
+  // depends on the version alone, so loading, saving and Reset register a class once per
+  // version and thread (Layout) instead of building the lists on every record. Runs of
+  // fields that lie next to each other in memory in stored order are read and written as one.
+  struct Layout {
+    struct Run {
+      std::ptrdiff_t offset;
+      size_t bytes;
+    };
+    std::vector<Run> runs;
+    std::vector<std::ptrdiff_t> texts;  // offsets of the std::string members
+    size_t fieldCount = 0;
+  };
+  const Layout& LayoutFor(int version);
+  char* Base() { return reinterpret_cast<char*>(this); }
+  std::string& TextAt(std::ptrdiff_t offset) { return *reinterpret_cast<std::string*>(Base() + offset); }
+
+  // Where RegisterFields puts its lists: one per thread, not per record (a record would
+  // otherwise carry two lists it only needs while its layout is worked out).
+  struct Registration {
+    std::vector<FieldEntry> fields;
+    std::vector<TextEntry> texts;
+  };
+  static Registration& Registered();
 };
 
 // ---------------------------------------------------------------------------------------
@@ -315,7 +348,7 @@ void cRecord::AddField(T& member, const char* name) {
                    : std::is_signed_v<E>       ? FieldType::Signed
                                                : FieldType::Unsigned;
   if constexpr (std::is_same_v<E, bool>) type = FieldType::Unsigned;
-  fields_.push_back({static_cast<void*>(&member), static_cast<int32_t>(sizeof(T) / sizeof(E)),
+  Registered().fields.push_back({static_cast<void*>(&member), static_cast<int32_t>(sizeof(T) / sizeof(E)),
                      static_cast<int8_t>(sizeof(E)), type, name});
 }
 

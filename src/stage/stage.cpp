@@ -244,10 +244,8 @@ void cStage::RegisterFields(int v) {
 
 namespace {
 
-// Reads a counted list of definitions (with reserved words for placed objects). Each
-// element is read into one scratch record, which keeps its field registration from one
-// element to the next, and then copied into the list: a large map's tens of thousands of
-// placed blocks cost no registration of their own.
+// Reads a counted list of definitions (with reserved words for placed objects), with room
+// for the elements made up front: a large map holds tens of thousands of placed blocks.
 template <class Def>
 void ReadDefinitionList(RecordTail& io, const char* name, std::vector<Def>& list, bool reservedWords) {
   if (!io.Reading()) {
@@ -257,19 +255,16 @@ void ReadDefinitionList(RecordTail& io, const char* name, std::vector<Def>& list
   RecordReader& in = *io.Reader();
   int32_t count = 0;
   if (!in.ReadCount(count, reservedWords ? 12 : 8, name)) return;
-  // Room for the elements up front (a definition's body is at least 50 bytes, so a damaged
-  // count cannot reserve much more than the file's size).
+  // A definition's body is at least 50 bytes, so a damaged count cannot reserve much more
+  // than the file's size.
   list.clear();
   list.reserve(std::min<size_t>(static_cast<size_t>(count), in.Remaining() / 50 + 1));
-  Def scratch;
   for (int32_t i = 0; i < count; ++i) {
     if (reservedWords) {
       int32_t reserved;
       if (!in.ReadInt(reserved)) return;
     }
-    scratch = Def();  // every element starts as a new definition
-    if (!scratch.Load(in)) return;
-    list.push_back(std::move(scratch));  // the scratch record keeps its registration
+    if (!list.emplace_back().Load(in)) return;  // every element starts as a new definition
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "data/record.h"
 #include "platform/fatal.h"
@@ -215,6 +216,43 @@ TEST(RecordStream, OlderVersionIsReadWithItsLayoutAndSavedAsCurrent) {
   EXPECT_EQ(s.Fields().size(), 5u) << "held in the current layout after the load";
   const Bytes saved = SaveBytes(s);
   EXPECT_EQ(Bytes(saved.begin(), saved.begin() + 8), Cat({Le(960), Le(5)}));
+}
+
+// A class's stored layout is worked out once per format version and thread: loads of both
+// versions, interleaved with another class, into fresh records, on two threads at once, each
+// read their own bytes into their own members; saving in the old version writes its layout.
+TEST(RecordStream, LayoutsHoldPerClassVersionAndThread) {
+  cSample a;
+  a.m_nA = 5;
+  a.m_sB[2] = -7;
+  a.m_dD = 2.5;
+  a.m_nNew = 6;
+  a.m_szName = "x";
+  const Bytes current = SaveBytes(a);
+  const Bytes old = SaveBytes(a, 959);
+  cChild c;
+  c.m_nValue = 9;
+  const Bytes child = SaveBytes(c);
+  auto loadMany = [&] {
+    for (int i = 0; i < 300; ++i) {
+      cSample s;
+      int version = 0;
+      ASSERT_TRUE(LoadBytes(s, i % 2 ? old : current, nullptr, &version));
+      EXPECT_EQ(version, i % 2 ? 959 : 960);
+      EXPECT_EQ(s.m_nA, 5);
+      EXPECT_EQ(s.m_sB[2], -7);
+      EXPECT_EQ(s.m_dD, 2.5);
+      EXPECT_EQ(s.m_nNew, i % 2 ? 77 : 6);  // 959 has no such field: the fix-up's value
+      EXPECT_EQ(s.m_szName, "x");
+      cChild d;
+      ASSERT_TRUE(LoadBytes(d, child));
+      EXPECT_EQ(d.m_nValue, 9);
+    }
+  };
+  std::thread other(loadMany);
+  loadMany();
+  other.join();
+  EXPECT_EQ(Bytes(old.begin() + 4, old.begin() + 8), Le(4));  // four fields in 959
 }
 
 TEST(RecordStream, EachWriterAndReaderKeepsItsOwnVersion) {

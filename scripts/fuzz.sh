@@ -9,6 +9,8 @@
 # the ones that add coverage are merged into the corpus in the sources (-merge=1). Findings
 # (crashes, leaks, timeouts, out-of-memory) are written to build-fuzz/fuzz/findings/<target>/.
 # Prints the executions and findings per target; exits with 1 when any target found something.
+# FUZZ_RUNS=N also ends each target after N executions (e.g. FUZZ_RUNS=10000000 with a
+# SECONDS large enough for the slowest target).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-1800}"
@@ -44,7 +46,9 @@ for t in "${targets[@]}"; do
   echo "== $t: ${seconds} s"
   # -fork keeps the campaign going past a finding; every finding is kept as a file.
   set +e
-  "$bin" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+  runs=()
+  [ -z "${FUZZ_RUNS:-}" ] || runs=(-runs="$FUZZ_RUNS")
+  "$bin" -max_total_time="$seconds" "${runs[@]}" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
     -fork=1 -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1 \
     -artifact_prefix="$findings/" "$work" "$seeds" >"$log" 2>&1
   set -e

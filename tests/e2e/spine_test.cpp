@@ -48,9 +48,13 @@ class SpineTest : public ::testing::Test {
 
 TEST_F(SpineTest, HeadlessRunWritesTheTestPictureAndTheReport) {
   const fs::path shot = dir_.path() / "out.png";
-  RunResult r = RunCommand(ProgramPath("zentrel4") + " --headless --frames 120 --project " +
+  RunResult r = RunCommand(ProgramPath("zentrel4") + " --headless --frames 120 --log app:info --project " +
                            Quote(dir_.path().string()) + " --screenshot " + Quote(shot.string()));
   ASSERT_EQ(r.exitCode, 0) << r.output;
+  // The developer log says when the first frame was shown (scripts/startup_time.sh reads it).
+  const size_t said = r.output.find("first frame presented at ");
+  ASSERT_NE(said, std::string::npos) << r.output;
+  EXPECT_GT(std::stod(r.output.substr(said + 25)), 1.6e9);  // seconds on the wall clock
   int w = 0, h = 0;
   std::vector<uint32_t> px = ReadPng(shot, w, h);
   ASSERT_EQ(w, 640);

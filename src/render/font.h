@@ -5,8 +5,9 @@
 // letter sheet whose cells replace the lowercase letters and a window picture for boxes.
 // Glyph caches keep drawn characters in a picture so that text costs one blit per
 // character: the single-width cache holds byte c in cell (c mod 16, c ÷ 16), the
-// full-width cache is filled up front with the common full-width characters and takes
-// further characters in order of first use until it is full.
+// full-width cache gives its first cells to the common full-width characters up front and
+// takes further characters in order of first use until it is full. A cell is drawn the first
+// time its character is shown.
 //
 // Text is CP932: a lead byte followed by a valid trail byte is one full-width character,
 // every other byte a single-width character.

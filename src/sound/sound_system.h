@@ -108,11 +108,10 @@ class SoundSystem {
   bool rendersOffline() const { return device_.ready() && !device_.output; }
 
  private:
-  // Runs a request now, or keeps it until loading has finished.
+  // Keeps a request made while loading until FinishLoading runs it.
   template <class F>
   void Request(F&& request) {
-    if (loading()) waiting_.emplace_back(std::forward<F>(request));
-    else request();
+    waiting_.emplace_back(std::forward<F>(request));
   }
 
   SoundCatalog catalog_;

@@ -112,20 +112,6 @@ void cChara::SetSizeFactor(int n) {
   UpdateBoxY();
 }
 
-void cChara::UpdateBoxX() {
-  m_dLeft = m_dX;
-  m_dRight = m_dX + m_nWidth - 1;
-  const double gw = m_pWorld->GridWidthDots();
-  auto column = [gw](double x) { return x >= 0 ? static_cast<int>((x <= gw ? x : gw) / 32) : 0; };
-  m_nColFirst = column(m_dLeft);
-  m_nColLast = column(m_dRight);
-}
-
-void cChara::UpdateBoxY() {
-  m_dTop = m_dY;
-  m_dBottom = m_dY + m_nHeight - 1;
-}
-
 void cChara::SetGraphic(int source, int graphic, int cellOffset) {
   m_Def.m_nGraphicSrc = static_cast<int8_t>(std::clamp(source, -128, 127));
   m_Def.m_nGraphic = static_cast<int16_t>(std::clamp(graphic, -32768, 32767));
@@ -384,7 +370,46 @@ int cChara::HitKind(int cellIndex) const {
   return CellKind(m_pWorld->CellHits(), *m_pWorld, *this, cellIndex);
 }
 
+namespace {
+// A coordinate into [0, hi] (one that is not a number goes to 0).
+inline double ClampIntoGrid(double v, int hi) { return v >= 0 ? (v <= hi ? v : static_cast<double>(hi)) : 0.0; }
+}  // namespace
+
 PickedCell cChara::PickCell(double x1, double y1, double x2, [[maybe_unused]] double y2) const {
+  // Size factor 1, nearly every character, over blocks without conditions: the two samples
+  // of a one-cell side, picked without the loop and without calling out (the same choice as
+  // PickCellSampled makes). Everything else goes to the loop.
+  const cObjectWorld& w = *m_pWorld;
+  const uint16_t* hits = w.CurrentCellHits();
+  if (m_nSize != 1 || hits == nullptr) [[unlikely]]
+    return PickCellSampled(x1, y1, x2, y2);
+  const int shift = w.CellShift();
+  const int gw = w.GridWidthDots() - 1, gh = w.GridHeightDots() - 1;
+  const double cx1 = ClampIntoGrid(x1, gw), cx2 = ClampIntoGrid(x2, gw), cy1 = ClampIntoGrid(y1, gh);
+  int c0, c1;
+  bool secondOnTie = false;
+  if (cx1 == cx2) {
+    const int column = static_cast<int>(cx1) >> 5;
+    const int top = static_cast<int>(cy1);
+    c0 = ((top >> 5) << shift) + column;
+    c1 = ((std::min(top + 31, gh) >> 5) << shift) + column;
+  } else {
+    const int rowBase = (static_cast<int>(cy1) >> 5) << shift;
+    const double xb = std::min(cx1 + 31.0, static_cast<double>(gw));
+    c0 = rowBase + (static_cast<int>(cx1) >> 5);
+    c1 = rowBase + (static_cast<int>(xb) >> 5);
+    const double mid = (cx1 + cx2) / 2;
+    secondOnTie = std::fabs(xb - mid) < std::fabs(cx1 - mid);
+  }
+  const unsigned h0 = hits[c0], h1 = hits[c1];
+  if ((h0 | h1) & cObjectWorld::kCellHasCond) [[unlikely]]
+    return PickCellSampled(x1, y1, x2, y2);
+  const int k0 = static_cast<int>(h0 >> 8) == m_nSide ? 0 : static_cast<int>(h0 & 3);
+  const int k1 = static_cast<int>(h1 >> 8) == m_nSide ? 0 : static_cast<int>(h1 & 3);
+  return (k1 > k0 || (k1 == k0 && secondOnTie)) ? PickedCell{c1, k1} : PickedCell{c0, k0};
+}
+
+PickedCell cChara::PickCellSampled(double x1, double y1, double x2, [[maybe_unused]] double y2) const {
   PickedCell best;
   const cObjectWorld& w = *m_pWorld;
   const int shift = w.CellShift();
@@ -392,33 +417,9 @@ PickedCell cChara::PickCell(double x1, double y1, double x2, [[maybe_unused]] do
   const int samples = std::min(m_nSize, 10) + 1;
   const int gw = w.GridWidthDots() - 1, gh = w.GridHeightDots() - 1;
   const uint16_t* hits = w.CellHits();
-  // Each coordinate into the grid first (one that is not a number goes to 0).
-  auto clampTo = [](double v, int hi) { return v >= 0 ? (v <= hi ? v : static_cast<double>(hi)) : 0.0; };
-  x1 = clampTo(x1, gw);
-  x2 = clampTo(x2, gw);
-  y1 = clampTo(y1, gh);
-  if (samples == 2) {
-    // Size factor 1, nearly every character: the two samples of a one-cell side without
-    // the loop (the same choice as the loop below makes).
-    if (x1 == x2) {
-      const int column = static_cast<int>(x1) >> 5;
-      const int top = static_cast<int>(y1);
-      const int c0 = ((top >> 5) << shift) + column;
-      const int c1 = ((std::min(top + 31, gh) >> 5) << shift) + column;
-      const int k0 = CellKind(hits, w, *this, c0);
-      const int k1 = CellKind(hits, w, *this, c1);
-      return k1 > k0 ? PickedCell{c1, k1} : PickedCell{c0, k0};
-    }
-    const int rowBase = (static_cast<int>(y1) >> 5) << shift;
-    const double xb = std::min(x1 + 31.0, static_cast<double>(gw));
-    const int c0 = rowBase + (static_cast<int>(x1) >> 5);
-    const int c1 = rowBase + (static_cast<int>(xb) >> 5);
-    const int k0 = CellKind(hits, w, *this, c0);
-    const int k1 = CellKind(hits, w, *this, c1);
-    const double mid = (x1 + x2) / 2;
-    const bool second = k1 > k0 || (k1 == k0 && std::fabs(xb - mid) < std::fabs(x1 - mid));
-    return second ? PickedCell{c1, k1} : PickedCell{c0, k0};
-  }
+  x1 = ClampIntoGrid(x1, gw);
+  x2 = ClampIntoGrid(x2, gw);
+  y1 = ClampIntoGrid(y1, gh);
   if (x1 == x2) {
     // Down a vertical side, 31 dots apart: the first sample of the greatest kind.
     const int column = static_cast<int>(x1) >> 5;
@@ -485,8 +486,83 @@ void cChara::PushFromRight(int kind) {
   }
 }
 
+// --- the side checks of a one-cell box ------------------------------------------------------
+//
+// CheckLeft ... CheckBottom pick a cell with PickCell along one side of the box. For a box of
+// size factor 1 (32 x 32) well inside the grid, every clamp PickCell makes leaves the
+// coordinates as they are, so the two samples of each side are found here directly, by the
+// same formulas. Each helper gives up (false) where that does not hold or a sampled block has
+// conditions, and the caller goes through PickCell.
+
+bool cChara::OneCellInside(const cObjectWorld& w) const {
+  const double gw = w.GridWidthDots() - 1, gh = w.GridHeightDots() - 1;
+  return m_nSize == 1 && m_dLeft >= 0 && m_dTop >= 0 && m_dLeft < m_dRight && m_dTop < m_dBottom && m_dRight <= gw &&
+         m_dLeft + 31 <= gw && m_dTop + 31 <= gh && m_dBottom <= gh;
+}
+
+namespace {
+constexpr unsigned kPlainMask = 3u | cObjectWorld::kCellHasCond;  // any kind, or conditions
+inline int PlainKind(unsigned hit, int side) { return static_cast<int>(hit >> 8) == side ? 0 : static_cast<int>(hit & 3); }
+}  // namespace
+
+bool cChara::PickSideFast(BoxSide side, PickedCell& out) const {
+  const cObjectWorld& w = *m_pWorld;
+  const uint16_t* hits = w.CurrentCellHits();
+  if (hits == nullptr || !OneCellInside(w)) return false;
+  const int shift = w.CellShift();
+  int c0, c1;
+  bool secondOnTie = false;
+  if (side == BoxSide::Left || side == BoxSide::Right) {
+    // Down the side from its top: the rows of the top and of 31 dots lower.
+    const int column = static_cast<int>(side == BoxSide::Left ? m_dLeft : m_dRight) >> 5;
+    const int top = static_cast<int>(m_dTop);
+    c0 = ((top >> 5) << shift) + column;
+    c1 = (((top + 31) >> 5) << shift) + column;
+  } else {
+    // Across the side from its left end: the columns of the end and of 31 dots further; on
+    // equal kinds the sample nearer the middle.
+    const int rowBase = (static_cast<int>(side == BoxSide::Top ? m_dTop : m_dBottom) >> 5) << shift;
+    const double xb = m_dLeft + 31.0;
+    c0 = rowBase + (static_cast<int>(m_dLeft) >> 5);
+    c1 = rowBase + (static_cast<int>(xb) >> 5);
+    const double mid = (m_dLeft + m_dRight) / 2;
+    secondOnTie = std::fabs(xb - mid) < std::fabs(m_dLeft - mid);
+  }
+  const unsigned h0 = hits[c0], h1 = hits[c1];
+  if ((h0 | h1) & cObjectWorld::kCellHasCond) return false;
+  const int k0 = PlainKind(h0, m_nSide), k1 = PlainKind(h1, m_nSide);
+  out = (k1 > k0 || (k1 == k0 && secondOnTie)) ? PickedCell{c1, k1} : PickedCell{c0, k0};
+  return true;
+}
+
+PickedCell cChara::PickSide(BoxSide side) const {
+  PickedCell pc;
+  if (PickSideFast(side, pc)) [[likely]]
+    return pc;
+  switch (side) {
+    case BoxSide::Left: return PickCell(m_dLeft, m_dTop, m_dLeft, m_dBottom);
+    case BoxSide::Right: return PickCell(m_dRight, m_dTop, m_dRight, m_dBottom);
+    case BoxSide::Top: return PickCell(m_dLeft, m_dTop, m_dRight, m_dTop);
+    default: return PickCell(m_dLeft, m_dBottom, m_dRight, m_dBottom);
+  }
+}
+
+bool cChara::SideCellsPlain() const {
+  // The four cells the left and right checks sample. A cell of hit kind 0 without
+  // conditions stops nobody, whatever the character's side: when all four are such cells,
+  // both checks find nothing and change nothing.
+  const cObjectWorld& w = *m_pWorld;
+  const uint16_t* hits = w.CurrentCellHits();
+  if (hits == nullptr || !OneCellInside(w)) return false;
+  const int shift = w.CellShift();
+  const int left = static_cast<int>(m_dLeft) >> 5, right = static_cast<int>(m_dRight) >> 5;
+  const int top = static_cast<int>(m_dTop);
+  const int row0 = (top >> 5) << shift, row1 = ((top + 31) >> 5) << shift;
+  return ((hits[row0 + left] | hits[row0 + right] | hits[row1 + left] | hits[row1 + right]) & kPlainMask) == 0;
+}
+
 BlockResult cChara::CheckLeft() {
-  const PickedCell pc = PickCell(m_dLeft, m_dTop, m_dLeft, m_dBottom);
+  const PickedCell pc = PickSide(BoxSide::Left);
   if (pc.kind == 0) return BlockResult::None;
   if (m_bFlying && m_nBlockMode == 2) return BlockResult::Killed;
   if (pc.kind == 2 && m_bHero) return BlockResult::Killed;
@@ -501,7 +577,7 @@ BlockResult cChara::CheckLeft() {
 }
 
 BlockResult cChara::CheckRight() {
-  const PickedCell pc = PickCell(m_dRight, m_dTop, m_dRight, m_dBottom);
+  const PickedCell pc = PickSide(BoxSide::Right);
   if (pc.kind == 0) return BlockResult::None;
   if (m_bFlying && m_nBlockMode == 2) return BlockResult::Killed;
   if (pc.kind == 2 && m_bHero) return BlockResult::Killed;
@@ -517,6 +593,7 @@ BlockResult cChara::CheckRight() {
 
 BlockResult cChara::CollideX() {
   if (m_bFlying && m_nBlockMode == 0) return BlockResult::None;
+  if (SideCellsPlain()) return BlockResult::None;
   const bool rightFirst = m_dSpeedX > 0 || (m_bFlying && m_nBlockMode == 1);
   if (rightFirst) {
     if (CheckRight() == BlockResult::Killed) return BlockResult::Killed;
@@ -556,7 +633,7 @@ void cChara::HeadContact() {
 }
 
 BlockResult cChara::CheckBottom() {
-  const PickedCell pc = PickCell(m_dLeft, m_dBottom, m_dRight, m_dBottom);
+  const PickedCell pc = PickSide(BoxSide::Bottom);
   m_nStandCell = pc.index;
   if (pc.kind == 0) {
     const int threshold = m_pWorld->m_K.nAirborne;
@@ -576,7 +653,7 @@ BlockResult cChara::CheckBottom() {
 }
 
 BlockResult cChara::CheckTop() {
-  const PickedCell pc = PickCell(m_dLeft, m_dTop, m_dRight, m_dTop);
+  const PickedCell pc = PickSide(BoxSide::Top);
   if (pc.kind == 0) return BlockResult::None;
   if (m_bFlying && m_nBlockMode == 2) return BlockResult::Killed;
   if (pc.kind == 2 && m_bHero) return BlockResult::Killed;

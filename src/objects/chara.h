@@ -91,9 +91,15 @@ class cChara {
   // Switches between walking and flying: the body box becomes the stage's size for the
   // new state (block characters keep the whole cell).
   void SwitchFlying(bool on);
-  // Recomputes the horizontal (vertical) map extents of the boxes from m_dX (m_dY).
-  virtual void UpdateBoxX();
-  virtual void UpdateBoxY();
+  // Recomputes the horizontal (vertical) map extents of the box from m_dX (m_dY).
+  void UpdateBoxX() {
+    m_dLeft = m_dX;
+    m_dRight = m_dX + m_nWidth - 1;
+  }
+  void UpdateBoxY() {
+    m_dTop = m_dY;
+    m_dBottom = m_dY + m_nHeight - 1;
+  }
   // Block collision after a horizontal (vertical) move (also remembered in m_BlockResult).
   // The hero's camera follows first.
   virtual BlockResult AfterMoveX();
@@ -125,6 +131,13 @@ class cChara {
   // --- block collision -------------------------------------------------------------------
   int HitKind(int cellIndex) const;
   PickedCell PickCell(double x1, double y1, double x2, double y2) const;
+  // The cell a side check picks: PickCell along that side of the box, found directly for a
+  // one-cell box inside the grid.
+  enum class BoxSide { Left, Right, Top, Bottom };
+  PickedCell PickSide(BoxSide side) const;
+  // True when the cells the left and right checks sample hold no block that stops anyone,
+  // so that both find nothing (known for a one-cell box inside the grid only; else false).
+  bool SideCellsPlain() const;
   BlockResult CollideX();
   BlockResult CollideY();
   // Holds the box inside `limit` after a move and tells where it is (AreaCode).
@@ -180,9 +193,8 @@ class cChara {
   int m_nSide = 1;
   double m_dPrevX = 0, m_dPrevY = 0;    // position before this step's moves
 
-  // Box extents (map dots) and the box's first and last columns.
+  // Box extents (map dots).
   double m_dLeft = 0, m_dRight = 31, m_dTop = 0, m_dBottom = 31;
-  int m_nColFirst = 0, m_nColLast = 0;
   // Body box, local to the box's top-left.
   int m_nBodyX = 8, m_nBodyY = 8, m_nBodyW = 16, m_nBodyH = 24;
 
@@ -275,6 +287,10 @@ class cChara {
   void PushFromLeft(int kind);
   void PushFromRight(int kind);
   bool CornerSolid() const;
+  bool OneCellInside(const cObjectWorld& w) const;
+  bool PickSideFast(BoxSide side, PickedCell& out) const;
+  // PickCell for any size and blocks with conditions: every sample, in order.
+  PickedCell PickCellSampled(double x1, double y1, double x2, double y2) const;
   // The one-cell body box of the walking or flying state.
   void SetBaseBody(bool fly);
   void Land();

@@ -90,6 +90,10 @@ class cObjectWorld {
     if (m_nCellRevision != m_pMap->Revision() || m_vCellHit.empty()) RefreshCells();
     return m_vCellHit.data();
   }
+  // The table when it is in step with the map, else null (CellHits brings it up to date).
+  const uint16_t* CurrentCellHits() const {
+    return m_pMap != nullptr && m_nCellRevision == m_pMap->Revision() && !m_vCellHit.empty() ? m_vCellHit.data() : nullptr;
+  }
   int CellShift() const { return m_nShift; }  // -1 without a map
   int GridWidthDots() const { return m_nGridW; }
   int GridHeightDots() const { return m_nGridH; }

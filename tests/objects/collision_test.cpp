@@ -301,6 +301,61 @@ TEST(PickCell, EverySizeAgreesWithTheSamplingRuleOnARandomMap) {
   }
 }
 
+TEST(PickCell, TheSideChecksPickAsPickCellDoesEverywhere) {
+  // Blocks of both kinds, a block the character's side passes and a block with conditions
+  // (which hold for odd character variables), on a small map: boxes of size 1 and 2 placed
+  // anywhere, inside the grid, on its edges and beyond, at whole and fractional dots.
+  StageBuilder b = Empty(12, 8);
+  b.Edit([](cStage& s) {
+    s.m_vBlockPal.resize(5, s.m_vBlockPal[1]);
+    s.m_vBlockPal[2].m_nHitKind = 2;
+    s.m_vBlockPal[3].m_nPassSide = 2;
+    s.m_vBlockPal[4].m_vCond.resize(1);
+  });
+  uint32_t seed = 7;
+  auto next = [&seed](uint32_t range) {
+    seed = seed * 1664525u + 1013904223u;
+    return (seed >> 8) % range;
+  };
+  for (int i = 0; i < 45; ++i) b.Block(static_cast<int>(next(12)), static_cast<int>(next(8)), 1 + static_cast<int>(next(4)));
+  ObjectHarness h(b.Stage());
+  h.World().m_Hooks.testConditions = [](const std::vector<cCond>&, int, cChara& c) { return (c.m_nVar[0] & 1) != 0; };
+  cChara& c = AddCpu(h, 0, 0);
+  const double gridW = (12 + 20) * 32, gridH = (8 + 20) * 32;
+  using enum cChara::BoxSide;
+  int plain = 0;
+  for (int size : {1, 2}) {
+    c.SetSizeFactor(size);
+    for (int i = 0; i < 20000; ++i) {
+      c.m_nVar[0] = static_cast<int>(next(2));
+      const double x = static_cast<double>(next(static_cast<uint32_t>(gridW) + 96)) - 48 + 0.125 * next(8);
+      const double y = static_cast<double>(next(static_cast<uint32_t>(gridH) + 96)) - 48 + 0.25 * next(4);
+      Place(c, x, y);
+      const PickedCell want[] = {c.PickCell(c.m_dLeft, c.m_dTop, c.m_dLeft, c.m_dBottom),
+                                 c.PickCell(c.m_dRight, c.m_dTop, c.m_dRight, c.m_dBottom),
+                                 c.PickCell(c.m_dLeft, c.m_dTop, c.m_dRight, c.m_dTop),
+                                 c.PickCell(c.m_dLeft, c.m_dBottom, c.m_dRight, c.m_dBottom)};
+      const cChara::BoxSide sides[] = {Left, Right, Top, Bottom};
+      for (int s = 0; s < 4; ++s) {
+        const PickedCell got = c.PickSide(sides[s]);
+        ASSERT_EQ(got.index, want[s].index) << "size " << size << " side " << s << " at " << x << ", " << y;
+        ASSERT_EQ(got.kind, want[s].kind) << "size " << size << " side " << s << " at " << x << ", " << y;
+      }
+      if (c.SideCellsPlain()) {
+        ++plain;
+        ASSERT_EQ(want[0].kind, 0) << x << ", " << y;
+        ASSERT_EQ(want[1].kind, 0) << x << ", " << y;
+      }
+    }
+  }
+  EXPECT_GT(plain, 1000);  // the shortcut was taken often enough to be checked
+  // Positions that are not numbers take PickCell's way.
+  c.SetSizeFactor(1);
+  Place(c, std::nan(""), RowY(3));
+  EXPECT_FALSE(c.SideCellsPlain());
+  EXPECT_EQ(c.PickSide(Left).index, c.PickCell(c.m_dLeft, c.m_dTop, c.m_dLeft, c.m_dBottom).index);
+}
+
 TEST(Airborne, CounterReachesTheThresholdAndSetsTheHeroFallFlag) {
   for (int level : {1, 3}) {
     SCOPED_TRACE(level);
@@ -358,7 +413,6 @@ TEST(AreaCodes, HorizontalModes) {
     EXPECT_EQ(c.AreaCodeX(k.limit), k.code);
     EXPECT_DOUBLE_EQ(c.m_dX, k.endX);
     EXPECT_DOUBLE_EQ(c.m_dRight, k.endX + 31);
-    EXPECT_EQ(c.m_nColFirst, static_cast<int>(k.endX) / 32);
   }
 }
 

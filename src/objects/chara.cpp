@@ -747,9 +747,7 @@ bool cChara::IsImmuneTo(const cChara& attacker) const {
   return false;
 }
 
-void cChara::TickTimers() {
-  if (m_nDamageTimer > 0) --m_nDamageTimer;
-  if (m_vImmunity.empty()) return;
+void cChara::TickImmunity() {
   for (Immunity& e : m_vImmunity) --e.steps;
   m_vImmunity.erase(std::remove_if(m_vImmunity.begin(), m_vImmunity.end(), [](const Immunity& e) { return e.steps <= 0; }),
                     m_vImmunity.end());

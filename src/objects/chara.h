@@ -155,7 +155,10 @@ class cChara {
   void AddImmunity(const cChara& attacker);
   bool IsInvincible() const { return m_nDamageTimer > 0; }
   bool IsImmuneTo(const cChara& attacker) const;
-  void TickTimers();
+  void TickTimers() {
+    if (m_nDamageTimer > 0) --m_nDamageTimer;
+    if (!m_vImmunity.empty()) TickImmunity();
+  }
   // Out of the area of a rule: beyond its distances from the screen, or at the grid's edge.
   bool OutOfRange(const cAreaRule& rule) const;
 
@@ -287,6 +290,8 @@ class cChara {
   void PushFromLeft(int kind);
   void PushFromRight(int kind);
   bool CornerSolid() const;
+  // Counts the immunities down and drops the ended ones.
+  void TickImmunity();
   bool OneCellInside(const cObjectWorld& w) const;
   bool PickSideFast(BoxSide side, PickedCell& out) const;
   // PickCell for any size and blocks with conditions: every sample, in order.

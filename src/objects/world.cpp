@@ -151,12 +151,15 @@ void cObjectWorld::RemoveDying() {
     if (!c->m_bDying || c.get() == m_pHero) return false;
     return !(c->m_bDeathEffect && c->m_Effect.Running() && c->m_bDrawn);
   };
-  for (const auto& c : m_vChara) {
-    if (!dead(c)) continue;
-    ClearReferences(c->m_nIdentity);
-    EndSwordsOf(c->m_nIdentity);
+  // Most steps remove nobody: one look through the list settles that.
+  const auto first = std::find_if(m_vChara.begin(), m_vChara.end(), dead);
+  if (first == m_vChara.end()) return;
+  for (auto it = first; it != m_vChara.end(); ++it) {
+    if (!dead(*it)) continue;
+    ClearReferences((*it)->m_nIdentity);
+    EndSwordsOf((*it)->m_nIdentity);
   }
-  m_vChara.erase(std::remove_if(m_vChara.begin(), m_vChara.end(), dead), m_vChara.end());
+  m_vChara.erase(std::remove_if(first, m_vChara.end(), dead), m_vChara.end());
 }
 
 std::vector<cChara*> cObjectWorld::ChildrenOf(const cChara& parent) const {

@@ -373,6 +373,10 @@ int cChara::HitKind(int cellIndex) const {
 namespace {
 // A coordinate into [0, hi] (one that is not a number goes to 0).
 inline double ClampIntoGrid(double v, int hi) { return v >= 0 ? (v <= hi ? v : static_cast<double>(hi)) : 0.0; }
+// The hit kind of a cell without conditions for a character of `side` (CellKind without the
+// condition test), and the bits that make a cell anything but empty for everyone.
+inline int PlainKind(unsigned hit, int side) { return static_cast<int>(hit >> 8) == side ? 0 : static_cast<int>(hit & 3); }
+constexpr unsigned kPlainMask = 3u | cObjectWorld::kCellHasCond;  // any kind, or conditions
 }  // namespace
 
 PickedCell cChara::PickCell(double x1, double y1, double x2, [[maybe_unused]] double y2) const {
@@ -404,8 +408,7 @@ PickedCell cChara::PickCell(double x1, double y1, double x2, [[maybe_unused]] do
   const unsigned h0 = hits[c0], h1 = hits[c1];
   if ((h0 | h1) & cObjectWorld::kCellHasCond) [[unlikely]]
     return PickCellSampled(x1, y1, x2, y2);
-  const int k0 = static_cast<int>(h0 >> 8) == m_nSide ? 0 : static_cast<int>(h0 & 3);
-  const int k1 = static_cast<int>(h1 >> 8) == m_nSide ? 0 : static_cast<int>(h1 & 3);
+  const int k0 = PlainKind(h0, m_nSide), k1 = PlainKind(h1, m_nSide);
   return (k1 > k0 || (k1 == k0 && secondOnTie)) ? PickedCell{c1, k1} : PickedCell{c0, k0};
 }
 
@@ -499,11 +502,6 @@ bool cChara::OneCellInside(const cObjectWorld& w) const {
   return m_nSize == 1 && m_dLeft >= 0 && m_dTop >= 0 && m_dLeft < m_dRight && m_dTop < m_dBottom && m_dRight <= gw &&
          m_dLeft + 31 <= gw && m_dTop + 31 <= gh && m_dBottom <= gh;
 }
-
-namespace {
-constexpr unsigned kPlainMask = 3u | cObjectWorld::kCellHasCond;  // any kind, or conditions
-inline int PlainKind(unsigned hit, int side) { return static_cast<int>(hit >> 8) == side ? 0 : static_cast<int>(hit & 3); }
-}  // namespace
 
 bool cChara::PickSideFast(BoxSide side, PickedCell& out) const {
   const cObjectWorld& w = *m_pWorld;

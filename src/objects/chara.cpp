@@ -379,37 +379,48 @@ inline int PlainKind(unsigned hit, int side) { return static_cast<int>(hit >> 8)
 constexpr unsigned kPlainMask = 3u | cObjectWorld::kCellHasCond;  // any kind, or conditions
 }  // namespace
 
-PickedCell cChara::PickCell(double x1, double y1, double x2, [[maybe_unused]] double y2) const {
-  // Size factor 1, nearly every character, over blocks without conditions: the two samples
-  // of a one-cell side, picked without the loop and without calling out (the same choice as
-  // PickCellSampled makes). Everything else goes to the loop.
+inline bool cChara::PickTwoSamples(const uint16_t* hits, double x1, double y1, double x2, PickedCell& out) const {
+  // The two samples of a one-cell side whose coordinates are already inside the grid: down a
+  // vertical side the rows of its top and of 31 dots lower, the first of the greater kind;
+  // across a horizontal side the columns of its left end and of 31 dots further, on equal
+  // kinds the one nearer the middle. The same choice as PickCellSampled makes for two samples.
   const cObjectWorld& w = *m_pWorld;
-  const uint16_t* hits = w.CurrentCellHits();
-  if (m_nSize != 1 || hits == nullptr) [[unlikely]]
-    return PickCellSampled(x1, y1, x2, y2);
   const int shift = w.CellShift();
   const int gw = w.GridWidthDots() - 1, gh = w.GridHeightDots() - 1;
-  const double cx1 = ClampIntoGrid(x1, gw), cx2 = ClampIntoGrid(x2, gw), cy1 = ClampIntoGrid(y1, gh);
   int c0, c1;
   bool secondOnTie = false;
-  if (cx1 == cx2) {
-    const int column = static_cast<int>(cx1) >> 5;
-    const int top = static_cast<int>(cy1);
+  if (x1 == x2) {
+    const int column = static_cast<int>(x1) >> 5;
+    const int top = static_cast<int>(y1);
     c0 = ((top >> 5) << shift) + column;
     c1 = ((std::min(top + 31, gh) >> 5) << shift) + column;
   } else {
-    const int rowBase = (static_cast<int>(cy1) >> 5) << shift;
-    const double xb = std::min(cx1 + 31.0, static_cast<double>(gw));
-    c0 = rowBase + (static_cast<int>(cx1) >> 5);
+    const int rowBase = (static_cast<int>(y1) >> 5) << shift;
+    const double xb = std::min(x1 + 31.0, static_cast<double>(gw));
+    c0 = rowBase + (static_cast<int>(x1) >> 5);
     c1 = rowBase + (static_cast<int>(xb) >> 5);
-    const double mid = (cx1 + cx2) / 2;
-    secondOnTie = std::fabs(xb - mid) < std::fabs(cx1 - mid);
+    const double mid = (x1 + x2) / 2;
+    secondOnTie = std::fabs(xb - mid) < std::fabs(x1 - mid);
   }
   const unsigned h0 = hits[c0], h1 = hits[c1];
   if ((h0 | h1) & cObjectWorld::kCellHasCond) [[unlikely]]
-    return PickCellSampled(x1, y1, x2, y2);
+    return false;  // the condition hook decides: the loop asks it in order
   const int k0 = PlainKind(h0, m_nSide), k1 = PlainKind(h1, m_nSide);
-  return (k1 > k0 || (k1 == k0 && secondOnTie)) ? PickedCell{c1, k1} : PickedCell{c0, k0};
+  out = (k1 > k0 || (k1 == k0 && secondOnTie)) ? PickedCell{c1, k1} : PickedCell{c0, k0};
+  return true;
+}
+
+PickedCell cChara::PickCell(double x1, double y1, double x2, double y2) const {
+  // Size factor 1, nearly every character: the two samples without the loop, unless a
+  // sampled block has conditions. Everything else goes to the loop.
+  const cObjectWorld& w = *m_pWorld;
+  const uint16_t* hits = w.CurrentCellHits();
+  PickedCell pc;
+  if (m_nSize == 1 && hits != nullptr) [[likely]] {
+    const int gw = w.GridWidthDots() - 1, gh = w.GridHeightDots() - 1;
+    if (PickTwoSamples(hits, ClampIntoGrid(x1, gw), ClampIntoGrid(y1, gh), ClampIntoGrid(x2, gw), pc)) return pc;
+  }
+  return PickCellSampled(x1, y1, x2, y2);
 }
 
 PickedCell cChara::PickCellSampled(double x1, double y1, double x2, [[maybe_unused]] double y2) const {
@@ -493,9 +504,8 @@ void cChara::PushFromRight(int kind) {
 //
 // CheckLeft ... CheckBottom pick a cell with PickCell along one side of the box. For a box of
 // size factor 1 (32 x 32) well inside the grid, every clamp PickCell makes leaves the
-// coordinates as they are, so the two samples of each side are found here directly, by the
-// same formulas. Each helper gives up (false) where that does not hold or a sampled block has
-// conditions, and the caller goes through PickCell.
+// coordinates as they are, so the two samples are taken without clamping; where that does not
+// hold, or a sampled block has conditions, the side goes through PickCell.
 
 bool cChara::OneCellInside(const cObjectWorld& w) const {
   const double gw = w.GridWidthDots() - 1, gh = w.GridHeightDots() - 1;
@@ -503,46 +513,21 @@ bool cChara::OneCellInside(const cObjectWorld& w) const {
          m_dLeft + 31 <= gw && m_dTop + 31 <= gh && m_dBottom <= gh;
 }
 
-bool cChara::PickSideFast(BoxSide side, PickedCell& out) const {
+PickedCell cChara::PickSide(BoxSide side) const {
+  // The side from (x1, y1) to (x2, y2).
+  double x1 = m_dLeft, y1 = m_dTop, x2 = m_dRight, y2 = m_dTop;
+  switch (side) {
+    case BoxSide::Left: x2 = m_dLeft, y2 = m_dBottom; break;
+    case BoxSide::Right: x1 = m_dRight, y2 = m_dBottom; break;
+    case BoxSide::Top: break;
+    case BoxSide::Bottom: y1 = y2 = m_dBottom; break;
+  }
   const cObjectWorld& w = *m_pWorld;
   const uint16_t* hits = w.CurrentCellHits();
-  if (hits == nullptr || !OneCellInside(w)) return false;
-  const int shift = w.CellShift();
-  int c0, c1;
-  bool secondOnTie = false;
-  if (side == BoxSide::Left || side == BoxSide::Right) {
-    // Down the side from its top: the rows of the top and of 31 dots lower.
-    const int column = static_cast<int>(side == BoxSide::Left ? m_dLeft : m_dRight) >> 5;
-    const int top = static_cast<int>(m_dTop);
-    c0 = ((top >> 5) << shift) + column;
-    c1 = (((top + 31) >> 5) << shift) + column;
-  } else {
-    // Across the side from its left end: the columns of the end and of 31 dots further; on
-    // equal kinds the sample nearer the middle.
-    const int rowBase = (static_cast<int>(side == BoxSide::Top ? m_dTop : m_dBottom) >> 5) << shift;
-    const double xb = m_dLeft + 31.0;
-    c0 = rowBase + (static_cast<int>(m_dLeft) >> 5);
-    c1 = rowBase + (static_cast<int>(xb) >> 5);
-    const double mid = (m_dLeft + m_dRight) / 2;
-    secondOnTie = std::fabs(xb - mid) < std::fabs(m_dLeft - mid);
-  }
-  const unsigned h0 = hits[c0], h1 = hits[c1];
-  if ((h0 | h1) & cObjectWorld::kCellHasCond) return false;
-  const int k0 = PlainKind(h0, m_nSide), k1 = PlainKind(h1, m_nSide);
-  out = (k1 > k0 || (k1 == k0 && secondOnTie)) ? PickedCell{c1, k1} : PickedCell{c0, k0};
-  return true;
-}
-
-PickedCell cChara::PickSide(BoxSide side) const {
   PickedCell pc;
-  if (PickSideFast(side, pc)) [[likely]]
+  if (hits != nullptr && OneCellInside(w) && PickTwoSamples(hits, x1, y1, x2, pc)) [[likely]]
     return pc;
-  switch (side) {
-    case BoxSide::Left: return PickCell(m_dLeft, m_dTop, m_dLeft, m_dBottom);
-    case BoxSide::Right: return PickCell(m_dRight, m_dTop, m_dRight, m_dBottom);
-    case BoxSide::Top: return PickCell(m_dLeft, m_dTop, m_dRight, m_dTop);
-    default: return PickCell(m_dLeft, m_dBottom, m_dRight, m_dBottom);
-  }
+  return PickCell(x1, y1, x2, y2);
 }
 
 bool cChara::SideCellsPlain() const {

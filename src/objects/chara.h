@@ -293,7 +293,9 @@ class cChara {
   // Counts the immunities down and drops the ended ones.
   void TickImmunity();
   bool OneCellInside(const cObjectWorld& w) const;
-  bool PickSideFast(BoxSide side, PickedCell& out) const;
+  // PickCell's two samples of a one-cell side, coordinates already inside the grid; false
+  // when a sampled block has conditions.
+  bool PickTwoSamples(const uint16_t* hits, double x1, double y1, double x2, PickedCell& out) const;
   // PickCell for any size and blocks with conditions: every sample, in order.
   PickedCell PickCellSampled(double x1, double y1, double x2, double y2) const;
   // The one-cell body box of the walking or flying state.

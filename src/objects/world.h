@@ -87,7 +87,8 @@ class cObjectWorld {
   uint16_t CellHit(int index) const { return CellHits()[index]; }
   // The whole table, one entry per grid index (valid until the map changes).
   const uint16_t* CellHits() const {
-    if (m_nCellRevision != m_pMap->Revision() || m_vCellHit.empty()) RefreshCells();
+    if (const uint16_t* hits = CurrentCellHits()) return hits;
+    RefreshCells();
     return m_vCellHit.data();
   }
   // The table when it is in step with the map, else null (CellHits brings it up to date).

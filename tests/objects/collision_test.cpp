@@ -268,21 +268,38 @@ PickedCell PickCellByTheRule(const cChara& c, const cObjectWorld& w, double x1, 
   return best;
 }
 
-TEST(PickCell, EverySizeAgreesWithTheSamplingRuleOnARandomMap) {
-  // Blocks of kinds 1 and 2 and a block the character's side passes, scattered over the map.
-  StageBuilder b = Empty(24, 16);
-  b.Edit([](cStage& s) {
-    s.m_vBlockPal.resize(4, s.m_vBlockPal[1]);
-    s.m_vBlockPal[2].m_nHitKind = 2;
-    s.m_vBlockPal[3].m_nPassSide = 2;
-  });
-  uint32_t seed = 99;
-  auto next = [&seed](uint32_t range) {
+// Values in [0, range) from a small linear congruential generator.
+struct Draw {
+  uint32_t seed;
+  uint32_t operator()(uint32_t range) {
     seed = seed * 1664525u + 1013904223u;
     return (seed >> 8) % range;
-  };
-  for (int i = 0; i < 150; ++i) b.Block(static_cast<int>(next(24)), static_cast<int>(next(16)), 1 + static_cast<int>(next(3)));
-  ObjectHarness h(b.Stage());
+  }
+};
+
+// A cols x rows map with `count` blocks scattered by `next` over palette entries 1 (kind 1),
+// 2 (kind 2), 3 (a block side 2 passes) and, with `condBlock`, 4 (a block with a condition).
+StageBuilder ScatteredBlocks(int cols, int rows, int count, bool condBlock, Draw& next) {
+  StageBuilder b = Empty(cols, rows);
+  const int kinds = condBlock ? 4 : 3;
+  b.Edit([kinds](cStage& s) {
+    s.m_vBlockPal.resize(static_cast<size_t>(kinds) + 1, s.m_vBlockPal[1]);
+    s.m_vBlockPal[2].m_nHitKind = 2;
+    s.m_vBlockPal[3].m_nPassSide = 2;
+    if (kinds == 4) s.m_vBlockPal[4].m_vCond.resize(1);
+  });
+  for (int i = 0; i < count; ++i) {
+    const int col = static_cast<int>(next(static_cast<uint32_t>(cols)));
+    const int row = static_cast<int>(next(static_cast<uint32_t>(rows)));
+    b.Block(col, row, 1 + static_cast<int>(next(static_cast<uint32_t>(kinds))));
+  }
+  return b;
+}
+
+TEST(PickCell, EverySizeAgreesWithTheSamplingRuleOnARandomMap) {
+  // Blocks of kinds 1 and 2 and a block the character's side passes, scattered over the map.
+  Draw next{99};
+  ObjectHarness h(ScatteredBlocks(24, 16, 150, false, next).Stage());
   cChara& c = AddCpu(h, 0, 0);
   for (int size : {1, 2, 3}) {
     c.SetSizeFactor(size);
@@ -305,20 +322,8 @@ TEST(PickCell, TheSideChecksPickAsPickCellDoesEverywhere) {
   // Blocks of both kinds, a block the character's side passes and a block with conditions
   // (which hold for odd character variables), on a small map: boxes of size 1 and 2 placed
   // anywhere, inside the grid, on its edges and beyond, at whole and fractional dots.
-  StageBuilder b = Empty(12, 8);
-  b.Edit([](cStage& s) {
-    s.m_vBlockPal.resize(5, s.m_vBlockPal[1]);
-    s.m_vBlockPal[2].m_nHitKind = 2;
-    s.m_vBlockPal[3].m_nPassSide = 2;
-    s.m_vBlockPal[4].m_vCond.resize(1);
-  });
-  uint32_t seed = 7;
-  auto next = [&seed](uint32_t range) {
-    seed = seed * 1664525u + 1013904223u;
-    return (seed >> 8) % range;
-  };
-  for (int i = 0; i < 45; ++i) b.Block(static_cast<int>(next(12)), static_cast<int>(next(8)), 1 + static_cast<int>(next(4)));
-  ObjectHarness h(b.Stage());
+  Draw next{7};
+  ObjectHarness h(ScatteredBlocks(12, 8, 45, true, next).Stage());
   h.World().m_Hooks.testConditions = [](const std::vector<cCond>&, int, cChara& c) { return (c.m_nVar[0] & 1) != 0; };
   cChara& c = AddCpu(h, 0, 0);
   const double gridW = (12 + 20) * 32, gridH = (8 + 20) * 32;

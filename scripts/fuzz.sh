@@ -11,6 +11,10 @@
 # Prints the executions and findings per target; exits with 1 when any target found something.
 # FUZZ_RUNS=N also ends each target after N executions (e.g. FUZZ_RUNS=10000000 with a
 # SECONDS large enough for the slowest target).
+# Each campaign fuzzes a private copy of its target program (build-fuzz/fuzz/campaign_<target>),
+# so a rebuild of build-fuzz/ while it runs (scripts/test.sh, another campaign) does not change
+# the program its later fork jobs start. Campaigns of different targets may run at once once
+# build-fuzz/ is built; two campaigns of the same target would share their folders.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-1800}"
@@ -24,20 +28,21 @@ CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug 
   -DZENTREL_TESTS=OFF -DZENTREL_BENCH=OFF -DZENTREL_FUZZ=ON \
   -DCMAKE_CXX_FLAGS="-O1 -g -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined" \
   -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
-cmake --build build-fuzz -j"$jobs" --target fuzz_all
-
 if [ "$#" -gt 0 ]; then
   targets=("$@")
+  cmake --build build-fuzz -j"$jobs" --target "${targets[@]}"
 else
   targets=()
   for src in fuzz/*.cpp; do targets+=("$(basename "$src" .cpp)"); done
+  cmake --build build-fuzz -j"$jobs" --target fuzz_all
 fi
 
 summary=()
 failed=0
 for t in "${targets[@]}"; do
-  bin="build-fuzz/fuzz/$t"
-  [ -x "$bin" ] || { echo "no fuzz target $t" >&2; exit 2; }
+  [ -x "build-fuzz/fuzz/$t" ] || { echo "no fuzz target $t" >&2; exit 2; }
+  bin="build-fuzz/fuzz/campaign_$t"
+  cp "build-fuzz/fuzz/$t" "$bin"
   seeds="fuzz/corpus/$t"
   work="build-fuzz/fuzz/corpus_$t"
   findings="build-fuzz/fuzz/findings/$t"

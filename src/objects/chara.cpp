@@ -544,6 +544,25 @@ bool cChara::SideCellsPlain() const {
   return ((hits[row0 + left] | hits[row0 + right] | hits[row1 + left] | hits[row1 + right]) & kPlainMask) == 0;
 }
 
+bool cChara::VerticalCellsPlain(int& standCell) const {
+  // The cells the top and bottom checks sample: the rows of the box's top and bottom edges at
+  // its left end and 31 dots further (the same coordinates PickSide uses for a one-cell box
+  // inside the grid). When all four stop nobody, both checks find kind 0; the bottom check
+  // still picks the cell it stands over, by the tie rule of two equal kinds.
+  const cObjectWorld& w = *m_pWorld;
+  const uint16_t* hits = w.CurrentCellHits();
+  if (hits == nullptr || !OneCellInside(w)) return false;
+  const int shift = w.CellShift();
+  const double xb = m_dLeft + 31.0;
+  const int left = static_cast<int>(m_dLeft) >> 5, right = static_cast<int>(xb) >> 5;
+  const int rowTop = (static_cast<int>(m_dTop) >> 5) << shift, rowBottom = (static_cast<int>(m_dBottom) >> 5) << shift;
+  if (((hits[rowTop + left] | hits[rowTop + right] | hits[rowBottom + left] | hits[rowBottom + right]) & kPlainMask) != 0)
+    return false;
+  const double mid = (m_dLeft + m_dRight) / 2;
+  standCell = rowBottom + (std::fabs(xb - mid) < std::fabs(m_dLeft - mid) ? right : left);
+  return true;
+}
+
 BlockResult cChara::CheckLeft() {
   const PickedCell pc = PickSide(BoxSide::Left);
   if (pc.kind == 0) return BlockResult::None;
@@ -615,18 +634,22 @@ void cChara::HeadContact() {
   FireTrigger(*this, FlowTrigger::BlockTop);
 }
 
+void cChara::CountAirborne() {
+  const int threshold = m_pWorld->m_K.nAirborne;
+  if (m_nAirborne < threshold) {
+    ++m_nAirborne;
+    if (m_nAirborne >= threshold) {
+      m_bFalling = 1;
+      if (m_bHero && !m_bHeld) static_cast<cHero*>(this)->m_bFallFlag = 1;
+    }
+  }
+}
+
 BlockResult cChara::CheckBottom() {
   const PickedCell pc = PickSide(BoxSide::Bottom);
   m_nStandCell = pc.index;
   if (pc.kind == 0) {
-    const int threshold = m_pWorld->m_K.nAirborne;
-    if (m_nAirborne < threshold) {
-      ++m_nAirborne;
-      if (m_nAirborne >= threshold) {
-        m_bFalling = 1;
-        if (m_bHero && !m_bHeld) static_cast<cHero*>(this)->m_bFallFlag = 1;
-      }
-    }
+    CountAirborne();
     return BlockResult::None;
   }
   if (m_bFlying && m_nBlockMode == 2) return BlockResult::Killed;
@@ -646,6 +669,14 @@ BlockResult cChara::CheckTop() {
 
 BlockResult cChara::CollideY() {
   if (m_bFlying && m_nBlockMode == 0) return BlockResult::None;
+  // Nothing above or below that stops anyone (most steps of a character in the open or
+  // walking on a floor it has not sunk into yet): neither check moves it, in either order.
+  int standCell;
+  if (VerticalCellsPlain(standCell)) {
+    m_nStandCell = standCell;
+    CountAirborne();
+    return BlockResult::None;
+  }
   if (m_dSpeedY > 0) {
     if (CheckBottom() == BlockResult::Killed) return BlockResult::Killed;
     return CheckTop();

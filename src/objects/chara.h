@@ -138,6 +138,9 @@ class cChara {
   // True when the cells the left and right checks sample hold no block that stops anyone,
   // so that both find nothing (known for a one-cell box inside the grid only; else false).
   bool SideCellsPlain() const;
+  // The same for the top and bottom checks: true when both find nothing; `standCell` is then
+  // the cell the bottom check picks (known for a one-cell box inside the grid only).
+  bool VerticalCellsPlain(int& standCell) const;
   BlockResult CollideX();
   BlockResult CollideY();
   // Holds the box inside `limit` after a move and tells where it is (AreaCode).
@@ -301,6 +304,8 @@ class cChara {
   // The one-cell body box of the walking or flying state.
   void SetBaseBody(bool fly);
   void Land();
+  // The bottom check found nothing: one more step without ground, falling at the threshold.
+  void CountAirborne();
   void HeadContact();
   BlockResult CheckLeft();
   BlockResult CheckRight();

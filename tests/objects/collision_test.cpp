@@ -328,7 +328,7 @@ TEST(PickCell, TheSideChecksPickAsPickCellDoesEverywhere) {
   cChara& c = AddCpu(h, 0, 0);
   const double gridW = (12 + 20) * 32, gridH = (8 + 20) * 32;
   using enum cChara::BoxSide;
-  int plain = 0;
+  int plain = 0, plainY = 0;
   for (int size : {1, 2}) {
     c.SetSizeFactor(size);
     for (int i = 0; i < 20000; ++i) {
@@ -351,13 +351,31 @@ TEST(PickCell, TheSideChecksPickAsPickCellDoesEverywhere) {
         ASSERT_EQ(want[0].kind, 0) << x << ", " << y;
         ASSERT_EQ(want[1].kind, 0) << x << ", " << y;
       }
+      int standCell = -2;
+      if (c.VerticalCellsPlain(standCell)) {
+        ++plainY;
+        ASSERT_EQ(want[2].kind, 0) << x << ", " << y;
+        ASSERT_EQ(want[3].kind, 0) << x << ", " << y;
+        ASSERT_EQ(standCell, want[3].index) << x << ", " << y;
+      }
     }
   }
-  EXPECT_GT(plain, 1000);  // the shortcut was taken often enough to be checked
+  EXPECT_GT(plain, 1000);  // the shortcuts were taken often enough to be checked
+  EXPECT_GT(plainY, 1000);
+  // A top just under the grid's first whole dot: top + 31 rounds up to 32, so the bottom edge
+  // lies in the second row while the top's whole dot plus 31 is still in the first.
+  c.SetSizeFactor(1);
+  Place(c, ColX(2) + 0.5, std::nextafter(1.0, 0.0));
+  ASSERT_EQ(static_cast<int>(c.m_dBottom) >> 5, 1);
+  ASSERT_EQ((static_cast<int>(c.m_dTop) + 31) >> 5, 0);
+  int standCell = -2;
+  ASSERT_TRUE(c.VerticalCellsPlain(standCell));  // the grid's margin is empty
+  EXPECT_EQ(standCell, c.PickCell(c.m_dLeft, c.m_dBottom, c.m_dRight, c.m_dBottom).index);
   // Positions that are not numbers take PickCell's way.
   c.SetSizeFactor(1);
   Place(c, std::nan(""), RowY(3));
   EXPECT_FALSE(c.SideCellsPlain());
+  EXPECT_FALSE(c.VerticalCellsPlain(standCell));
   EXPECT_EQ(c.PickSide(Left).index, c.PickCell(c.m_dLeft, c.m_dTop, c.m_dLeft, c.m_dBottom).index);
 }
 

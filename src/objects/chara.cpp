@@ -132,24 +132,7 @@ cChara* cChara::TargetInSlot(int slot) const {
 
 // --- the step ----------------------------------------------------------------------------
 
-void cChara::BeginStep() {
-  m_dPrevX = m_dX;
-  m_dPrevY = m_dY;
-  m_bContactLeft = m_bContactRight = m_bContactTop = m_bContactBottom = 0;
-  m_bOnGround = 0;
-  m_bHeadContact = 0;
-  m_nStandCell = -1;
-  m_BlockResult = BlockResult::None;
-  // Movements rebuild these every step; a walking character's vertical speed carries
-  // gravity and jumps and is kept.
-  m_dSpeedX = 0;
-  if (m_bFlying) m_dSpeedY = 0;
-  // Braking applies in every step in which no accelerating movement runs on the axis: an
-  // inertia movement of this step's flow pass switches it off again (ApplyMove).
-  m_bBrakeX = m_bBrakeY = 1;
-}
-
-void cChara::EndMoves() {
+void cChara::DecayImpacts() {
   const double d = m_pWorld->m_K.dDecay;
   if (m_dImpactX > 0) {
     m_dImpactX -= d;

@@ -125,8 +125,28 @@ class cChara {
   void StartJump(double v);
 
   // --- the step ---------------------------------------------------------------------------
-  void BeginStep();
-  void EndMoves();  // impact decay
+  // Inline: the stage play starts the step of every character before any of them moves.
+  void BeginStep() {
+    m_dPrevX = m_dX;
+    m_dPrevY = m_dY;
+    m_bContactLeft = m_bContactRight = m_bContactTop = m_bContactBottom = 0;
+    m_bOnGround = 0;
+    m_bHeadContact = 0;
+    m_nStandCell = -1;
+    m_BlockResult = BlockResult::None;
+    // Movements rebuild these every step; a walking character's vertical speed carries
+    // gravity and jumps and is kept.
+    m_dSpeedX = 0;
+    if (m_bFlying) m_dSpeedY = 0;
+    // Braking applies in every step in which no accelerating movement runs on the axis: an
+    // inertia movement of this step's flow pass switches it off again (ApplyMove).
+    m_bBrakeX = m_bBrakeY = 1;
+  }
+  // Impact decay; without impacts only a knock-back ends (inline: most characters have none).
+  void EndMoves() {
+    if (m_dImpactX != 0 || m_dImpactY != 0) DecayImpacts();
+    else m_bKnockBack = 0;
+  }
 
   // --- block collision -------------------------------------------------------------------
   int HitKind(int cellIndex) const;
@@ -293,6 +313,8 @@ class cChara {
   void PushFromLeft(int kind);
   void PushFromRight(int kind);
   bool CornerSolid() const;
+  // Moves the impacts towards 0 by 1/L; a knock-back ends with both at 0.
+  void DecayImpacts();
   // Counts the immunities down and drops the ended ones.
   void TickImmunity();
   bool OneCellInside(const cObjectWorld& w) const;

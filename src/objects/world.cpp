@@ -231,6 +231,8 @@ bool cObjectWorld::RangeTest(cChara& c) {
   return in;
 }
 
+int cObjectWorld::PlayMark(cChara& c) { return (!c.m_bDying && c.m_bActive && InPlay(c)) ? 1 : 0; }
+
 bool cObjectWorld::InPlay(cChara& c) {
   bool play = c.m_bInRange || (c.Def().m_bRangeGroup && GroupMarked(c.Def().m_nRangeGroup));
   if (!play && !c.m_bFlying) play = c.m_bJumping || (c.m_bFalling && c.m_bWasInPlay);
@@ -248,6 +250,7 @@ void cObjectWorld::UpdateActivity() {
   for (int g : m_vGroupMarked) m_vGroupBits[static_cast<size_t>(g) / 64] = 0;
   m_vGroupMarked.clear();
   const double cx = m_CamX.m_dPos, cy = m_CamY.m_dPos;
+  bool grouped = false;
   for (const auto& up : m_vChara) {
     cChara& c = *up;
     if (&c == m_pHero) {
@@ -259,11 +262,18 @@ void cObjectWorld::UpdateActivity() {
       c.m_bInRange = c.m_bActive && RangeTest(c);
     }
     c.m_bOnScreen = c.m_bDrawn;
+    // The play mark of a character in a range group needs the marks of every character's
+    // range test, so it waits for the end of the list; any other character's is settled at
+    // once (it reads and writes only the character's own marks, which no other character's
+    // activity, range test or conditions read).
+    if (&c == m_pHero) c.m_bInPlay = 1;
+    else if (c.Def().m_bRangeGroup) grouped = true;
+    else c.m_bInPlay = PlayMark(c);
   }
+  if (!grouped) return;
   for (const auto& up : m_vChara) {
     cChara& c = *up;
-    if (&c == m_pHero) c.m_bInPlay = 1;
-    else c.m_bInPlay = (!c.m_bDying && c.m_bActive && InPlay(c)) ? 1 : 0;
+    if (&c != m_pHero && c.Def().m_bRangeGroup) c.m_bInPlay = PlayMark(c);
   }
 }
 

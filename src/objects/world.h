@@ -65,6 +65,8 @@ class cObjectWorld {
   bool IsActive(cChara& c);
   bool RangeTest(cChara& c);
   bool InPlay(cChara& c);
+  // The play mark of a computer character: living, active and in play.
+  int PlayMark(cChara& c);
   // The death of a character whose HP reached 0 or that died otherwise: 1 when the stage
   // was cleared meanwhile, else 0.
   int ProcessCharacterDeath(cChara& c);

@@ -368,6 +368,15 @@ TEST(Activity, RangeGroupsJumpsAndStayingInRange) {
   w.UpdateActivity();
   EXPECT_EQ(h.Chara(2).m_bInPlay, 0);
   EXPECT_EQ(h.Chara(4).m_bInPlay, 0);
+  // A member later in the list brings the earlier ones into play in the same step.
+  Place(h.Chara(4), ColX(12), RowY(13));
+  h.Chara(3).m_bFalling = 0;
+  w.UpdateActivity();
+  EXPECT_EQ(h.Chara(4).m_bInRange, 1);
+  EXPECT_EQ(h.Chara(1).m_bInRange, 0);
+  EXPECT_EQ(h.Chara(1).m_bInPlay, 1);
+  EXPECT_EQ(h.Chara(2).m_bInPlay, 1);
+  EXPECT_EQ(h.Chara(3).m_bInPlay, 0);  // not in the group
 }
 
 TEST(OutOfRangeRule, DistancesFromTheScreenAndTheGridEdge) {

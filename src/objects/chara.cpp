@@ -34,7 +34,7 @@ void FireTrigger(cChara& object, FlowTrigger trigger, cChara* other, int key) {
 // --- creation ------------------------------------------------------------------------------
 
 cChara::cChara(cObjectWorld& world, const cCharaDef& def, int identity, bool hero)
-    : m_pWorld(&world), m_Def(def), m_bHero(hero) {
+    : m_pWorld(&world), m_bHero(hero), m_Def(def) {
   m_nIdentity = identity;
   m_bCpu = def.m_nOperator != 0 ? 1 : 0;
   m_nSide = def.m_nSide;

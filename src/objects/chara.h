@@ -200,6 +200,13 @@ class cChara {
   }
   Box CellBox() const { return Box{m_dLeft, m_dTop, m_dRight, m_dBottom}; }
 
+  // The world and the hero flag are read in every step: they sit next to the movement fields
+  // rather than after the definition: two cache lines fewer per character and step.
+ protected:
+  cObjectWorld* m_pWorld;
+  bool m_bHero;
+
+ public:
   // --- position and movement -------------------------------------------------------------
   double m_dX = 0, m_dY = 0;            // top-left of the box
   double m_dSpeedX = 0, m_dSpeedY = 0;
@@ -334,10 +341,8 @@ class cChara {
   BlockResult CheckBottom();
   BlockResult CheckTop();
 
-  cObjectWorld* m_pWorld;
   cCharaDef m_Def;
   int m_nBaseBody[4] = {8, 8, 16, 24};  // one-cell body box: x, y, width, height
-  bool m_bHero;
 };
 
 class cCpuChara : public cChara {

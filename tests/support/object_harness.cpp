@@ -7,12 +7,17 @@ ObjectHarness::ObjectHarness(const cStage& stage, const cSystemData* sysdata)
   stage_.RecomputeDerived();
   map_.Build(stage_);
   world_.Setup(stage_, map_, sys_);
+  // Recording is out of line, so that a trigger with nothing to record or forward (the
+  // benchmarks') costs the hook's call and two tests.
   world_.m_Hooks.fireTrigger = [this](cChara& object, FlowTrigger trigger, cChara* other, int key) {
-    if (m_bRecordTriggers)
-      triggers_.push_back(TriggerRecord{object.m_nIdentity, trigger, other ? other->m_nIdentity : 0, key, steps_});
+    if (m_bRecordTriggers) Record(object, trigger, other, key);
     if (m_OnTrigger) m_OnTrigger(object, trigger, other, key);
   };
   world_.CreateCharacters(stage_);
+}
+
+void ObjectHarness::Record(const cChara& object, FlowTrigger trigger, const cChara* other, int key) {
+  triggers_.push_back(TriggerRecord{object.m_nIdentity, trigger, other ? other->m_nIdentity : 0, key, steps_});
 }
 
 std::vector<FlowTrigger> ObjectHarness::TriggersOf(const cChara& c) const {

@@ -71,6 +71,7 @@ class ObjectHarness {
   int Deaths() const { return deaths_; }
 
  private:
+  [[gnu::noinline]] void Record(const cChara& object, FlowTrigger trigger, const cChara* other, int key);
   // Moves one character; true when it died by the move (block, fall, crush).
   bool MoveOne(cChara& c, MissReason& why);
 

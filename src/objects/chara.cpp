@@ -453,6 +453,17 @@ PickedCell cChara::PickCellSampled(double x1, double y1, double x2, [[maybe_unus
 
 bool cChara::CornerSolid() const {
   const cObjectWorld& w = *m_pWorld;
+  // A one-cell box inside the grid: its corners are in the grid as they are, and corner cells
+  // without conditions are decided by their hit words alone.
+  if (const uint16_t* hits = w.CurrentCellHits(); hits != nullptr && OneCellInside(w)) {
+    const int shift = w.CellShift();
+    const int left = static_cast<int>(m_dLeft) >> 5, right = static_cast<int>(m_dRight) >> 5;
+    const int top = (static_cast<int>(m_dTop) >> 5) << shift, bottom = (static_cast<int>(m_dBottom) >> 5) << shift;
+    const unsigned h0 = hits[top + left], h1 = hits[top + right], h2 = hits[bottom + left], h3 = hits[bottom + right];
+    if (((h0 | h1 | h2 | h3) & cObjectWorld::kCellHasCond) == 0)
+      return PlainKind(h0, m_nSide) != 0 || PlainKind(h1, m_nSide) != 0 || PlainKind(h2, m_nSide) != 0 ||
+             PlainKind(h3, m_nSide) != 0;
+  }
   return HitKind(w.CellAt(m_dLeft, m_dTop)) != 0 || HitKind(w.CellAt(m_dRight, m_dTop)) != 0 ||
          HitKind(w.CellAt(m_dLeft, m_dBottom)) != 0 || HitKind(w.CellAt(m_dRight, m_dBottom)) != 0;
 }

@@ -161,6 +161,9 @@ class cChara {
   // The same for the top and bottom checks: true when both find nothing; `standCell` is then
   // the cell the bottom check picks (known for a one-cell box inside the grid only).
   bool VerticalCellsPlain(int& standCell) const;
+  // True when a block that stops this character holds one of the box's four corners (the
+  // side pushes move the box on until none does).
+  bool CornerSolid() const;
   BlockResult CollideX();
   BlockResult CollideY();
   // Holds the box inside `limit` after a move and tells where it is (AreaCode).
@@ -319,7 +322,6 @@ class cChara {
   AreaCode StepX();
   void PushFromLeft(int kind);
   void PushFromRight(int kind);
-  bool CornerSolid() const;
   // Moves the impacts towards 0 by 1/L; a knock-back ends with both at 0.
   void DecayImpacts();
   // Counts the immunities down and drops the ended ones.

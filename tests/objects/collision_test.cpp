@@ -351,6 +351,11 @@ TEST(PickCell, TheSideChecksPickAsPickCellDoesEverywhere) {
         ASSERT_EQ(want[0].kind, 0) << x << ", " << y;
         ASSERT_EQ(want[1].kind, 0) << x << ", " << y;
       }
+      const cObjectWorld& w = h.World();
+      const bool cornerSolid = c.HitKind(w.CellAt(c.m_dLeft, c.m_dTop)) != 0 || c.HitKind(w.CellAt(c.m_dRight, c.m_dTop)) != 0 ||
+                               c.HitKind(w.CellAt(c.m_dLeft, c.m_dBottom)) != 0 ||
+                               c.HitKind(w.CellAt(c.m_dRight, c.m_dBottom)) != 0;
+      ASSERT_EQ(c.CornerSolid(), cornerSolid) << "size " << size << " at " << x << ", " << y;
       int standCell = -2;
       if (c.VerticalCellsPlain(standCell)) {
         ++plainY;

@@ -550,8 +550,8 @@ bool cChara::VerticalCellsPlain(int& standCell) const {
   const double xb = m_dLeft + 31.0;
   const int left = static_cast<int>(m_dLeft) >> 5, right = static_cast<int>(xb) >> 5;
   const int rowTop = (static_cast<int>(m_dTop) >> 5) << shift, rowBottom = (static_cast<int>(m_dBottom) >> 5) << shift;
-  if (((hits[rowTop + left] | hits[rowTop + right] | hits[rowBottom + left] | hits[rowBottom + right]) & kPlainMask) != 0)
-    return false;
+  const unsigned any = hits[rowTop + left] | hits[rowTop + right] | hits[rowBottom + left] | hits[rowBottom + right];
+  if ((any & kPlainMask) != 0) return false;
   const double mid = (m_dLeft + m_dRight) / 2;
   standCell = rowBottom + (std::fabs(xb - mid) < std::fabs(m_dLeft - mid) ? right : left);
   return true;

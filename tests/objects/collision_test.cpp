@@ -352,9 +352,10 @@ TEST(PickCell, TheSideChecksPickAsPickCellDoesEverywhere) {
         ASSERT_EQ(want[1].kind, 0) << x << ", " << y;
       }
       const cObjectWorld& w = h.World();
-      const bool cornerSolid = c.HitKind(w.CellAt(c.m_dLeft, c.m_dTop)) != 0 || c.HitKind(w.CellAt(c.m_dRight, c.m_dTop)) != 0 ||
-                               c.HitKind(w.CellAt(c.m_dLeft, c.m_dBottom)) != 0 ||
-                               c.HitKind(w.CellAt(c.m_dRight, c.m_dBottom)) != 0;
+      // The corner test against its rule: any corner's cell stops the character.
+      bool cornerSolid = false;
+      for (double cx : {c.m_dLeft, c.m_dRight})
+        for (double cy : {c.m_dTop, c.m_dBottom}) cornerSolid = cornerSolid || c.HitKind(w.CellAt(cx, cy)) != 0;
       ASSERT_EQ(c.CornerSolid(), cornerSolid) << "size " << size << " at " << x << ", " << y;
       int standCell = -2;
       if (c.VerticalCellsPlain(standCell)) {

@@ -141,25 +141,28 @@ cChara& cObjectWorld::AddCharacter(const cCharaDef& def, double x, double y, boo
   if (m_pAnimDb) RebuildSlots(c->m_Anim, *m_pAnimDb, def.m_nAnimeSet, true);
   if (def.m_nStartEffect != 0 && m_Hooks.startEffect)
     m_Hooks.startEffect(*c, def.m_nStartEffect, def.m_nStartEffectMode, def.m_bStartEffectRepeat != 0);
+  if (def.m_bBlockChara) m_vBlockChara.push_back(c.get());
   m_vChara.push_back(std::move(c));
   return *m_vChara.back();
 }
 
 void cObjectWorld::RemoveDying() {
   // A character showing its death effect on the screen stays until the effect has ended.
-  auto dead = [this](const std::unique_ptr<cChara>& c) {
-    if (!c->m_bDying || c.get() == m_pHero) return false;
+  auto dead = [this](const cChara* c) {
+    if (!c->m_bDying || c == m_pHero) return false;
     return !(c->m_bDeathEffect && c->m_Effect.Running() && c->m_bDrawn);
   };
+  auto deadOwned = [&dead](const std::unique_ptr<cChara>& c) { return dead(c.get()); };
   // Most steps remove nobody: one look through the list settles that.
-  const auto first = std::find_if(m_vChara.begin(), m_vChara.end(), dead);
+  const auto first = std::find_if(m_vChara.begin(), m_vChara.end(), deadOwned);
   if (first == m_vChara.end()) return;
   for (auto it = first; it != m_vChara.end(); ++it) {
-    if (!dead(*it)) continue;
+    if (!dead(it->get())) continue;
     ClearReferences((*it)->m_nIdentity);
     EndSwordsOf((*it)->m_nIdentity);
   }
-  m_vChara.erase(std::remove_if(first, m_vChara.end(), dead), m_vChara.end());
+  std::erase_if(m_vBlockChara, dead);  // while the characters still exist
+  m_vChara.erase(std::remove_if(first, m_vChara.end(), deadOwned), m_vChara.end());
 }
 
 std::vector<cChara*> cObjectWorld::ChildrenOf(const cChara& parent) const {

@@ -109,6 +109,9 @@ class cObjectWorld {
   // --- characters --------------------------------------------------------------------------
   cHero* Hero() const { return m_pHero; }
   const std::vector<std::unique_ptr<cChara>>& Charas() const { return m_vChara; }  // hero included
+  // The block characters (their definition makes them blocks others stand on and are pushed
+  // by), in list order: what every character's contact with block characters walks.
+  const std::vector<cChara*>& BlockCharas() const { return m_vBlockChara; }
   cChara* FindByIdentity(int identity) const;
   // The children of a character (those it summoned), in the order they were summoned.
   std::vector<cChara*> ChildrenOf(const cChara& parent) const;
@@ -169,6 +172,7 @@ class cObjectWorld {
   mutable std::vector<uint16_t> m_vCellHit;
   mutable uint32_t m_nCellRevision = 0;
   std::vector<std::unique_ptr<cChara>> m_vChara;
+  std::vector<cChara*> m_vBlockChara;  // the block characters of m_vChara, in its order
   cHero* m_pHero = nullptr;
   int m_nNextIdentity = 1;
   std::vector<std::unique_ptr<cShot>> m_vShot;

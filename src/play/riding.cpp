@@ -31,12 +31,13 @@ int cStagePlay::BlockCharaContact(cChara& c) {
   c.m_bRiding = 0;
   // The sides it was pushed from in this pass: pressed from both sides it is crushed.
   bool standing = false, headStopped = false, pushedLeftward = false, pushedRightward = false;
-  // Walked by index up to the length the list had: flows the triggers start may add
-  // characters, which wait for the next step.
-  const size_t n = w.Charas().size();
-  for (size_t i = 0; i < n && i < w.Charas().size(); ++i) {
-    cChara& b = *w.Charas()[i];
-    if (&b == &c || !b.Def().m_bBlockChara || !b.m_bActive || b.m_bDying) continue;
+  // The block characters, walked by index up to the length the list had: flows the triggers
+  // start may add characters, which wait for the next step.
+  const std::vector<cChara*>& blocks = w.BlockCharas();
+  const size_t n = blocks.size();
+  for (size_t i = 0; i < n && i < blocks.size(); ++i) {
+    cChara& b = *blocks[i];
+    if (&b == &c || !b.m_bActive || b.m_bDying) continue;
     // A standing character touches the top it stands on (its bottom one dot above it).
     const bool overlapX = c.m_dRight >= b.m_dLeft && c.m_dLeft <= b.m_dRight;
     const bool overlapY = c.m_dBottom + 1 >= b.m_dTop && c.m_dTop <= b.m_dBottom;

@@ -104,10 +104,9 @@ bool StuckInBlocks(const cChara& c) {
       for (int col = c0; col <= c1; ++col)
         if (c.HitKind((r << w.CellShift()) + col) != 0) return true;
   }
-  for (const auto& up : w.Charas()) {
-    const cChara& b = *up;
-    if (&b == &c || !b.Def().m_bBlockChara || !b.m_bActive || b.m_bDying) continue;
-    if (BoxesOverlap(c, b)) return true;
+  for (const cChara* b : w.BlockCharas()) {
+    if (b == &c || !b->m_bActive || b->m_bDying) continue;
+    if (BoxesOverlap(c, *b)) return true;
   }
   return false;
 }

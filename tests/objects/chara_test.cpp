@@ -460,6 +460,33 @@ TEST(Death, TriggerFlowsScoreItemReferencesAndEffect) {
   EXPECT_EQ(h.Count(), 1u);
 }
 
+TEST(BlockCharacters, TheListFollowsCreationAndRemovalInListOrder) {
+  StageBuilder b = Empty(20, 15);
+  auto block = [](cCharaDef& d) { d.m_bBlockChara = 1; };
+  b.Hero(1, 5).Chara(3, 5).EditChara(block).Chara(5, 5).Chara(7, 5).EditChara(block).Chara(9, 5).EditChara(block);
+  ObjectHarness h(b.Stage());
+  cObjectWorld& w = h.World();
+  cChara &first = h.Chara(1), &plain = h.Chara(2), &second = h.Chara(3), &third = h.Chara(4);
+  EXPECT_EQ(w.BlockCharas(), (std::vector<cChara*>{&first, &second, &third}));
+  // The first leaves; the third is dying but shows its death effect on the screen, so it stays.
+  first.m_bDying = 1;
+  plain.m_bDying = 1;
+  third.m_bDying = 1;
+  third.m_bDeathEffect = 1;
+  third.m_Effect.number = 4;
+  third.m_bDrawn = 1;
+  w.RemoveDying();
+  EXPECT_EQ(w.BlockCharas(), (std::vector<cChara*>{&second, &third}));
+  EXPECT_EQ(h.Count(), 3u);  // the hero, the second and the third
+  // A block character made later comes last; its effect over, the third leaves.
+  cCharaDef def = second.Def();
+  cChara& made = w.AddCharacter(def, 0, 0);
+  third.m_Effect.number = 0;
+  w.RemoveDying();
+  EXPECT_EQ(w.BlockCharas(), (std::vector<cChara*>{&second, &made}));
+  EXPECT_EQ(h.Count(), 3u);
+}
+
 TEST(Death, AnItemThatClearsTheStageEndsTheProcessing) {
   StageBuilder b = Empty(20, 15);
   b.Hero(1, 5).Chara(6, 5).EditChara([](cCharaDef& d) { d.m_nBoundItem = 0; });

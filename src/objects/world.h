@@ -110,7 +110,9 @@ class cObjectWorld {
   cHero* Hero() const { return m_pHero; }
   const std::vector<std::unique_ptr<cChara>>& Charas() const { return m_vChara; }  // hero included
   // The block characters (their definition makes them blocks others stand on and are pushed
-  // by), in list order: what every character's contact with block characters walks.
+  // by), in list order: what every character's contact with block characters walks. A
+  // character's definition keeps its block mark for the character's life (only its graphic
+  // and animation set change), so the list is settled when a character is made or removed.
   const std::vector<cChara*>& BlockCharas() const { return m_vBlockChara; }
   cChara* FindByIdentity(int identity) const;
   // The children of a character (those it summoned), in the order they were summoned.

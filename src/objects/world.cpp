@@ -173,9 +173,11 @@ std::vector<cChara*> cObjectWorld::ChildrenOf(const cChara& parent) const {
 }
 
 cChara* cObjectWorld::FindByIdentity(int identity) const {
-  for (const auto& c : m_vChara)
-    if (c->m_nIdentity == identity) return c.get();
-  return nullptr;
+  // Identities grow with creation, characters are only appended and removal keeps the order:
+  // the list is sorted by identity.
+  const auto it = std::lower_bound(m_vChara.begin(), m_vChara.end(), identity,
+                                   [](const std::unique_ptr<cChara>& c, int id) { return c->m_nIdentity < id; });
+  return it != m_vChara.end() && (*it)->m_nIdentity == identity ? it->get() : nullptr;
 }
 
 void cObjectWorld::ClearReferences(int identity) {

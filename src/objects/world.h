@@ -114,6 +114,8 @@ class cObjectWorld {
   // character's definition keeps its block mark for the character's life (only its graphic
   // and animation set change), so the list is settled when a character is made or removed.
   const std::vector<cChara*>& BlockCharas() const { return m_vBlockChara; }
+  // The character with this identity, null when there is none (any more): a binary search,
+  // since the list is in creation order and identities grow with creation.
   cChara* FindByIdentity(int identity) const;
   // The children of a character (those it summoned), in the order they were summoned.
   std::vector<cChara*> ChildrenOf(const cChara& parent) const;

@@ -487,6 +487,25 @@ TEST(BlockCharacters, TheListFollowsCreationAndRemovalInListOrder) {
   EXPECT_EQ(h.Count(), 3u);
 }
 
+TEST(World, CharactersAreFoundByIdentityAfterRemovalsAndLaterCreations) {
+  StageBuilder b = Empty(20, 15);
+  b.Hero(1, 5);
+  for (int i = 0; i < 9; ++i) b.Chara(2 + i, 5);
+  ObjectHarness h(b.Stage());
+  cObjectWorld& w = h.World();
+  std::vector<int> gone;
+  for (size_t i : {1u, 4u, 5u, 9u}) {
+    h.Chara(i).m_bDying = 1;
+    gone.push_back(h.Chara(i).m_nIdentity);
+  }
+  w.RemoveDying();
+  const cCharaDef def = h.Chara(1).Def();
+  for (int i = 0; i < 3; ++i) w.AddCharacter(def, 0, 0);
+  for (const auto& c : w.Charas()) EXPECT_EQ(w.FindByIdentity(c->m_nIdentity), c.get());
+  for (int id : gone) EXPECT_EQ(w.FindByIdentity(id), nullptr);
+  for (int id : {0, -1, w.Charas().back()->m_nIdentity + 1}) EXPECT_EQ(w.FindByIdentity(id), nullptr);
+}
+
 TEST(Death, AnItemThatClearsTheStageEndsTheProcessing) {
   StageBuilder b = Empty(20, 15);
   b.Hero(1, 5).Chara(6, 5).EditChara([](cCharaDef& d) { d.m_nBoundItem = 0; });

@@ -13,8 +13,8 @@
 # SECONDS large enough for the slowest target).
 # Each campaign fuzzes a private copy of its target program (build-fuzz/fuzz/campaign_<target>),
 # so a rebuild of build-fuzz/ while it runs (scripts/test.sh, another campaign) does not change
-# the program its later fork jobs start. Campaigns of different targets may run at once once
-# build-fuzz/ is built; two campaigns of the same target would share their folders.
+# the program its later fork jobs start. Once build-fuzz/ is built, campaigns of different targets
+# may run side by side; two campaigns of the same target would share their folders.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-1800}"

@@ -1,6 +1,7 @@
 #include "objects/chara.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cmath>
 
@@ -360,6 +361,12 @@ inline double ClampIntoGrid(double v, int hi) { return v >= 0 ? (v <= hi ? v : s
 // condition test), and the bits that make a cell anything but empty for everyone.
 inline int PlainKind(unsigned hit, int side) { return static_cast<int>(hit >> 8) == side ? 0 : static_cast<int>(hit & 3); }
 constexpr unsigned kPlainMask = 3u | cObjectWorld::kCellHasCond;  // any kind, or conditions
+// The hit words of the cells in two grid rows (row bases, already shifted) and two columns:
+// A-A, A-B, B-A, B-B as row-column; the same cell may come twice.
+inline std::array<unsigned, 4> FourHits(const uint16_t* hits, int rowA, int rowB, int colA, int colB) {
+  return {hits[rowA + colA], hits[rowA + colB], hits[rowB + colA], hits[rowB + colB]};
+}
+inline unsigned AnyOf(const std::array<unsigned, 4>& h) { return h[0] | h[1] | h[2] | h[3]; }
 }  // namespace
 
 inline bool cChara::PickTwoSamples(const uint16_t* hits, double x1, double y1, double x2, PickedCell& out) const {
@@ -457,12 +464,11 @@ bool cChara::CornerSolid() const {
   // without conditions are decided by their hit words alone.
   if (const uint16_t* hits = w.CurrentCellHits(); hits != nullptr && OneCellInside(w)) {
     const int shift = w.CellShift();
-    const int left = static_cast<int>(m_dLeft) >> 5, right = static_cast<int>(m_dRight) >> 5;
-    const int top = (static_cast<int>(m_dTop) >> 5) << shift, bottom = (static_cast<int>(m_dBottom) >> 5) << shift;
-    const unsigned h0 = hits[top + left], h1 = hits[top + right], h2 = hits[bottom + left], h3 = hits[bottom + right];
-    if (((h0 | h1 | h2 | h3) & cObjectWorld::kCellHasCond) == 0)
-      return PlainKind(h0, m_nSide) != 0 || PlainKind(h1, m_nSide) != 0 || PlainKind(h2, m_nSide) != 0 ||
-             PlainKind(h3, m_nSide) != 0;
+    const auto h = FourHits(hits, (static_cast<int>(m_dTop) >> 5) << shift, (static_cast<int>(m_dBottom) >> 5) << shift,
+                            static_cast<int>(m_dLeft) >> 5, static_cast<int>(m_dRight) >> 5);
+    if ((AnyOf(h) & cObjectWorld::kCellHasCond) == 0)
+      return PlainKind(h[0], m_nSide) != 0 || PlainKind(h[1], m_nSide) != 0 || PlainKind(h[2], m_nSide) != 0 ||
+             PlainKind(h[3], m_nSide) != 0;
   }
   return HitKind(w.CellAt(m_dLeft, m_dTop)) != 0 || HitKind(w.CellAt(m_dRight, m_dTop)) != 0 ||
          HitKind(w.CellAt(m_dLeft, m_dBottom)) != 0 || HitKind(w.CellAt(m_dRight, m_dBottom)) != 0;
@@ -532,10 +538,10 @@ bool cChara::SideCellsPlain() const {
   const uint16_t* hits = w.CurrentCellHits();
   if (hits == nullptr || !OneCellInside(w)) return false;
   const int shift = w.CellShift();
-  const int left = static_cast<int>(m_dLeft) >> 5, right = static_cast<int>(m_dRight) >> 5;
   const int top = static_cast<int>(m_dTop);
-  const int row0 = (top >> 5) << shift, row1 = ((top + 31) >> 5) << shift;
-  return ((hits[row0 + left] | hits[row0 + right] | hits[row1 + left] | hits[row1 + right]) & kPlainMask) == 0;
+  const auto h = FourHits(hits, (top >> 5) << shift, ((top + 31) >> 5) << shift, static_cast<int>(m_dLeft) >> 5,
+                          static_cast<int>(m_dRight) >> 5);
+  return (AnyOf(h) & kPlainMask) == 0;
 }
 
 bool cChara::VerticalCellsPlain(int& standCell) const {
@@ -549,9 +555,9 @@ bool cChara::VerticalCellsPlain(int& standCell) const {
   const int shift = w.CellShift();
   const double xb = m_dLeft + 31.0;
   const int left = static_cast<int>(m_dLeft) >> 5, right = static_cast<int>(xb) >> 5;
-  const int rowTop = (static_cast<int>(m_dTop) >> 5) << shift, rowBottom = (static_cast<int>(m_dBottom) >> 5) << shift;
-  const unsigned any = hits[rowTop + left] | hits[rowTop + right] | hits[rowBottom + left] | hits[rowBottom + right];
-  if ((any & kPlainMask) != 0) return false;
+  const int rowBottom = (static_cast<int>(m_dBottom) >> 5) << shift;
+  if ((AnyOf(FourHits(hits, (static_cast<int>(m_dTop) >> 5) << shift, rowBottom, left, right)) & kPlainMask) != 0)
+    return false;
   const double mid = (m_dLeft + m_dRight) / 2;
   standCell = rowBottom + (std::fabs(xb - mid) < std::fabs(m_dLeft - mid) ? right : left);
   return true;

@@ -125,7 +125,7 @@ class cChara {
   void StartJump(double v);
 
   // --- the step ---------------------------------------------------------------------------
-  // Inline: the stage play starts the step of every character before any of them moves.
+  // Inline, as it runs for every character in every step.
   void BeginStep() {
     m_dPrevX = m_dX;
     m_dPrevY = m_dY;
@@ -203,8 +203,8 @@ class cChara {
   }
   Box CellBox() const { return Box{m_dLeft, m_dTop, m_dRight, m_dBottom}; }
 
-  // The world and the hero flag are read in every step: they sit next to the movement fields
-  // rather than after the definition: two cache lines fewer per character and step.
+  // The world and the hero flag are read in every step, so they sit next to the movement
+  // fields rather than after the definition (two cache lines fewer per character and step).
  protected:
   cObjectWorld* m_pWorld;
   bool m_bHero;
